@@ -1,0 +1,72 @@
+// ThinkBoard: the flat, copyable position record the search plays on.
+//
+// Colour 0 throws first in the current end; the colour about to throw is
+// 1 - (shotsLeft mod 2). Stones are kept sorted by distance from the tee so
+// readers find the nearest and the in-house stones without sorting.
+#pragma once
+
+#include <cstdint>
+
+#include "physics/sheet.h"
+
+namespace Pebblon::Brumo {
+
+// Flag word bits of a stone slot.
+inline constexpr int FLAG_COLOUR = 1;      // the stone's colour
+inline constexpr int FLAG_GUARD_ZONE = 4;  // outside the house, in front of the tee line
+inline constexpr int FLAG_PROTECTED = 8;   // may not be removed by the current shot
+
+// Guard zone: y below the tee line by more than a radius.
+inline constexpr double GUARD_ZONE_Y = -0.14499999582767487;
+
+inline constexpr int HASH_LEVELS = 12;
+
+struct ThinkBoard {
+    int endsLeft;       // ends after the current one
+    int shotsLeft;      // shots after the one about to be thrown (0..15)
+    int scoreDiff;      // colour 0's lead in the game so far
+    int endScore;       // end score as the stones lie, colour 0's view
+    int ownColour;      // the colour the program plays in this end
+    int endPlan;        // plan assumed for the program
+    int opponentPlan;   // plan assumed for the opponent
+    uint64_t hash[HASH_LEVELS];  // Zobrist keys, [0] finest
+    fPosXYRT<double> stones[2][8];
+    int inHouse[2];
+    int count[2];
+    int flags[2][8];
+    int lastSlot;       // slot of the last stone thrown without contact, -1 after set-up
+    double frontY;      // lower bound of every stone's y; 999.0 on an empty sheet
+
+    // Sorted insertion by r; flags, keys, endScore, lastSlot and frontY are
+    // the caller's to maintain.
+    void pushStone(int colour, double x, double y);
+
+    // Sorted insertion that moves each slot's flag word with its stone and
+    // gives the new slot the flag word `flag`; returns the slot used.
+    int insertStone(int colour, double x, double y, int flag);
+
+    // Throws one shot with execution noise: 0 board unchanged, 1 the stone
+    // came to rest without contact, 2 at least one collision.
+    int makeMove(const fMoveXY<double>& shot);
+
+    // The same shot thrown exactly as given, without execution noise: what
+    // makeMove does after its noise step. Used by tests and offline checks.
+    int makeMoveExact(const fMoveXY<double>& shot);
+
+    // endScore from stones and inHouse.
+    void countEndScore();
+
+    // All twelve keys recomputed from the stones on the sheet.
+    void rehash();
+
+    // The set-up state before stones are pushed: everything zero, lastSlot -1,
+    // frontY 999.0.
+    void clear();
+};
+
+static_assert(sizeof(ThinkBoard) == 28 + 4 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8);
+
+// XORs one stone's contribution into the twelve keys.
+void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y);
+
+}  // namespace Pebblon::Brumo
