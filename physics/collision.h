@@ -1,0 +1,94 @@
+// Event-driven collisions: a thrown stone among two or more resting stones,
+// advanced from one possible contact to the next with the path tables, and
+// the impulse rules of a stone striking a resting or a moving stone.
+#pragma once
+
+#include <cstdint>
+
+#include "physics/sheet.h"
+#include "physics/think_board.h"
+
+namespace Pebblon::FastSimulator {
+
+// Two stones touch when their centres are less than a diameter plus this apart.
+inline constexpr double CONTACT_TOLERANCE = 0.0006;                    // m
+inline constexpr double CONTACT_DISTANCE_SQ = 0.08444835515008933;      // m^2, (diameter + tolerance)^2
+// Twice the cosine used to estimate the range left after covering a chord.
+inline constexpr double CHORD_COSINE_TWICE = 1.998888837344528;
+inline constexpr int EVENT_BUDGET = 101;                                // iterations before the rigid-body finish
+inline constexpr double SURFACE_TRANSFER = 0.159;                       // share of tangential surface speed passed on
+inline constexpr double SPIN_PER_TANGENTIAL_SPEED = 13.793103845167682; // 2 / STONE_RADIUS, 1/m
+inline constexpr double STOP_TIME_PER_SPEED = 0.08326938030788934;      // s per m/s, 1 / FRICTION
+
+// A stone during collision handling.
+struct FMoment {
+    double x, y;
+    double direction;  // of motion, from +y towards +x
+    double time;       // since release
+    double speed;
+    double w;          // angular velocity; w <= 0 curls as spin 1
+};
+static_assert(sizeof(FMoment) == 48);
+
+// One stone of the multi-stone working set.
+struct FSStone {
+    double x, y, direction, time, speed, w;
+    uint32_t nearStill;   // resting records this moving stone may still reach
+    uint32_t nearMoving;  // moving records this moving stone may still meet
+    double range;         // straight-line range left
+    double stopTime;      // time until it stops
+    int flagWord;         // board flag word: bit 0 colour, bit 3 protected
+};
+static_assert(sizeof(FSStone) == 80);
+
+struct FSBoard {
+    FSStone rec[16];
+    uint32_t movingSet;
+    int movingCount;
+    uint32_t stillSet;
+    int stillCount;
+};
+static_assert(sizeof(FSBoard) == 1296);
+
+// `a` (moving) strikes `b` (at rest; only its position is read). The normal
+// component of a's velocity passes wholly to b; a keeps what is left of its
+// tangential component and leaves at right angles to the line of centres.
+template <class A, class B>
+inline void collisionAw_As(A* a, B* b) {
+    const double phi = std::atan2(b->x - a->x, b->y - a->y);
+    const double c = a->speed * std::cos(a->direction - phi);
+    const double d = a->speed * std::sin(a->direction - phi);
+    const double j = (STONE_RADIUS * a->w + d) * SURFACE_TRANSFER;
+    b->speed = std::hypot(c, j);
+    b->direction = phi + std::atan2(j, c);
+    b->w = j * SPIN_PER_TANGENTIAL_SPEED;
+    b->time = a->time;
+    a->speed = std::fabs(d - j);
+    a->direction = phi + std::atan2(d - j, 0.0);
+    a->w = a->w + j * SPIN_PER_TANGENTIAL_SPEED;
+}
+
+// Two moving stones meet: normal components are exchanged, the tangential
+// ones are coupled through their surface speeds. Speeds stay within the tables.
+void collisionMoving(FSStone* si, FSStone* sj);
+
+// The thrown stone `stone` (at the release point, speed not above FV_MAX,
+// w = +-CURL_RATE) on a board with at least two stones: 0 board unchanged,
+// 1 no contact and the stone placed, 2 collisions and the board rebuilt.
+template <int N, class Board, class Stone>
+int loopHitZone1_N(Board* board, const Stone& stone);
+
+extern template int loopHitZone1_N<1, Brumo::ThinkBoard, fMStone<double>>(
+    Brumo::ThinkBoard* board, const fMStone<double>& stone);
+
+// The event loop from a working set whose moving stones are in movingSet,
+// then the write-back (2) or the rigid-body finish once the event budget is
+// spent (2, or 0 when that finish finds the shot void). 0 also when a
+// protected stone leaves play. The board is written only on success.
+int resolveCascade(FSBoard* fs, Brumo::ThinkBoard* board);
+
+// How many shots the calling thread has handed to the rigid-body finish.
+// Observability for tests and tools; never read by the search.
+uint64_t rigidBodyHandOvers();
+
+}  // namespace Pebblon::FastSimulator

@@ -1,0 +1,97 @@
+// Shot execution: noise, the choice of path, the free path and the case of
+// exactly one stone on the sheet. Two or more stones go to the collision loop.
+#include <algorithm>
+#include <cmath>
+
+#include "physics/collision.h"
+#include "physics/noise.h"
+#include "physics/path_step.h"
+#include "physics/think_board.h"
+
+namespace Pebblon::Brumo {
+
+using namespace FastSimulator;
+
+namespace {
+
+// A stone cannot get within one radius (in y) of a stone at y unless its
+// straight-line range reaches RELEASE_DISTANCE - STONE_RADIUS + y.
+constexpr double REACH_FROM_RELEASE = 36.25499950349331;  // m
+constexpr double RECEDING_TOLERANCE = 1e-05;              // m
+// Far more chord steps than any approach needs; only a safety net.
+constexpr int MAX_APPROACH_STEPS = 4096;
+
+int throwColour(const ThinkBoard& b) { return 1 - (b.shotsLeft % 2); }
+
+// The thrown stone travels alone from the release point.
+int freePath(ThinkBoard* b, double theta, double speed, double w) {
+    const PathEntry e = pathFor(speed, w);
+    return placeThrownStone(b, throwColour(*b), restingPoint(0.0, -RELEASE_DISTANCE, theta, e));
+}
+
+// Exactly one stone on the sheet: step along the path chord by chord until
+// the thrown stone touches it, recedes from it or stops short of it.
+int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double w) {
+    const int qc = b->count[0] != 0 ? 0 : 1;
+    const fPosXYRT<double> q = b->stones[qc][0];
+    const int colour = throwColour(*b);
+
+    Approach a{0.0, -RELEASE_DISTANCE, theta, 0.0, speed, range, w, pathFor(speed, w)};
+    double gap = std::hypot(q.x - a.x, q.y - a.y) - STONE_DIAMETER;
+    if (range < gap) return placeThrownStone(b, colour, restingPoint(a.x, a.y, a.direction, a.entry));
+
+    if (!(gap < CONTACT_TOLERANCE)) {
+        for (int step = 0;; ++step) {
+            advanceAlongChord(a, gap);
+            const double newGap = std::hypot(q.x - a.x, q.y - a.y) - STONE_DIAMETER;
+            if (newGap > gap + RECEDING_TOLERANCE || a.range < newGap || step >= MAX_APPROACH_STEPS)
+                return placeThrownStone(b, colour, restingPoint(a.x, a.y, a.direction, a.entry));
+            if (newGap < CONTACT_TOLERANCE) break;
+            gap = newGap;
+        }
+    }
+
+    FMoment thrown{a.x, a.y, a.direction, a.time, a.speed, w};
+    FMoment struck{q.x, q.y, 0.0, 0.0, 0.0, 0.0};
+    collisionAw_As(&thrown, &struck);
+    const fPosXY<double> struckRest = restingPointOf(struck);
+    const fPosXY<double> thrownRest = restingPointOf(thrown);
+    const bool struckInPlay = inPlayArea(struckRest.x, struckRest.y);
+    if (!struckInPlay && (b->flags[qc][0] & FLAG_PROTECTED)) return 0;
+
+    b->inHouse[0] = b->inHouse[1] = 0;
+    b->count[0] = b->count[1] = 0;
+    if (struckInPlay) b->pushStone(qc, struckRest.x, struckRest.y);
+    if (inPlayArea(thrownRest.x, thrownRest.y)) b->pushStone(colour, thrownRest.x, thrownRest.y);
+    return 2;
+}
+
+}  // namespace
+
+int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
+    return makeMoveExact(applyNoise(shot, drawNoise(noiseEngine())));
+}
+
+int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {
+    const double speed = std::hypot(shot.vx, shot.vy);
+    // A velocity that is not a number cannot come to rest anywhere: the stone
+    // is lost and nothing on the sheet moves.
+    if (!std::isfinite(speed)) return 0;
+    // A colour already holding eight stones has no slot for another one.
+    if (count[throwColour(*this)] >= 8) return 0;
+    const double theta = std::atan2(shot.vx, shot.vy);
+    const double w = shot.spin == 0 ? CURL_RATE : -CURL_RATE;
+
+    const int stonesOnSheet = count[0] + count[1];
+    if (stonesOnSheet == 0) return freePath(this, theta, speed, w);
+
+    const double s = std::min(speed, FV_MAX);
+    const double range = rangeOfSpeed(s);
+    if (range < REACH_FROM_RELEASE + frontY) return freePath(this, theta, s, w);
+    if (stonesOnSheet == 1) return oneStonePath(this, theta, s, range, w);
+
+    const fMStone<double> stone{0.0, -RELEASE_DISTANCE, shot.vx, shot.vy, w};
+    return loopHitZone1_N<1, ThinkBoard, fMStone<double>>(this, stone);
+}
+
+}  // namespace Pebblon::Brumo

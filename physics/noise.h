@@ -1,0 +1,44 @@
+// Execution noise: every simulated throw misses the requested release
+// velocity the way a real delivery does.
+//
+// Each thread owns one minimal-standard generator (x <- 16807 x mod 2^31-1),
+// seeded from the random device the first time the thread throws, so no two
+// search threads ever draw from one engine and no lock is taken.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "physics/sheet.h"
+
+namespace Pebblon::FastSimulator {
+
+using NoiseEngine = std::minstd_rand0;  // multiplier 16807, modulus 2147483647
+
+// The calling thread's engine.
+NoiseEngine& noiseEngine();
+
+// Restarts the calling thread's engine from `seed`: seed mod 2147483647, with
+// 1 in place of 0. Production seeds once from the random device; tests call
+// this to make throws reproducible.
+void seedNoiseEngine(uint64_t seed);
+
+// Engine seed from one random-device value: value mod 2147483647, 0 -> 1.
+uint32_t noiseSeedFromDevice(uint32_t deviceValue);
+
+// Uniform variate in [0, 1) made from two consecutive outputs x1, x2 as
+// ((x1 - 1) + (x2 - 1) * 2147483646) * 2.1684043490099767e-19.
+double dist(NoiseEngine& engine);
+
+// The four uniform variates of one throw.
+struct NoiseDraw {
+    double u1, u2, u3, u4;
+};
+
+NoiseDraw drawNoise(NoiseEngine& engine);
+
+// The requested shot perturbed by the errors that `draw` describes; the spin
+// is not perturbed. Pure, so tests can give the variates directly.
+fMoveXY<double> applyNoise(const fMoveXY<double>& shot, const NoiseDraw& draw);
+
+}  // namespace Pebblon::FastSimulator
