@@ -19,20 +19,10 @@ namespace {
 
 using Real = long double;
 
+using StepConstants = BackwardStepConstants;
+
 // Seed speed of the first kick, as a fraction of the half-kick.
 constexpr Real SEED_SPEED_FRACTION = 0.00005L;
-
-struct StepConstants {
-    Real dt;   // s
-    Real K;    // m/s, half-kick along the motion: FRICTION * dt / 2
-    Real L;    // m/s, half-kick across it: K * CURL_RATE
-    Real eps;  // m/s, speed given to a stone at rest
-};
-
-StepConstants stepConstants(double dt) {
-    const Real K = static_cast<Real>(FRICTION) * dt / 2;
-    return {dt, K, K * static_cast<Real>(CURL_RATE), SEED_SPEED_FRACTION * K};
-}
 
 // The stone's state. T is the storage type between steps; every step is
 // computed in long double whatever T is.
@@ -124,8 +114,13 @@ inline Real crossingWeight(Real target, Real previous, Real current) {
 
 }  // namespace
 
+BackwardStepConstants backwardStepConstants(double dt) {
+    const Real K = static_cast<Real>(FRICTION) * dt / 2;
+    return {dt, K, K * static_cast<Real>(CURL_RATE), SEED_SPEED_FRACTION * K};
+}
+
 void initV_R() {
-    const StepConstants c = stepConstants(SPEED_TABLE_DT);
+    const StepConstants c = backwardStepConstants(SPEED_TABLE_DT);
     Stone<Real> s;
     for (int i = 0; i < SPEED_TABLE_SIZE; ++i) {
         FV_FRTable[i] = static_cast<double>(distanceFromRest(s));
@@ -134,7 +129,7 @@ void initV_R() {
 }
 
 void initR_V() {
-    const StepConstants c = stepConstants(FINE_DT);
+    const StepConstants c = backwardStepConstants(FINE_DT);
     Stone<double> s;  // kept in double between steps
     for (int i = 0; i < RANGE_TABLE_SIZE; ++i) {
         const Real target = i * RANGE_STEP;
@@ -146,7 +141,7 @@ void initR_V() {
 }
 
 void initALL() {
-    const StepConstants c = stepConstants(FINE_DT);
+    const StepConstants c = backwardStepConstants(FINE_DT);
     V_ALLTable[0] = {0, 0, 0, 0};
     Stone<Real> s;
     for (int k = 1; k < PATH_TABLE_SIZE; ++k) {

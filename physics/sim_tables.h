@@ -51,6 +51,17 @@ inline constexpr double SPEED_LOOKUP_LIMIT = FV_MAX;                           /
 inline constexpr double RANGE_LOOKUP_LIMIT = (RANGE_TABLE_SIZE - 2) * RANGE_STEP;  // m, ~49.006
 inline constexpr double LAST_PATH_INDEX = PATH_TABLE_SIZE - 1;
 
+// Constants of one backward step of duration dt: half-kick K = FRICTION dt / 2
+// along the motion, L = K CURL_RATE across it, and the seed speed given to a
+// stone at rest, 0.00005 K. Computed in long double like the integration.
+struct BackwardStepConstants {
+    long double dt;   // s
+    long double K;    // m/s
+    long double L;    // m/s
+    long double eps;  // m/s
+};
+BackwardStepConstants backwardStepConstants(double dt);
+
 extern double FV_FRTable[SPEED_TABLE_SIZE];
 extern double FR_FVTable[RANGE_TABLE_SIZE];
 extern PathEntry V_ALLTable[PATH_TABLE_SIZE];
