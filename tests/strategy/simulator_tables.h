@@ -1,0 +1,16 @@
+// Shared start-up for the tests that convert shots: the simulator tables are
+// built once per test process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "physics/sim_tables.h"
+
+namespace Pebblon {
+
+class WithSimulatorTables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { FastSimulator::buildSimulatorTablesOnce(); }
+};
+
+}  // namespace Pebblon
