@@ -3,6 +3,11 @@
 // Worker i touches only thread_tools[i] while a search runs.
 #pragma once
 
+// Debian's libdSFMT is built with SSE2 and reads the state with aligned
+// 16-byte loads; the header declares that alignment only under HAVE_SSE2.
+#if defined(__SSE2__) && !defined(HAVE_SSE2)
+#define HAVE_SSE2 1
+#endif
 #include <dSFMT.h>
 
 #include <cstdint>
@@ -14,6 +19,7 @@ inline constexpr int WORKER_COUNT = 8;
 // dSFMT-521 from the Debian library: 4 state words plus the recursion word,
 // and idx counting 64-bit output words (8 = all used).
 using DSFMT = dsfmt_t;
+static_assert(alignof(DSFMT) >= 16, "include search/random.h before any other include of dSFMT.h");
 
 struct ThreadTools {
     uint64_t xorshift[4];
