@@ -1,0 +1,201 @@
+#include "referee/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace Pebblon::Referee {
+namespace {
+
+// Process groups of live children, for the termination handler (which may
+// only use async-signal-safe calls, hence plain atomics).
+constexpr int MAX_LIVE_GROUPS = 64;
+std::atomic<pid_t> liveGroups[MAX_LIVE_GROUPS];
+
+void registerGroup(pid_t group) {
+    for (auto& slot : liveGroups) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, group)) return;
+    }
+}
+
+void unregisterGroup(pid_t group) {
+    for (auto& slot : liveGroups) {
+        pid_t expected = group;
+        if (slot.compare_exchange_strong(expected, 0)) return;
+    }
+}
+
+void killGroupsAndDie(int signal) {
+    for (auto& slot : liveGroups) {
+        const pid_t group = slot.load();
+        if (group > 0) ::kill(-group, SIGKILL);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+}  // namespace
+
+void installRefereeSignalHandling() {
+    ::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action {};
+    action.sa_handler = killGroupsAndDie;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::spawn(const std::string& command, const std::string& stderrPath,
+                                                  std::string* error) {
+    int input[2], output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) {
+        *error = std::string("pipe: ") + std::strerror(errno);
+        return nullptr;
+    }
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        *error = std::string("pipe: ") + std::strerror(errno);
+        ::close(input[0]);
+        ::close(input[1]);
+        return nullptr;
+    }
+    const char* errPath = stderrPath.empty() ? "/dev/null" : stderrPath.c_str();
+    const int errFd = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const std::string shell = "/bin/sh";
+    std::string dashC = "-c";
+    std::string commandCopy = command;
+    char* argv[] = {const_cast<char*>(shell.c_str()), dashC.data(), commandCopy.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, shell.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(input[0]);
+    ::close(output[1]);
+    if (errFd >= 0) ::close(errFd);
+    if (rc != 0) {
+        *error = std::string("posix_spawn: ") + std::strerror(rc);
+        ::close(input[1]);
+        ::close(output[0]);
+        return nullptr;
+    }
+    registerGroup(pid);
+    std::unique_ptr<ChildProcess> child(new ChildProcess());
+    child->pid_ = pid;
+    child->toChild_ = input[1];
+    child->fromChild_ = output[0];
+    ::fcntl(child->toChild_, F_SETFL, O_NONBLOCK);
+    ::fcntl(child->fromChild_, F_SETFL, O_NONBLOCK);
+    return child;
+}
+
+ChildProcess::~ChildProcess() { shutdown(std::chrono::milliseconds(0)); }
+
+bool ChildProcess::write(std::string_view bytes, Clock::time_point deadline) {
+    if (toChild_ < 0) return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(toChild_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return false;  // EPIPE: the child closed its input
+        pollfd p{toChild_, POLLOUT, 0};
+        const int wait = millisecondsUntil(deadline);
+        if (wait == 0) return false;
+        if (::poll(&p, 1, wait) < 0 && errno != EINTR) return false;
+        if (p.revents & (POLLERR | POLLHUP)) return false;
+    }
+    return true;
+}
+
+ChildProcess::ReadStatus ChildProcess::read(std::string& out, Clock::time_point deadline) {
+    if (fromChild_ < 0) return ReadStatus::EndOfFile;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<size_t>(n));
+            // Take whatever else is already there, without waiting.
+            ssize_t more;
+            while ((more = ::read(fromChild_, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(more));
+            return ReadStatus::Data;
+        }
+        if (n == 0) return ReadStatus::EndOfFile;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return ReadStatus::EndOfFile;
+        const int wait = millisecondsUntil(deadline);
+        if (wait == 0) return ReadStatus::Timeout;
+        pollfd p{fromChild_, POLLIN, 0};
+        if (::poll(&p, 1, wait) < 0 && errno != EINTR) return ReadStatus::EndOfFile;
+    }
+}
+
+ExitKind ChildProcess::exitKind(std::chrono::milliseconds patience) {
+    if (reaped_) return ExitKind::Signalled;
+    const auto deadline = Clock::now() + patience;
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0) {
+            if (info.si_code == CLD_EXITED) return info.si_status == 0 ? ExitKind::ExitedCleanly : ExitKind::ExitedWithError;
+            return ExitKind::Signalled;
+        }
+        if (Clock::now() >= deadline) return ExitKind::Running;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void ChildProcess::shutdown(std::chrono::milliseconds grace) {
+    if (reaped_ || pid_ <= 0) return;
+    if (toChild_ >= 0) ::close(toChild_);
+    toChild_ = -1;
+    exitKind(grace);
+    // The leader is not reaped yet, so its group id cannot have been reused:
+    // killing the group reaches anything the player left running.
+    ::kill(-pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    unregisterGroup(pid_);
+    if (fromChild_ >= 0) ::close(fromChild_);
+    fromChild_ = -1;
+}
+
+}  // namespace Pebblon::Referee

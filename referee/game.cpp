@@ -1,0 +1,190 @@
+#include "referee/game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace Pebblon::Referee {
+namespace {
+
+class GameRunner {
+public:
+    GameRunner(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed, const GameFiles& files)
+        : players_{&side0, &side1}, settings_(settings), files_(files), began_(Clock::now()) {
+        record_.names = {side0.name(), side1.name()};
+        record_.seed = seed;
+        record_.settings = settings;
+    }
+
+    GameRecord run() {
+        if (prepare() && playEnds()) decideByScore();
+        conclude();
+        return std::move(record_);
+    }
+
+private:
+    double sinceStart(Clock::time_point t) const {
+        return std::chrono::duration<double, std::milli>(t - began_).count();
+    }
+
+    void log(int side, bool fromPlayer, std::string_view text) {
+        std::string clean(text);
+        while (!clean.empty() && clean.back() == '\0') clean.pop_back();
+        record_.messages.push_back({sinceStart(Clock::now()), side, fromPlayer, std::move(clean)});
+    }
+
+    bool fail(int side, Termination reason, std::string problem) {
+        record_.termination = reason;
+        record_.failedSide = side;
+        record_.problem = std::move(problem);
+        record_.winner = 1 - side;
+        return false;
+    }
+
+    bool sendTo(int side, const std::string& message) {
+        const Termination t = players_[side]->send(message);
+        if (t != Termination::Normal) return fail(side, t, "could not receive a message");
+        return true;
+    }
+
+    bool sendBoth(const std::string& message) {
+        log(-1, false, message);
+        return sendTo(0, message) && sendTo(1, message);
+    }
+
+    void noteUnsolicited(int side) {
+        const std::string extra = players_[side]->takeUnsolicited();
+        if (!extra.empty()) log(side, true, extra);
+    }
+
+    bool prepare() {
+        for (int side = 0; side < 2; ++side) {
+            std::string problem;
+            const Termination t = players_[side]->start(files_.stderrPaths[side], &problem);
+            if (t != Termination::Normal) return fail(side, t, "could not start: " + problem);
+        }
+        for (int side = 0; side < 2; ++side) {
+            log(side, false, isReadyMessage());
+            if (!sendTo(side, isReadyMessage())) return false;
+            const Reply r = players_[side]->await(ReplyKind::ReadyOk,
+                                                  Clock::now() + std::chrono::milliseconds(settings_.readyTimeoutMs));
+            log(side, true, r.raw);
+            if (r.failure != Termination::Normal) return fail(side, r.failure, "ISREADY: " + r.problem);
+        }
+        timeLeft_ = {settings_.thinkingTimeMs, settings_.thinkingTimeMs};
+        return sendBoth(newGameMessage(record_.names[0], record_.names[1]));
+    }
+
+    // Asks `side` for shot `shotIndex`; returns the asked shot, or nothing after a failure.
+    std::optional<Shot> askShot(int side, ShotRecord& shot) {
+        noteUnsolicited(side);
+        const std::string go = goMessage(std::max<int64_t>(timeLeft_[0], 1), std::max<int64_t>(timeLeft_[1], 1));
+        log(side, false, go);
+        if (!sendTo(side, go)) return std::nullopt;
+        const Clock::time_point asked = Clock::now();
+        const auto deadline = asked + std::chrono::milliseconds(timeLeft_[side] + settings_.timeMarginMs);
+        const Reply r = players_[side]->await(ReplyKind::BestShot, deadline);
+        log(side, true, r.raw);
+        const double elapsed = std::chrono::duration<double, std::milli>(r.completedAt - asked).count();
+        shot.thinkMs = elapsed;
+        record_.timeUsedMs[side] += elapsed;
+        if (r.failure != Termination::Normal) {
+            fail(side, r.failure, r.problem);
+            return std::nullopt;
+        }
+        if (elapsed > static_cast<double>(timeLeft_[side] + settings_.timeMarginMs)) {
+            fail(side, Termination::Time, "replied after its time ran out");
+            return std::nullopt;
+        }
+        timeLeft_[side] = std::max<int64_t>(0, timeLeft_[side] - static_cast<int64_t>(std::ceil(elapsed)));
+        return r.shot;
+    }
+
+    bool playEnd(int end, int firstSide) {
+        EndStones stones{};
+        // In an extra end the game runs to this end, so players never see ends left below zero.
+        const int numEnds = std::max(settings_.ends, end + 1);
+        for (int shotIndex = 0; shotIndex < STONES_PER_END; ++shotIndex) {
+            const int side = shotIndex % 2 == 0 ? firstSide : 1 - firstSide;
+            if (!sendBoth(positionMessage(stones)) || !sendBoth(setStateMessage(shotIndex, end, numEnds)))
+                return false;
+            ShotRecord shot;
+            shot.end = end;
+            shot.shot = shotIndex;
+            shot.side = side;
+            const std::optional<Shot> asked = askShot(side, shot);
+            if (!asked) return false;
+            shot.asked = *asked;
+            SeededRandom noise(mixSeed(record_.seed, static_cast<uint64_t>(end), static_cast<uint64_t>(shotIndex)));
+            shot.thrown = perturbShot(*asked, settings_.noise, noise);
+            ShotOutcome outcome;
+            if (std::hypot(asked->vx, asked->vy) > settings_.maxShotSpeed) {
+                shot.discarded = true;
+                outcome = discardShot(stones, shotIndex);
+            } else {
+                outcome = playShot(stones, shotIndex, shot.thrown);
+            }
+            stones = outcome.stones;
+            shot.hogViolation = outcome.hogViolation;
+            shot.guardZoneFoul = outcome.guardZoneFoul;
+            shot.timeLeftMs = timeLeft_;
+            shot.after = stones;
+            record_.shots.push_back(shot);
+        }
+        const int score = endScore(stones);
+        const int gameScore = firstSide == 0 ? score : -score;
+        record_.ends.push_back({end, firstSide, gameScore, stones});
+        if (gameScore > 0) record_.total[0] += gameScore;
+        if (gameScore < 0) record_.total[1] -= gameScore;
+        return sendBoth(scoreMessage(gameScore));
+    }
+
+    bool playEnds() {
+        int firstSide = 0;
+        for (int end = 0;; ++end) {
+            if (!playEnd(end, firstSide)) return false;
+            const int score = record_.ends.back().score;
+            // The side that scores throws first next; a blank end keeps the hammer.
+            if (score > 0) firstSide = 0;
+            if (score < 0) firstSide = 1;
+            const int played = end + 1;
+            if (played < settings_.ends) continue;
+            if (record_.total[0] != record_.total[1]) return true;
+            if (played >= settings_.ends + settings_.extraEndsCap) return true;
+        }
+    }
+
+    void decideByScore() {
+        if (record_.total[0] > record_.total[1]) record_.winner = 0;
+        else if (record_.total[1] > record_.total[0]) record_.winner = 1;
+        else record_.winner = -1;
+    }
+
+    void conclude() {
+        for (int side = 0; side < 2; ++side) {
+            const char* outcome = record_.winner == -1 ? "DRAW" : record_.winner == side ? "WIN" : "LOSE";
+            const std::string over = gameOverMessage(outcome);
+            log(side, false, over);
+            players_[side]->send(over);
+            log(side, false, disconnectMessage());
+            players_[side]->send(disconnectMessage());
+        }
+        for (Player* p : players_) p->finish();
+    }
+
+    std::array<Player*, 2> players_;
+    GameSettings settings_;
+    GameFiles files_;
+    Clock::time_point began_;
+    GameRecord record_;
+    std::array<int64_t, 2> timeLeft_{};
+};
+
+}  // namespace
+
+GameRecord playGame(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed,
+                    const GameFiles& files) {
+    return GameRunner(side0, side1, settings, seed, files).run();
+}
+
+}  // namespace Pebblon::Referee

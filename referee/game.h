@@ -1,0 +1,75 @@
+// One game between two players: the conversation, the rules, the clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "referee/execution_noise.h"
+#include "referee/player.h"
+#include "referee/rules.h"
+
+namespace Pebblon::Referee {
+
+struct GameSettings {
+    int ends = 10;
+    int extraEndsCap = 1;                // extra ends played on a tie before it is a draw
+    int64_t thinkingTimeMs = 150000;     // per side and game
+    int64_t timeMarginMs = 100;          // a reply this late past the clock still counts
+    int64_t readyTimeoutMs = 15000;      // to answer ISREADY
+    NoiseSettings noise;
+    double maxShotSpeed = 40.0;          // m/s; a faster shot is thrown away
+};
+
+struct ShotRecord {
+    int end = 0;
+    int shot = 0;
+    int side = 0;                 // game side that threw
+    Shot asked;
+    Shot thrown;
+    bool discarded = false;       // too fast: the stone was removed unplayed
+    bool hogViolation = false;
+    bool guardZoneFoul = false;
+    double thinkMs = 0.0;
+    std::array<int64_t, 2> timeLeftMs{};
+    EndStones after{};
+};
+
+struct EndRecord {
+    int end = 0;
+    int firstSide = 0;            // game side throwing first in this end
+    int score = 0;                // signed, positive for game side 0
+    EndStones stones{};           // where the stones lay when the end was scored
+};
+
+struct MessageRecord {
+    double atMs = 0.0;            // since the game began
+    int side = 0;                 // game side, or -1 for both
+    bool fromPlayer = false;
+    std::string text;
+};
+
+struct GameRecord {
+    std::array<std::string, 2> names;   // game side 0 throws first in the first end
+    uint64_t seed = 0;
+    GameSettings settings;
+    std::vector<EndRecord> ends;
+    std::vector<ShotRecord> shots;
+    std::vector<MessageRecord> messages;
+    std::array<int, 2> total{};
+    int winner = -1;                    // game side, -1 for a draw
+    Termination termination = Termination::Normal;
+    int failedSide = -1;
+    std::string problem;
+    std::array<double, 2> timeUsedMs{};
+};
+
+struct GameFiles {
+    std::array<std::string, 2> stderrPaths;  // empty: discard
+};
+
+GameRecord playGame(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed,
+                    const GameFiles& files);
+
+}  // namespace Pebblon::Referee

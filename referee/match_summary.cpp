@@ -1,0 +1,94 @@
+#include "referee/match_summary.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Pebblon::Referee {
+namespace {
+
+std::string number(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string eloText(double elo) {
+    if (std::isinf(elo)) return elo > 0 ? "+inf" : "-inf";
+    return number("%.1f", elo);
+}
+
+std::string failureList(const std::map<std::string, int>& failures) {
+    if (failures.empty()) return "none";
+    std::string out;
+    for (const auto& [reason, count] : failures) out += (out.empty() ? "" : ", ") + reason + " " + std::to_string(count);
+    return out;
+}
+
+}  // namespace
+
+void MatchSummary::addGame(int pair, double pointsForA, const std::string& failure, bool failedIsA) {
+    if (pointsForA > 0.75) ++tally_.wins;
+    else if (pointsForA < 0.25) ++tally_.losses;
+    else ++tally_.draws;
+    pairPoints_[pair].push_back(pointsForA);
+    if (!failure.empty()) ++(failedIsA ? failuresA_ : failuresB_)[failure];
+}
+
+Pentanomial MatchSummary::pentanomial() const {
+    Pentanomial counts{};
+    for (const auto& [pair, points] : pairPoints_) {
+        if (points.size() != 2) continue;
+        const int index = static_cast<int>(std::lround(2.0 * (points[0] + points[1])));
+        ++counts[index];
+    }
+    return counts;
+}
+
+SprtDecision MatchSummary::sprtDecision(const SprtSettings& sprt) const {
+    const double llr = llrNormalizedElo(pentanomial(), sprt.elo0, sprt.elo1);
+    const SprtBounds bounds = sprtBounds(sprt.alpha, sprt.beta);
+    if (llr >= bounds.upper) return SprtDecision::AcceptH1;
+    if (llr <= bounds.lower) return SprtDecision::AcceptH0;
+    return SprtDecision::Continue;
+}
+
+std::string MatchSummary::progressLine() const {
+    const int n = tally_.games();
+    return "Score of " + engineA_ + " vs " + engineB_ + ": " + std::to_string(tally_.wins) + " - " +
+           std::to_string(tally_.losses) + " - " + std::to_string(tally_.draws) + "  [" +
+           number("%.3f", n ? tally_.points() / n : 0.0) + "] " + std::to_string(n);
+}
+
+void MatchSummary::printTable(std::ostream& out, const std::optional<SprtSettings>& sprt) const {
+    const int n = tally_.games();
+    const EloEstimate elo = eloEstimate(tally_);
+    const Pentanomial penta = pentanomial();
+    out << "Results of " << engineA_ << " vs " << engineB_ << " (" << n << " games)\n";
+    out << "  games  wins  losses  draws  points\n";
+    char row[128];
+    std::snprintf(row, sizeof row, "  %5d  %4d  %6d  %5d  %6.1f\n", n, tally_.wins, tally_.losses, tally_.draws,
+                  tally_.points());
+    out << row;
+    out << "Elo difference: " << eloText(elo.elo) << " +/- "
+        << (std::isfinite(elo.margin) ? number("%.1f", elo.margin) : std::string("inf"))
+        << ", LOS: " << number("%.1f", 100.0 * likelihoodOfSuperiority(tally_)) << " %"
+        << ", DrawRatio: " << number("%.1f", n ? 100.0 * tally_.draws / n : 0.0) << " %\n";
+    out << "Pentanomial [0, 0.5, 1, 1.5, 2]: [" << penta[0] << ", " << penta[1] << ", " << penta[2] << ", "
+        << penta[3] << ", " << penta[4] << "]\n";
+    out << "Abnormal endings: " << engineA_ << ": " << failureList(failuresA_) << "; " << engineB_ << ": "
+        << failureList(failuresB_) << "\n";
+    if (sprt) {
+        const double llr = llrNormalizedElo(penta, sprt->elo0, sprt->elo1);
+        const SprtBounds bounds = sprtBounds(sprt->alpha, sprt->beta);
+        const SprtDecision decision = sprtDecision(*sprt);
+        out << "SPRT: llr " << number("%.3f", llr) << " (" << number("%.3f", bounds.lower) << ", "
+            << number("%.3f", bounds.upper) << "), normalised Elo [" << number("%g", sprt->elo0) << ", "
+            << number("%g", sprt->elo1) << "]: "
+            << (decision == SprtDecision::AcceptH1 ? "H1 accepted"
+                : decision == SprtDecision::AcceptH0 ? "H0 accepted"
+                                                     : "undecided")
+            << "\n";
+    }
+}
+
+}  // namespace Pebblon::Referee

@@ -1,0 +1,48 @@
+// The running result of a match between engines A and B, built either while
+// the match is played or afterwards from its records, and the table printed
+// from it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "referee/statistics.h"
+
+namespace Pebblon::Referee {
+
+struct SprtSettings {
+    double elo0 = 0.0;  // normalised Elo
+    double elo1 = 5.0;
+    double alpha = 0.05;
+    double beta = 0.05;
+};
+
+enum class SprtDecision { Continue, AcceptH0, AcceptH1 };
+
+class MatchSummary {
+public:
+    MatchSummary(std::string engineA, std::string engineB) : engineA_(std::move(engineA)), engineB_(std::move(engineB)) {}
+
+    // `failure` is empty for a normal finish; otherwise the reason and whether A caused it.
+    void addGame(int pair, double pointsForA, const std::string& failure = "", bool failedIsA = false);
+
+    const std::string& engineA() const { return engineA_; }
+    const std::string& engineB() const { return engineB_; }
+    const GameTally& tally() const { return tally_; }
+    Pentanomial pentanomial() const;  // complete pairs only
+    SprtDecision sprtDecision(const SprtSettings& sprt) const;
+
+    std::string progressLine() const;
+    void printTable(std::ostream& out, const std::optional<SprtSettings>& sprt) const;
+
+private:
+    std::string engineA_, engineB_;
+    GameTally tally_;
+    std::map<int, std::vector<double>> pairPoints_;
+    std::map<std::string, int> failuresA_, failuresB_;
+};
+
+}  // namespace Pebblon::Referee

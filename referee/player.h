@@ -1,0 +1,54 @@
+// One side of a game as the referee sees it: something that receives the
+// protocol's messages and gives the two replies. Either an external program
+// or a built-in player living inside the referee.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "referee/child_process.h"
+#include "referee/protocol.h"
+
+namespace Pebblon::Referee {
+
+// Why a game ended; anything but Normal is a loss for the side that caused it.
+enum class Termination { Normal, Time, Crash, Disconnect, Illegal };
+const char* terminationName(Termination reason);
+
+struct Reply {
+    Termination failure = Termination::Normal;
+    Shot shot;
+    std::string raw;            // the bytes received for this reply
+    std::string problem;        // for a failure: what happened
+    Clock::time_point completedAt{};
+};
+
+class Player {
+public:
+    virtual ~Player() = default;
+    virtual const std::string& name() const = 0;
+    // Gets ready for one game; `stderrPath` receives the player's diagnostics.
+    virtual Termination start(const std::string& stderrPath, std::string* problem) = 0;
+    // Sends one message (already NUL-terminated).
+    virtual Termination send(std::string_view message) = 0;
+    // Waits for a reply of the given kind until `deadline`.
+    virtual Reply await(ReplyKind kind, Clock::time_point deadline) = 0;
+    // Output that arrived while no reply was expected; cleared by the call.
+    virtual std::string takeUnsolicited() { return {}; }
+    // Ends the game for this player: no process of it is left afterwards.
+    virtual void finish() = 0;
+};
+
+struct PlayerSettings {
+    std::chrono::milliseconds shutdownGrace{2000};  // time to exit after its input closes
+    std::chrono::milliseconds settle{5};            // wait for more bytes after an unterminated reply
+};
+
+// "builtin:greedy", "builtin:draw", or any shell command.
+std::unique_ptr<Player> makePlayer(const std::string& spec, const std::string& name, const PlayerSettings& settings);
+
+bool isBuiltinSpec(const std::string& spec);
+
+}  // namespace Pebblon::Referee

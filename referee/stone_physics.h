@@ -1,0 +1,24 @@
+// The referee's simulator: one Box2D world per shot, 1 ms steps, the ice
+// applied to every moving stone after each step until every stone rests.
+#pragma once
+
+#include <array>
+
+#include "referee/sheet_geometry.h"
+
+namespace Pebblon::Referee {
+
+struct ThrowResult {
+    EndStones stones;                  // where everything rests (removed stones out of play)
+    bool deliveredTouched = false;     // the delivered stone touched another stone
+    bool protectedRemoved = false;     // a protected stone left play; simulation stopped there
+    int steps = 0;                     // integration steps simulated
+};
+
+// Delivers stone `slot` from the release point with `shot` (velocity after
+// noise) among the stones in play. Stones marked in `protectedSlots` must not
+// leave play: if one does, the simulation stops and reports it.
+ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
+                          const std::array<bool, STONES_PER_END>& protectedSlots);
+
+}  // namespace Pebblon::Referee
