@@ -1,0 +1,145 @@
+#include "search/player_board.h"
+
+#include <random>
+
+#include "physics/sheet.h"
+#include "strategy/killer_move.h"
+
+namespace Pebblon::Brumo {
+
+namespace {
+
+using namespace Plan;
+
+// `ifOne` when the bit is 1, `ifZero` otherwise.
+int either(int ifOne, int ifZero, const PlanBitSource& bit) { return (bit() & 1) ? ifOne : ifZero; }
+
+// Ends 3 to 6 and the extra ends beyond the scheduled ones share one row.
+bool midGameRow(int endsLeft) { return endsLeft < 0 || (endsLeft >= 3 && endsLeft <= 6); }
+
+}  // namespace
+
+int randomDevicePlanBit() {
+    std::random_device device;
+    std::mt19937 generator(device());
+    return static_cast<int>(generator() & 1u);
+}
+
+int planForFirst(int e, int d, const PlanBitSource& bit) {
+    if (midGameRow(e)) {
+        if (d >= 4) return PREVENT_MULTI;
+        if (d == 3) return FORCE_1_CON;
+        if (d == 2) return either(STEAL_CON, FORCE_1_CON, bit);
+        if (d >= -1) return either(STEAL_CON, FORCE_1_AGG, bit);
+        if (d == -2) return STEAL_CON;
+        return STEAL_AGG;
+    }
+    switch (e) {
+        case 0:
+            if (d >= 4) return PREVENT_MULTI;
+            if (d >= 2) return FORCE_1_AGG;
+            return STEAL_AGG;
+        case 1:
+            if (d >= 4) return PREVENT_MULTI;
+            if (d >= 1) return FORCE_1_AGG;
+            if (d == 0) return either(FORCE_1_AGG, STEAL_AGG, bit);
+            return STEAL_AGG;
+        case 2:
+            if (d >= 2) return FORCE_1_CON;
+            if (d == 1) return FORCE_1_AGG;
+            if (d == 0) return either(FORCE_1_AGG, STEAL_CON, bit);
+            if (d == -1) return STEAL_CON;
+            return STEAL_AGG;
+        default:  // 7 or more ends to go
+            if (d >= 2) return FORCE_1_CON;
+            if (d >= 0) return either(FORCE_1_CON, STEAL_CON, bit);
+            return STEAL_CON;
+    }
+}
+
+int planForHammer(int e, int d, const PlanBitSource& bit) {
+    if (midGameRow(e)) {
+        if (d >= 2) return SCORE_2_AGG;
+        if (d >= -3) return SCORE_2_CON;
+        return PREVENT_STEAL;
+    }
+    switch (e) {
+        case 0:
+            if (d >= 2) return SCORE_3_MORE;
+            if (d >= -1) return SCORE_2_AGG;
+            if (d >= -3) return SCORE_2_CON;
+            return PREVENT_STEAL;
+        case 1:
+            if (d >= 3) return SCORE_3_MORE;
+            if (d >= 1) return SCORE_2_AGG;
+            if (d >= -3) return SCORE_2_CON;
+            return PREVENT_STEAL;
+        case 2:
+            if (d >= 3) return either(SCORE_3_MORE, SCORE_2_AGG, bit);
+            if (d >= 1) return SCORE_2_AGG;
+            if (d >= -3) return SCORE_2_CON;
+            return PREVENT_STEAL;
+        default:  // 7 or more ends to go
+            return SCORE_2_CON;
+    }
+}
+
+EndPlans chooseEndPlans(int ownColour, int endsLeft, int lead, const PlanBitSource& bit) {
+    // Colour 0 throws first in this end, colour 1 holds the hammer.
+    auto planOf = [&](int colour) {
+        return colour == 0 ? planForFirst(endsLeft, lead, bit) : planForHammer(endsLeft, lead, bit);
+    };
+    EndPlans plans;
+    plans.own = planOf(ownColour);
+    plans.opponent = planOf(1 - ownColour);
+    return plans;
+}
+
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b) {
+    b->clear();
+    b->endsLeft = in.numEnds - 1 - in.end;
+    b->shotsLeft = 15 - in.shot;
+    // The server keeps side 0's lead; the board keeps the lead of the side
+    // throwing first in this end, which is side 1 when side 0 has the hammer.
+    b->scoreDiff = in.hammer0 == 0 ? in.scoreBalance : -in.scoreBalance;
+    b->ownColour = 1 - (b->shotsLeft % 2);
+}
+
+int placeReceivedStones(const float stone[16][2], ThinkBoard* b) {
+    int placed = 0;
+    for (int colour = 0; colour < 2; ++colour) {
+        for (int k = colour; k < 16; k += 2) {
+            const fPosXY<double> p = serverToInternal(stone[k][0], stone[k][1]);
+            if (!inPlayArea(p.x, p.y)) continue;
+            b->pushStone(colour, p.x, p.y);
+            ++placed;
+        }
+    }
+    if (placed == 0) return 0;  // empty sheet: endScore 0, frontY 999, keys 0
+
+    b->frontY = IN_HOUSE_LIMIT;
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < b->count[c]; ++i) {
+            const fPosXYRT<double>& s = b->stones[c][i];
+            b->flags[c][i] = c;
+            if (s.y < b->frontY) b->frontY = s.y;
+            hashStone(b->hash, c, s.x, s.y);
+        }
+    }
+    // The free-guard-zone rule covers the first four stones of an end: the
+    // mover's guards are marked, the opponent's are also protected.
+    if (b->shotsLeft > 11) {
+        const int own = 1 - (b->shotsLeft % 2);
+        for (int c = 0; c < 2; ++c) {
+            const int mark = c == own ? FLAG_GUARD_ZONE : FLAG_GUARD_ZONE | FLAG_PROTECTED;
+            for (int i = 0; i < b->count[c]; ++i) {
+                const fPosXYRT<double>& s = b->stones[c][i];
+                if (s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y) b->flags[c][i] |= mark;
+            }
+        }
+    }
+    b->countEndScore();
+    return placed;
+}
+
+}  // namespace Pebblon::Brumo

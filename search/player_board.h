@@ -1,0 +1,60 @@
+// The position a decision reasons about, built from the server's record of
+// the match: header, end plans, stones in play and the derived board data.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "physics/think_board.h"
+
+namespace Pebblon::Brumo {
+
+// The fields of the match record a decision reads, in the server's terms.
+struct DecisionInput {
+    int shot;          // shot about to be played in the end, 0..15
+    int end;           // current end, from 0
+    int numEnds;       // ends in the game
+    int scoreBalance;  // side 0's lead in points
+    int hammer0;       // 1 when side 0 throws last in this end
+    int64_t timeLeftMs;  // this player's remaining time; -1 = not given
+    const float (*stone)[2];  // 16 server positions, even slots colour 0
+};
+
+template <class Field>
+DecisionInput readDecisionInput(const Field& field) {
+    const int side = field.mySide == 1 ? 1 : 0;
+    return {field.shot,        field.end,       field.numEnds,
+            field.scoreBalance, field.hammer[0], field.timeLeft[side],
+            field.stone};
+}
+
+// One random bit for an end-plan choice between two plans.
+using PlanBitSource = std::function<int()>;
+
+// The lowest bit of the first output of an MT19937 seeded, right now, with
+// one value of the platform's random device: every choice is independent of
+// any earlier one and of the search's own generators.
+int randomDevicePlanBit();
+
+// End plans (indices of EndPlanStr) for the side throwing first and for the
+// side with the hammer, given the ends left after this one and colour 0's
+// lead. `bit` is asked only where the choice is open.
+int planForFirst(int endsLeft, int lead, const PlanBitSource& bit);
+int planForHammer(int endsLeft, int lead, const PlanBitSource& bit);
+
+// The two plans of a new end: the program's own first, then the opponent's.
+struct EndPlans {
+    int own;
+    int opponent;
+};
+EndPlans chooseEndPlans(int ownColour, int endsLeft, int lead, const PlanBitSource& bit);
+
+// The cleared board with the header of this decision (plans left at 0).
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board);
+
+// Converts the 16 received positions to the internal frame, pushes those in
+// play (colour 0 slots first) and derives flags, frontY, keys and endScore.
+// Returns the number of stones placed.
+int placeReceivedStones(const float stone[16][2], ThinkBoard* board);
+
+}  // namespace Pebblon::Brumo

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "physics/sheet.h"
+#include "physics/zobrist.h"
+#include "search/player_board.h"
+
+namespace Pebblon::Brumo {
+namespace {
+
+void initKeysOnce() {
+    static std::once_flag once;
+    std::call_once(once, initZobristKeys);
+}
+
+// Server coordinates of an internal point (the tee is at (2.375, 4.88)).
+void putStone(float stone[16][2], int slot, double x, double y) {
+    stone[slot][0] = static_cast<float>(x + SERVER_TEE_X);
+    stone[slot][1] = static_cast<float>(SERVER_TEE_Y - y);
+}
+
+DecisionInput inputAt(int shot, int end, int numEnds, int scoreBalance, int hammer0, const float stone[16][2]) {
+    return {shot, end, numEnds, scoreBalance, hammer0, -1, stone};
+}
+
+TEST(PlayerBoard, HeaderFromTheMatchRecord) {
+    const float noStones[16][2] = {};
+    struct Case {
+        int shot, end, numEnds, scoreBalance, hammer0;
+        int endsLeft, shotsLeft, scoreDiff, ownColour;
+    } cases[] = {
+        {0, 0, 10, 0, 0, 9, 15, 0, 0},
+        {1, 0, 10, 0, 0, 9, 14, 0, 1},
+        {14, 9, 10, 3, 0, 0, 1, 3, 0},
+        {15, 9, 10, 3, 0, 0, 0, 3, 1},
+        // Side 0 holds the hammer: colour 0 of the board is side 1, two down.
+        {7, 4, 10, 2, 1, 5, 8, -2, 1},
+        {6, 4, 10, -3, 1, 5, 9, 3, 0},
+        {2, 10, 10, 0, 1, -1, 13, 0, 0},  // an extra end
+    };
+    for (const Case& c : cases) {
+        ThinkBoard b;
+        std::memset(&b, 0x5a, sizeof b);
+        setUpBoardHeader(inputAt(c.shot, c.end, c.numEnds, c.scoreBalance, c.hammer0, noStones), &b);
+        EXPECT_EQ(b.endsLeft, c.endsLeft) << "shot " << c.shot;
+        EXPECT_EQ(b.shotsLeft, c.shotsLeft) << "shot " << c.shot;
+        EXPECT_EQ(b.scoreDiff, c.scoreDiff) << "shot " << c.shot;
+        EXPECT_EQ(b.ownColour, c.ownColour) << "shot " << c.shot;
+        EXPECT_EQ(b.endScore, 0);
+        EXPECT_EQ(b.lastSlot, -1);
+        EXPECT_EQ(b.frontY, 999.0);
+        EXPECT_EQ(b.count[0] + b.count[1] + b.inHouse[0] + b.inHouse[1], 0);
+        EXPECT_EQ(b.hash[0] | b.hash[HASH_LEVELS - 1], 0u);
+    }
+}
+
+// A bit source that answers a fixed bit and counts how often it was asked.
+struct CountingBits {
+    int bit;
+    int* calls;
+    int operator()() const {
+        ++*calls;
+        return bit;
+    }
+};
+
+struct PlanCase {
+    int endsLeft, lead;
+    int planIfOne, planIfZero;  // equal where the table leaves no choice
+};
+
+void expectPlans(int (*planFor)(int, int, const PlanBitSource&), const PlanCase* cases, size_t n,
+                 const char* role) {
+    for (size_t i = 0; i < n; ++i) {
+        const PlanCase& c = cases[i];
+        int calls = 0;
+        EXPECT_EQ(planFor(c.endsLeft, c.lead, CountingBits{1, &calls}), c.planIfOne)
+            << role << " E=" << c.endsLeft << " D=" << c.lead;
+        EXPECT_EQ(planFor(c.endsLeft, c.lead, CountingBits{0, &calls}), c.planIfZero)
+            << role << " E=" << c.endsLeft << " D=" << c.lead;
+        // A fixed cell must not consume random bits; a choice uses one each.
+        EXPECT_EQ(calls, c.planIfOne == c.planIfZero ? 0 : 2) << role << " E=" << c.endsLeft << " D=" << c.lead;
+    }
+}
+
+TEST(PlayerBoard, PlanForTheSideThrowingFirst) {
+    const PlanCase cases[] = {
+        {0, 6, 5, 5}, {0, 4, 5, 5}, {0, 3, 1, 1}, {0, 2, 1, 1}, {0, 1, 3, 3}, {0, -5, 3, 3},
+        {1, 4, 5, 5}, {1, 3, 1, 1}, {1, 1, 1, 1}, {1, 0, 1, 3}, {1, -1, 3, 3},
+        {2, 5, 2, 2}, {2, 2, 2, 2}, {2, 1, 1, 1}, {2, 0, 1, 4}, {2, -1, 4, 4}, {2, -2, 3, 3}, {2, -7, 3, 3},
+        {3, 4, 5, 5}, {4, 3, 2, 2}, {5, 2, 4, 2}, {6, 1, 4, 1}, {3, 0, 4, 1}, {4, -1, 4, 1},
+        {5, -2, 4, 4}, {6, -3, 3, 3}, {3, -9, 3, 3},
+        {-1, 4, 5, 5}, {-1, 0, 4, 1}, {-2, -3, 3, 3},  // extra ends
+        {7, 2, 2, 2}, {9, 1, 2, 4}, {8, 0, 2, 4}, {7, -1, 4, 4}, {12, -6, 4, 4},
+    };
+    expectPlans(planForFirst, cases, std::size(cases), "first");
+}
+
+TEST(PlayerBoard, PlanForTheHammerSide) {
+    const PlanCase cases[] = {
+        {0, 2, 8, 8}, {0, 1, 6, 6}, {0, -1, 6, 6}, {0, -2, 7, 7}, {0, -3, 7, 7}, {0, -4, 10, 10},
+        {1, 3, 8, 8}, {1, 2, 6, 6}, {1, 1, 6, 6}, {1, 0, 7, 7}, {1, -3, 7, 7}, {1, -4, 10, 10},
+        {2, 3, 8, 6}, {2, 7, 8, 6}, {2, 2, 6, 6}, {2, 1, 6, 6}, {2, 0, 7, 7}, {2, -3, 7, 7}, {2, -4, 10, 10},
+        {3, 2, 6, 6}, {6, 1, 7, 7}, {4, -3, 7, 7}, {5, -4, 10, 10}, {-1, 2, 6, 6}, {-1, -5, 10, 10},
+        {7, 5, 7, 7}, {9, -6, 7, 7},
+    };
+    expectPlans(planForHammer, cases, std::size(cases), "hammer");
+}
+
+TEST(PlayerBoard, PlansOfBothSidesInOrder) {
+    // The own plan draws its bit first: hand out 1, then 0.
+    int next = 0;
+    const int sequence[2] = {1, 0};
+    const PlanBitSource bits = [&] { return sequence[next++]; };
+    // Colour 0 (first) at E = 2, D = 0: random 1 or 4; the hammer side's row
+    // at E = 2, D = 0 is fixed at 7.
+    EndPlans p = chooseEndPlans(0, 2, 0, bits);
+    EXPECT_EQ(p.own, 1);
+    EXPECT_EQ(p.opponent, 7);
+    // The program holds the hammer at E = 2, D = 3: random 8 or 6 first, then
+    // the first side's row at E = 2, D = 3 (2, fixed).
+    next = 0;
+    p = chooseEndPlans(1, 2, 3, bits);
+    EXPECT_EQ(p.own, 8);
+    EXPECT_EQ(p.opponent, 2);
+    EXPECT_EQ(next, 1);
+}
+
+TEST(PlayerBoard, RandomDeviceBitTakesBothValues) {
+    int seen[2] = {0, 0};
+    for (int i = 0; i < 200; ++i) {
+        const int bit = randomDevicePlanBit();
+        ASSERT_TRUE(bit == 0 || bit == 1);
+        ++seen[bit];
+    }
+    // Each value is missed with probability 2^-200.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+}
+
+TEST(PlayerBoard, StonesOutOfPlayAreDropped) {
+    initKeysOnce();
+    float stone[16][2] = {};  // every slot at server (0, 0): out of play
+    putStone(stone, 0, 0.5, 0.2);     // colour 0, in the house
+    putStone(stone, 2, 2.3, -1.0);    // colour 0, beyond the side line
+    putStone(stone, 4, -2.2, -1.0);   // colour 0, just inside the side line
+    putStone(stone, 1, 0.1, 2.1);     // colour 1, behind the back line
+    putStone(stone, 3, 0.0, -37.0);   // colour 1, short of the front limit
+    putStone(stone, 5, -0.3, -3.0);   // colour 1, a guard
+    ThinkBoard b;
+    setUpBoardHeader(inputAt(8, 0, 10, 0, 0, stone), &b);
+    EXPECT_EQ(placeReceivedStones(stone, &b), 3);
+    ASSERT_EQ(b.count[0], 2);
+    ASSERT_EQ(b.count[1], 1);
+    EXPECT_EQ(b.inHouse[0], 1);
+    EXPECT_EQ(b.inHouse[1], 0);
+    // Widened single-precision server coordinates, converted in double.
+    EXPECT_EQ(b.stones[0][0].x, static_cast<double>(stone[0][0]) - 2.375);
+    EXPECT_EQ(b.stones[0][0].y, 4.880000114440918 - static_cast<double>(stone[0][1]));
+    EXPECT_NEAR(b.stones[0][1].x, -2.2, 1e-6);
+    EXPECT_NEAR(b.stones[1][0].y, -3.0, 1e-6);
+}
+
+TEST(PlayerBoard, DerivedDataOfThePlacedStones) {
+    initKeysOnce();
+    float stone[16][2] = {};
+    putStone(stone, 0, 0.3, -4.0);   // colour 0 guard
+    putStone(stone, 2, 0.2, 0.4);    // colour 0 in the house
+    putStone(stone, 1, -0.4, -3.0);  // colour 1 guard
+    putStone(stone, 3, 0.0, 0.9);    // colour 1 in the house
+    putStone(stone, 5, 2.1, 1.0);    // colour 1 outside the house, beside the tee line
+
+    struct Case {
+        int shot;
+        int ownGuardFlag, opponentGuardFlag;
+    } cases[] = {
+        {2, FLAG_GUARD_ZONE, FLAG_GUARD_ZONE | FLAG_PROTECTED},  // colour 0 to throw
+        {3, FLAG_GUARD_ZONE | FLAG_PROTECTED, FLAG_GUARD_ZONE},  // colour 1 to throw
+        {4, 0, 0},                                               // the guard rule is over
+    };
+    for (const Case& c : cases) {
+        ThinkBoard b;
+        setUpBoardHeader(inputAt(c.shot, 0, 10, 0, 0, stone), &b);
+        ASSERT_EQ(placeReceivedStones(stone, &b), 5);
+        // Slots are sorted by distance from the tee.
+        EXPECT_EQ(b.flags[0][0], 0);                    // in the house
+        EXPECT_EQ(b.flags[0][1], 0 | c.ownGuardFlag);   // the colour-0 guard
+        EXPECT_EQ(b.flags[1][0], 1);                    // in the house
+        EXPECT_EQ(b.flags[1][1], 1);                    // beside the tee line: no guard
+        EXPECT_EQ(b.flags[1][2], 1 | c.opponentGuardFlag);
+        EXPECT_NEAR(b.frontY, -4.0, 1e-6);
+        EXPECT_EQ(b.frontY, b.stones[0][1].y);
+        EXPECT_EQ(b.endScore, 1);  // colour 0 at 0.45 m beats colour 1 at 0.9 m
+
+        ThinkBoard keys = b;
+        keys.rehash();
+        for (int k = 0; k < HASH_LEVELS; ++k) EXPECT_EQ(b.hash[k], keys.hash[k]) << "level " << k;
+        EXPECT_NE(b.hash[0], 0u);
+    }
+}
+
+TEST(PlayerBoard, EmptySheetKeepsTheSetUpState) {
+    const float stone[16][2] = {};
+    ThinkBoard b;
+    setUpBoardHeader(inputAt(12, 0, 10, 0, 0, stone), &b);
+    EXPECT_EQ(placeReceivedStones(stone, &b), 0);
+    EXPECT_EQ(b.frontY, 999.0);
+    EXPECT_EQ(b.endScore, 0);
+    for (int k = 0; k < HASH_LEVELS; ++k) EXPECT_EQ(b.hash[k], 0u);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(b.flags[c][i], 0);
+}
+
+}  // namespace
+}  // namespace Pebblon::Brumo

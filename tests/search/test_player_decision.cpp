@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "physics/shot_conversion.h"
+#include "search/player.h"
+#include "search/transposition.h"
+#include "tests/search/player_test_support.h"
+
+namespace Pebblon::Brumo {
+namespace {
+
+using PlayerTest::buildTablesOnce;
+using PlayerTest::fieldAt;
+using PlayerTest::putStone;
+
+// Answers a fixed bit and counts the questions.
+struct FixedBits {
+    int bit = 1;
+    int calls = 0;
+    PlanBitSource source() {
+        return [this] {
+            ++calls;
+            return bit;
+        };
+    }
+};
+
+class PlayerDecision : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buildTablesOnce();
+        seedThreadTools(12345);
+    }
+    // Nothing one decision puts into the tables may reach the next test.
+    void TearDown() override {
+        clearMoveTable();
+        resetBoardTable();
+    }
+};
+
+TEST_F(PlayerDecision, PlansChosenAtShotOneHoldForTheEnd) {
+    FixedBits bits;
+    MonteCarloPlayer<ClientField> player(bits.source());
+    ThinkBoard b;
+
+    // Shot 1 of end 7 of 10 (two ends to go), side 0 throws first and leads
+    // by 3: the program holds the hammer; its row is "random 8 or 6".
+    bits.bit = 1;
+    ClientField f = fieldAt(1, 7, 3, 0);
+    player.setUpBoard(readDecisionInput(f), &b);
+    EXPECT_EQ(b.endPlan, 8);
+    EXPECT_EQ(b.opponentPlan, 2);
+    EXPECT_EQ(bits.calls, 1);
+
+    // Later shots of the end keep them, whatever the bits would say now.
+    bits.bit = 0;
+    for (int shot : {3, 7, 13}) {
+        f.shot = shot;
+        putStone(f.stone, shot - 1, 0.2, -0.3);
+        player.setUpBoard(readDecisionInput(f), &b);
+        EXPECT_EQ(b.endPlan, 8) << "shot " << shot;
+        EXPECT_EQ(b.opponentPlan, 2) << "shot " << shot;
+    }
+    EXPECT_EQ(bits.calls, 1);
+
+    // The first shot of the next end chooses again: side 1 scored one, so it
+    // throws first now; the program (side 1, colour 0) is down by 2.
+    f = fieldAt(0, 8, 2, 1);
+    player.setUpBoard(readDecisionInput(f), &b);
+    EXPECT_EQ(b.scoreDiff, -2);
+    EXPECT_EQ(b.endPlan, 3);       // first, one end to go after this, D <= -1
+    EXPECT_EQ(b.opponentPlan, 7);  // hammer, D = -2
+}
+
+TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
+    FixedBits bits;
+    MonteCarloPlayer<ClientField> player(bits.source());
+    // Last end, the program throws first four points up: PREVENT_MULTI,
+    // which on a sheet without opponent stones proposes PASS alone.
+    const ClientField f = fieldAt(0, 9, 4, 0);
+    MoveXY result{0x123456789ULL};
+    EXPECT_EQ(player.play(f, result), 1);
+    EXPECT_EQ(player.board().endPlan, 5);
+    EXPECT_EQ(result, MoveXY::make(0, 0, 0, 0));  // the lowest corner: thrown away
+    EXPECT_EQ(player.root().childCount, 0) << "no search was prepared";
+}
+
+TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
+    FixedBits bits;
+    MonteCarloPlayer<ClientField> player(bits.source());
+    // Last stone of a tied last end on an empty sheet: a draw to the tee.
+    const ClientField f = fieldAt(15, 9, 0, 0);
+    MoveXY result{};
+    EXPECT_EQ(player.play(f, result), 1);
+    fMoveXY<double> tee{0.0, 0.0, 0};
+    FastSimulator::FXYtoFMV(fPosXY<double>{0.0, 0.0}, &tee);
+    EXPECT_EQ(result, MoveXY::fromShotIndices(tee));
+    float vx, vy;
+    int spin;
+    result.replyValues(&vx, &vy, &spin);
+    EXPECT_NEAR(vx, -0.99, 0.05);
+    EXPECT_NEAR(vy, -29.6, 0.1);
+    EXPECT_EQ(spin, 0);
+}
+
+TEST_F(PlayerDecision, ShortRealSearch) {
+    FixedBits bits;
+    SearchSettings settings;
+    settings.fixedBudgetMs = 200;
+    MonteCarloPlayer<ClientField> player(bits.source(), settings);
+    // Shot 12 of the fifth end: the opponent has three stones in the house,
+    // so hits and freezes on its two nearest go on the root beside the grid.
+    ClientField f = fieldAt(12, 4, -1, 1);
+    f.timeLeft[0] = 300000;
+    putStone(f.stone, 0, 0.3, -3.5);
+    putStone(f.stone, 1, -0.2, 0.4);
+    putStone(f.stone, 2, 0.6, 0.9);
+    putStone(f.stone, 3, 0.1, -0.2);
+    putStone(f.stone, 5, -1.0, 1.1);
+    putStone(f.stone, 7, 1.5, -5.0);
+
+    MoveXY result{};
+    ::testing::internal::CaptureStderr();
+    const int status = player.play(f, result);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(player.lastBudgetMs(), 200u);
+    const RootNode<MoveXY>& root = player.root();
+    EXPECT_EQ(root.childCount, 16 + 8);
+    const uint32_t playouts = root.playouts.load();
+    EXPECT_GT(playouts, 0u);
+    EXPECT_EQ(root.stop.load(), 1);
+
+    EXPECT_EQ(result.level(), 0);
+    EXPECT_LE(result.vxIndex(), 32768);
+    EXPECT_LE(result.vyIndex(), 32768);
+    EXPECT_EQ(result.word >> 33 & 0x7FFF, 0u) << "unused bits stay zero";
+
+    std::istringstream lines(log);
+    std::string bestLine, countLine;
+    std::getline(lines, bestLine);
+    std::getline(lines, countLine);
+    ASSERT_EQ(bestLine.rfind("best_type:", 0), 0u) << log;
+    const int kind = std::stoi(bestLine.substr(10));
+    ASSERT_GE(kind, 0);
+    ASSERT_LT(kind, KILLER_KIND_COUNT);
+    EXPECT_EQ(bestLine, "best_type:" + std::to_string(kind) + " " + KillerStr[kind]);
+    EXPECT_EQ(countLine, "MCP : " + std::to_string(playouts) + " playouts were done.");
+}
+
+TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
+    FixedBits bits;
+    SearchSettings settings;
+    settings.workers = 2;
+    settings.fixedBudgetMs = 30;
+    MonteCarloPlayer<ClientField> player(bits.source(), settings);
+    // Shot 13, level game, three ends to go after this one: no candidate.
+    const ClientField f = fieldAt(13, 6, 0, 0);
+    DSFMT peek = thread_tools[0].dsfmt;
+    const int spin = static_cast<int>(nextWord(peek) & 1);
+    MoveXY result{};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(player.play(f, result), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(player.root().childCount, 4);
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(player.root().cells[m].cell, MoveXY::wholeSpace(spin).part(m));
+    EXPECT_EQ(result.spin(), spin);
+    EXPECT_EQ(log.rfind("best_type:0 PASS\n", 0), 0u) << log;
+}
+
+}  // namespace
+}  // namespace Pebblon::Brumo
