@@ -1,0 +1,114 @@
+#include "search/root.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "search/division.h"
+#include "search/uct.h"
+
+namespace Pebblon::Brumo {
+
+namespace {
+
+constexpr auto RELAXED = std::memory_order_relaxed;
+
+constexpr int DIVISION_BUDGET = 1023;
+constexpr int ROOT_TREE_LEVELS = 3;
+constexpr int ROOT_SHOT_BUDGET = 1024;
+
+// Root selection with three or more cells.
+constexpr float FRESH_CELL_VISITS = 16.0f;
+constexpr double FRESH_CELL_BASE = 65536.0;
+constexpr uint64_t FRESH_TIE_MASK = 63;
+constexpr double EXPLORATION_EXPONENT = 5.0;
+constexpr double EXPLORATION_FADE_PER_VISIT = 0.07;
+constexpr double NO_SCORE = -99.0;
+
+constexpr int64_t MICROS_PER_SECOND = 1000000;
+
+void iterate(RootNode<MoveXY>& root, const ThinkBoard& rootBoard, ThreadTools* tools) {
+    DSFMT* rng = &tools->dsfmt;
+    const int j = selectRootCell(root, rng);
+    MoveRecord& cell = root.cells[j];
+    ThinkBoard board = rootBoard;
+    const int k = cell.selectSubCell(rng);
+    double value;
+    if (MoveRecord* child = divisionFor(cell, k, board, DIVISION_BUDGET)) {
+        value = dive_try_child(board, *child, DIVISION_BUDGET, tools);
+    } else {
+        const MoveXY shot = cell.cell.part(k).genNR(rng);
+        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, tools);
+    }
+    cell.recordResult(k, value);
+    root.playouts.fetch_add(1, RELAXED);
+}
+
+}  // namespace
+
+int64_t monotonicMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t elapsedMs(int64_t startMicros, int64_t nowMicros) {
+    const auto seconds = [](int64_t t) { return t / MICROS_PER_SECOND; };
+    const auto micros = [](int64_t t) { return t % MICROS_PER_SECOND; };
+    // Wrapping 32-bit arithmetic, as on the seconds/microseconds clock pair.
+    const uint32_t secondsMs = static_cast<uint32_t>(seconds(nowMicros) - seconds(startMicros)) * 1000u;
+    const int32_t microsDiff = static_cast<int32_t>(micros(nowMicros) - micros(startMicros));
+    return static_cast<int32_t>(secondsMs + static_cast<uint32_t>(microsDiff / 1000));
+}
+
+int selectRootCell(const RootNode<MoveXY>& root, DSFMT* rng) {
+    const int n = root.childCount;
+    if (n <= 1) return 0;
+    if (n == 2) {
+        const float a = root.cells[0].visitTotal.load(RELAXED);
+        const float b = root.cells[1].visitTotal.load(RELAXED);
+        if (a != b) return b < a ? 1 : 0;
+        return static_cast<int>(nextWord(*rng) & 1);
+    }
+    const double logPlayouts = std::log(static_cast<double>(root.playouts.load(RELAXED)));
+    int chosen = 0;
+    double bestScore = NO_SCORE;
+    for (int j = 0; j < n; ++j) {
+        const MoveRecord& c = root.cells[j];
+        const float total = c.visitTotal.load(RELAXED);
+        double score;
+        if (total < FRESH_CELL_VISITS) {
+            score = FRESH_CELL_BASE - std::trunc(static_cast<double>(total)) +
+                    static_cast<double>(nextWord(*rng) & FRESH_TIE_MASK);
+        } else {
+            const auto& best = c.slot[c.best.load(RELAXED)];
+            const double visits = best.visits.load(RELAXED);
+            score = std::exp(EXPLORATION_EXPONENT - EXPLORATION_FADE_PER_VISIT * visits) * std::sqrt(logPlayouts) +
+                    static_cast<double>(best.valueSum.load(RELAXED)) / visits;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            chosen = j;
+        }
+    }
+    return chosen;
+}
+
+template <class Root>
+int mc_thread(int index, Root* root, const ThinkBoard* board) {
+    const int64_t start = root->clock();
+    ThreadTools* tools = &thread_tools[index];
+    while (root->stop.load(std::memory_order_seq_cst) == 0) {
+        for (int i = 0; i < WORKER_BATCH; ++i) iterate(*root, *board, tools);
+        const bool workDone = root->playoutLimit != 0 && root->playouts.load(RELAXED) >= root->playoutLimit;
+        const int64_t elapsed = elapsedMs(start, root->clock());
+        if (workDone || static_cast<uint64_t>(elapsed) > root->timeLimitMs) {
+            root->stop.store(1, std::memory_order_seq_cst);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*);
+
+}  // namespace Pebblon::Brumo

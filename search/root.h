@@ -1,0 +1,77 @@
+// The root of one search and the worker loop that searches it.
+//
+// The move decision zeroes the root, adds the candidate cells, sets the
+// thinking time, runs mc_thread on the workers and reads the root after the
+// join. Workers share only the root, the read-only root board, the two
+// transposition tables and the read-only global tables.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "physics/think_board.h"
+#include "search/move_xy.h"
+#include "search/random.h"
+#include "search/transposition.h"
+#include "strategy/killer.h"
+
+namespace Pebblon::Brumo {
+
+// Microseconds on a clock that only moves forward; workers measure their
+// thinking time on it. Tests inject their own.
+using SearchClock = int64_t (*)();
+int64_t monotonicMicros();
+
+template <class M>
+struct RootNode;
+
+template <>
+struct RootNode<MoveXY> {
+    MoveRecord cells[ROOT_CANDIDATE_CAPACITY];
+    int32_t childCount = 0;
+    std::atomic<uint32_t> playouts{0};  // results recorded at the root
+    std::atomic<int32_t> stop{0};       // set once by the first worker whose time is up
+    uint64_t timeLimitMs = 0;           // thinking time of each worker
+    // A fixed amount of work instead of a time budget, for benches: workers
+    // stop once this many playouts are recorded; 0 = no limit.
+    uint32_t playoutLimit = 0;
+    SearchClock clock = monotonicMicros;
+
+    // Zeroes the counters before the children of a new search are added.
+    void clear() {
+        childCount = 0;
+        playouts.store(0, std::memory_order_relaxed);
+        stop.store(0, std::memory_order_relaxed);
+    }
+
+    // Appends a candidate cell; the caller adds at most 128.
+    template <class Board, class Move>
+    void addChild(const Board& board, const Move& cell) {
+        cells[childCount].resetStats(cellKey(board, cell), cell);
+        ++childCount;
+    }
+};
+
+// Iterations between two looks at the clock.
+inline constexpr int WORKER_BATCH = 16;
+
+// The worker body: searches until its time (or the playout limit) is used
+// up or another worker has set `stop`. Always returns 0.
+template <class Root>
+int mc_thread(int index, Root* root, const ThinkBoard* board);
+
+extern template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*);
+
+// The root cell an iteration searches: with one cell that cell; with two the
+// less tried; with more, every cell until it has about 16 decayed results,
+// then an exploration bonus that fades with the visits of the cell's best
+// quarter.
+int selectRootCell(const RootNode<MoveXY>& root, DSFMT* rng);
+
+// Milliseconds between two clock readings, as the workers compute it: whole
+// seconds times 1000 plus the microsecond difference divided by 1000, in
+// 32-bit signed arithmetic. A clock going backwards gives a negative value,
+// which as unsigned exceeds any limit.
+int64_t elapsedMs(int64_t startMicros, int64_t nowMicros);
+
+}  // namespace Pebblon::Brumo

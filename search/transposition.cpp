@@ -1,0 +1,147 @@
+#include "search/transposition.h"
+
+#include <cstring>
+#include <thread>
+#include <type_traits>
+
+namespace Pebblon::Brumo {
+
+// Raw zero storage, viewed as the tables: declaring the tables themselves
+// would make the compiler construct a million nodes at start-up (too many to
+// evaluate as a constant), writing every page of the reservation. Zero bytes
+// are the initial value of every field, atomics included, so the view starts
+// out as an empty table and only the pages a search touches get committed.
+namespace {
+alignas(BoardTable) unsigned char boardStorage[sizeof(BoardTable)];
+alignas(MoveTable) unsigned char moveStorage[sizeof(MoveTable)];
+}  // namespace
+
+BoardTable& bdTT = *reinterpret_cast<BoardTable*>(boardStorage);
+MoveTable& mvTT = *reinterpret_cast<MoveTable*>(moveStorage);
+
+namespace {
+
+inline void cpuPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Waits for a claimer to publish the real key of an entry it is initialising.
+// Initialisation is a few microseconds of work, but eight workers share two
+// cores, so the claimer may be descheduled: pause, then yield.
+uint64_t loadPublishedKey(const std::atomic<uint64_t>& key) {
+    uint64_t k = key.load(std::memory_order_acquire);
+    for (int spins = 0; k == KEY_BEING_INITIALISED; ++spins) {
+        if (spins < 64)
+            cpuPause();
+        else
+            std::this_thread::yield();
+        k = key.load(std::memory_order_acquire);
+    }
+    return k;
+}
+
+template <class Table>
+auto lookupOrClaim(Table& table, uint64_t key, uint32_t bucket, uint32_t firstUsable, uint32_t claimLimit)
+    -> Lookup<std::remove_reference_t<decltype(table.entries[0])>> {
+    // The reserved empty-sheet nodes hold small keys (entry 0 even holds key
+    // 0, which reads as free) and are addressed directly: a probe run that
+    // would cover them starts after them instead.
+    const uint32_t first = bucket < firstUsable ? firstUsable : bucket;
+    for (uint32_t i = first; i < first + PROBE_RUN; ++i) {
+        auto& entry = table.entries[i];
+        uint64_t k = loadPublishedKey(entry.key);
+        if (k == 0) {
+            // Reserve a place under the limit first, so the count never
+            // exceeds it even while several workers claim at once.
+            if (table.usedCount.fetch_add(1, std::memory_order_relaxed) > claimLimit) {
+                table.usedCount.fetch_sub(1, std::memory_order_relaxed);
+                return {nullptr, LookupStatus::None};
+            }
+            uint64_t expected = 0;
+            if (entry.key.compare_exchange_strong(expected, KEY_BEING_INITIALISED, std::memory_order_acq_rel,
+                                                  std::memory_order_acquire)) {
+                const uint32_t n = table.claimedCount.fetch_add(1, std::memory_order_relaxed);
+                table.claimed[n] = i;
+                return {&entry, LookupStatus::Claimed};
+            }
+            // Lost the race: the entry belongs to the winner's key.
+            table.usedCount.fetch_sub(1, std::memory_order_relaxed);
+            k = loadPublishedKey(entry.key);
+        }
+        if (k == key && k != KEY_BEING_INITIALISED) return {&entry, LookupStatus::Found};
+    }
+    return {nullptr, LookupStatus::None};
+}
+
+template <class Entry>
+void zeroEntry(Entry& entry) {
+    std::memset(static_cast<void*>(&entry), 0, sizeof entry);
+}
+
+template <class Table>
+void clearClaimed(Table& table) {
+    const uint32_t n = table.claimedCount.load(std::memory_order_relaxed);
+    for (uint32_t i = 0; i < n; ++i) zeroEntry(table.entries[table.claimed[i]]);
+    table.claimedCount.store(0, std::memory_order_relaxed);
+}
+
+void buildReservedNodes() {
+    for (uint32_t e = 0; e < RESERVED_BOARD_ENTRIES; ++e) {
+        RecursiveNode& node = bdTT.entries[e];
+        zeroEntry(node);
+        const bool colourZeroThrows = (e & 1) != 0;
+        node.parent = NO_PARENT;
+        node.key.store(e, std::memory_order_relaxed);
+        node.childCount = 2;
+        // Colour 0 opens with a short draw or a centre guard; the hammer side
+        // draws to the side or guards the side.
+        node.children[0].code = colourZeroThrows ? Kind::SHORT_TEE_SHOT_R : Kind::RIGHT_SIDE_SHOT_R;
+        node.children[1].code = colourZeroThrows ? Kind::GUARD_CENTER : Kind::GUARD_RIGHT;
+        node.hashLevel = 0;
+        node.shotsLeft = static_cast<int32_t>(e);
+    }
+    bdTT.usedCount.store(RESERVED_BOARD_ENTRIES, std::memory_order_relaxed);
+}
+
+// Clearing claimed entries one by one touches 1808 scattered bytes each;
+// past a quarter of the table a sequential sweep is as cheap.
+constexpr uint32_t SWEEP_THRESHOLD = BOARD_ENTRIES / 4;
+
+}  // namespace
+
+Lookup<RecursiveNode> lookupBoard(uint64_t key) {
+    const uint32_t bucket = static_cast<uint32_t>(key) % BOARD_BUCKETS;
+    return lookupOrClaim(bdTT, key, bucket, RESERVED_BOARD_ENTRIES, BOARD_CLAIM_LIMIT);
+}
+
+Lookup<MoveRecord> lookupCell(uint64_t key) {
+    const uint32_t bucket = static_cast<uint32_t>(key & (MOVE_BUCKETS - 1));
+    return lookupOrClaim(mvTT, key, bucket, 0, MOVE_CLAIM_LIMIT);
+}
+
+void clearMoveTable() {
+    clearClaimed(mvTT);
+    mvTT.usedCount.store(0, std::memory_order_relaxed);
+}
+
+void resetBoardTable() {
+    if (bdTT.claimedCount.load(std::memory_order_relaxed) > SWEEP_THRESHOLD) {
+        sweepBoardTable();
+        return;
+    }
+    clearClaimed(bdTT);
+    buildReservedNodes();
+}
+
+void sweepBoardTable() {
+    std::memset(static_cast<void*>(bdTT.entries), 0, sizeof bdTT.entries);
+    bdTT.claimedCount.store(0, std::memory_order_relaxed);
+    buildReservedNodes();
+}
+
+uint32_t boardTableUsed() { return bdTT.usedCount.load(std::memory_order_relaxed); }
+uint32_t moveTableUsed() { return mvTT.usedCount.load(std::memory_order_relaxed); }
+
+}  // namespace Pebblon::Brumo

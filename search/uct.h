@@ -1,0 +1,46 @@
+// One step of a Monte-Carlo playout: throw a shot with execution noise onto
+// a private board, bring the board's derived data up to date, and either
+// value the position at once (end over, game decided, only the hammer stone
+// left) or go on through the nodes of bdTT and a fixed two-rule policy to the
+// end of the end.
+//
+// Values are on the end-reward scale of dTmpEndReward and are always seen by
+// the colour that threw the shot handed to do_uct; callers change perspective
+// by negation.
+#pragma once
+
+#include <cstdint>
+
+#include "physics/sheet.h"
+#include "physics/think_board.h"
+#include "search/move_xy.h"
+#include "search/random.h"
+
+namespace Pebblon::Brumo {
+
+// What one node step returns: the candidate code played there and its value
+// for the colour to move at that node.
+struct KillerResult {
+    int32_t code;
+    double value;
+};
+
+// The root form (MoveXY, treeLevels 3, shotBudget 1024) and the node form
+// (fMoveXY<double>, treeLevels 2, 1 or 0, shotBudget 1023) share one
+// algorithm; only these two instantiations exist.
+template <class Board, class Shot>
+double do_uct(Board& board, const Shot& shot, int treeLevels, int shotBudget, ThreadTools* tools);
+
+extern template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, ThreadTools*);
+extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int,
+                                                           ThreadTools*);
+
+// Brings flags, keys, frontY and endScore up to date after makeMove returned
+// `result`; board.shotsLeft must already count the shot as thrown.
+void updateAfterShot(ThinkBoard& board, int result);
+
+// Penalty for colour 0's stones left on the sheet when it leads (or is level
+// with more than four ends to go); `shotsLeft` is the value makeMove saw.
+double stoneBias(const ThinkBoard& board, int shotsLeft, int treeLevels);
+
+}  // namespace Pebblon::Brumo

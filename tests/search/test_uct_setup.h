@@ -1,0 +1,98 @@
+// Shared set-up for the search-core tests: the start-up tables, seeded
+// generators and noise, empty transposition tables, and positions built the
+// way the move decision builds its root board.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "eval/eval_tables.h"
+#include "physics/noise.h"
+#include "physics/sim_tables.h"
+#include "physics/think_board.h"
+#include "physics/zobrist.h"
+#include "search/random.h"
+#include "search/transposition.h"
+#include "strategy/predicates.h"
+
+namespace Pebblon::SearchTests {
+
+struct Stone {
+    double x;
+    double y;
+};
+
+struct Header {
+    int shotsLeft = 15;
+    int endsLeft = 3;
+    int scoreDiff = 0;
+    int endPlan = 1;
+    int opponentPlan = 1;
+};
+
+// A root board: stones pushed, flags = colour, guard marks as at set-up,
+// keys, frontY and the end score.
+inline Brumo::ThinkBoard makeBoard(const Header& h, std::initializer_list<Stone> colour0,
+                                   std::initializer_list<Stone> colour1) {
+    Brumo::ThinkBoard b;
+    b.clear();
+    b.shotsLeft = h.shotsLeft;
+    b.endsLeft = h.endsLeft;
+    b.scoreDiff = h.scoreDiff;
+    b.ownColour = 1 - h.shotsLeft % 2;
+    b.endPlan = h.endPlan;
+    b.opponentPlan = h.opponentPlan;
+    for (const Stone& s : colour0) b.pushStone(0, s.x, s.y);
+    for (const Stone& s : colour1) b.pushStone(1, s.x, s.y);
+    if (b.count[0] + b.count[1] == 0) return b;
+    double front = IN_HOUSE_LIMIT;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < b.count[c]; ++i) {
+            b.flags[c][i] = c;
+            front = std::min(front, b.stones[c][i].y);
+        }
+    b.frontY = front;
+    b.rehash();
+    b.countEndScore();
+    return b;
+}
+
+// A reward table whose entries are all different: R[0][j] = 0.1 (j - 8) +
+// 0.05 and R[1] its negation, so a colour-1 single point is worth more to
+// colour 1 than a blank.
+inline void fillDistinctRewards() {
+    for (int j = 0; j < END_SCORE_SLOTS; ++j) {
+        dTmpEndReward[0][j] = 0.1 * (j - 8) + 0.05;
+        dTmpEndReward[1][j] = -dTmpEndReward[0][j];
+    }
+}
+
+// A shot that leaves play sideways without reaching any stone in front of
+// the hog line, whatever the execution noise: nothing on the sheet changes.
+inline constexpr fMoveXY<double> OUT_OF_PLAY{10.0, 0.0, 0};
+
+class SearchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        initZobristKeys();
+        FastSimulator::buildSimulatorTablesOnce();
+        buildEvaluationTables();
+        initPredicateTables();
+    }
+    void SetUp() override {
+        seedThreadTools(20261215);
+        FastSimulator::seedNoiseEngine(4242);
+        Brumo::resetBoardTable();
+        Brumo::clearMoveTable();
+        fillDistinctRewards();
+    }
+    void TearDown() override {
+        Brumo::resetBoardTable();
+        Brumo::clearMoveTable();
+    }
+    ThreadTools* tools() { return &thread_tools[0]; }
+};
+
+}  // namespace Pebblon::SearchTests
