@@ -1,0 +1,71 @@
+// Root candidates: the fixed late-end list, or the program's end plan.
+#include <iostream>
+
+#include "strategy/candidate_list.h"
+#include "strategy/killer.h"
+
+namespace Pebblon {
+namespace {
+
+using Brumo::ThinkBoard;
+
+// The second half of the end: shots at the opponent's nearest stones, the
+// tee draw with the last stone, and the empty-sheet shots played at once.
+int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
+    const int s = b.shotsLeft;
+    const int own = 1 - s % 2;
+    const int opp = s % 2;
+    const bool emptySheet = b.count[0] + b.count[1] == 0;
+    CandidateList<KillerMove> list(out, ROOT_CANDIDATE_CAPACITY);
+    auto push = [&list](int kind) { list.push(KillerMove::make(kind)); };
+    auto playAtOnce = [&list](int kind) {
+        list.push(KillerMove::make(kind, 0, 0, 0, true));
+        return list.size();
+    };
+
+    if (emptySheet) {
+        // scoreDiff is colour 0's lead: each rule fires when the mover leads.
+        if (own == 0) {
+            if (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > 4))
+                return playAtOnce(s == 1 ? Kind::SHORT_TEE_SHOT_R : Kind::PASS);
+        } else {
+            if (b.scoreDiff < 0) return playAtOnce(Kind::RIGHT_SIDE_SHOT_R);
+            if (b.endsLeft == 0 && s == 0) return playAtOnce(Kind::TEE_SHOT_R);
+        }
+    }
+
+    if (b.inHouse[opp] == 0) {
+        if (s > 0) return 0;
+        push(Kind::TEE_SHOT_R);
+        if (!emptySheet) push(Kind::TEE_SHOT_L);
+        return list.size();
+    }
+
+    for (int kind : {Kind::FREEZE_OPS1_R, Kind::FREEZE_OPS1_L, Kind::HITWEAK_OPS1_R, Kind::HITWEAK_OPS1_L,
+                     Kind::HITMIDDLE_OPS1_R, Kind::HITMIDDLE_OPS1_L, Kind::HITSTRONG_OPS1_R, Kind::HITSTRONG_OPS1_L})
+        push(kind);
+    if (b.inHouse[opp] >= 2)
+        for (int kind : {Kind::FREEZE_OPS2_R, Kind::FREEZE_OPS2_L, Kind::HITWEAK_OPS2_R, Kind::HITWEAK_OPS2_L,
+                         Kind::HITMIDDLE_OPS2_R, Kind::HITMIDDLE_OPS2_L, Kind::HITSTRONG_OPS2_R,
+                         Kind::HITSTRONG_OPS2_L})
+            push(kind);
+    if (s == 0) {
+        push(Kind::TEE_SHOT_R);
+        push(Kind::TEE_SHOT_L);
+    }
+    return list.size();
+}
+
+}  // namespace
+
+int pushKillerRoot(KillerMove* out, const ThinkBoard& board) {
+    if (board.shotsLeft <= LATE_END_SHOTS_LEFT) return pushLateEnd(out, board);
+
+    const int plan = board.endPlan;
+    // An unknown plan has no name; it is still logged, and proposes nothing.
+    const std::string& name = plan >= 0 && plan < END_PLAN_COUNT ? EndPlanStr[plan] : EndPlanStr[Plan::NONE];
+    std::cerr << "plan: " << plan << " " << name << std::endl;
+    return pushPlanCandidates(plan, out, ROOT_CANDIDATE_CAPACITY, board);
+}
+
+}  // namespace Pebblon

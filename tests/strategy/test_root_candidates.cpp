@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "board_builder.h"
+#include "candidate_lists.h"
+#include "strategy/killer.h"
+
+namespace Pebblon {
+namespace {
+
+using namespace TestLists;
+using TestBoards::makeBoardForMover;
+using TestBoards::Position;
+using TestBoards::Stone;
+
+struct LateEndCase {
+    const char* what;
+    Position pos;
+    std::vector<Stone> own, opp;
+    std::vector<int32_t> expected;
+};
+
+Brumo::ThinkBoard boardOf(const Position& pos, const std::vector<Stone>& own, const std::vector<Stone>& opp) {
+    Brumo::ThinkBoard b = makeBoardForMover(pos, {}, {});
+    const int mover = TestBoards::moverOf(pos.shotsLeft);
+    for (const Stone& s : own) b.pushStone(mover, s.x, s.y);
+    for (const Stone& s : opp) b.pushStone(1 - mover, s.x, s.y);
+    return b;
+}
+
+Position late(int shotsLeft, int scoreDiff, int endsLeft) {
+    Position p;
+    p.shotsLeft = shotsLeft;
+    p.scoreDiff = scoreDiff;
+    p.endsLeft = endsLeft;
+    return p;
+}
+
+const std::vector<int32_t> OPS1 = {18, 19, 16, 17, 14, 15, 12, 13};
+const std::vector<int32_t> OPS2 = {26, 27, 24, 25, 22, 23, 20, 21};
+
+std::vector<int32_t> concat(std::vector<int32_t> a, const std::vector<int32_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(RootCandidates, LateEndLists) {
+    const LateEndCase cases[] = {
+        {"last stone, empty sheet, last end, level: tee draw at once", late(0, 0, 0), {}, {}, {65537}},
+        {"shot 14, empty sheet, mover leads: short tee draw at once", late(1, +1, 5), {}, {}, {65539}},
+        {"shot 12, same: thrown away at once", late(3, +1, 5), {}, {}, {65536}},
+        {"shot 12, level with more than four ends left", late(3, 0, 6), {}, {}, {65536}},
+        {"shot 12, level with four ends left: nothing", late(3, 0, 4), {}, {}, {}},
+        {"shot 13, empty sheet, hammer trails: side draw at once", late(2, -2, 5), {}, {}, {65541}},
+        {"shot 13, empty sheet, level: nothing", late(2, 0, 3), {}, {}, {}},
+        {"last stone, empty sheet, ends to go: tee draw, one curl", late(0, 0, 2), {}, {}, {1}},
+        {"last stone, own stone only: both tee draws", late(0, 0, 2), {{0.5, 0.5}}, {}, {1, 2}},
+        {"last stone, one opponent stone in the house", late(0, 0, 2), {}, {{0.3, 0.2}}, concat(OPS1, {1, 2})},
+        {"last stone, two opponent stones in the house", late(0, 0, 2), {}, {{0.3, 0.2}, {-0.5, 0.9}},
+         concat(concat(OPS1, OPS2), {1, 2})},
+        {"shot 13, opponent in the house: no tee draws", late(2, 0, 2), {}, {{0.3, 0.2}}, OPS1},
+        {"shot 10, opponent stones only outside the house", late(5, 0, 2), {}, {{0.0, -4.0}, {1.0, 1.9}}, {}},
+    };
+    for (const LateEndCase& c : cases) {
+        std::string log;
+        EXPECT_EQ(rootCodes(boardOf(c.pos, c.own, c.opp), &log), c.expected) << c.what;
+        EXPECT_EQ(log, "") << c.what;
+    }
+}
+
+Position early(int plan, int shotsLeft = 12) {
+    Position p;
+    p.shotsLeft = shotsLeft;
+    p.endPlan = plan;
+    return p;
+}
+
+TEST(RootCandidates, PlansOnSimplePositions) {
+    const LateEndCase cases[] = {
+        {"prevent multi, no opponent stone: the pass alone", early(Plan::PREVENT_MULTI), {{0.2, 0.3}}, {}, {0}},
+        {"blank", early(Plan::BLANK), {}, {{0.2, 0.3}}, {}},
+        {"no plan", early(Plan::NONE), {}, {}, {}},
+        {"unknown plan", early(42), {}, {}, {}},
+        {"score 2 conservative, empty sheet: the lane guards", early(Plan::SCORE_2_CON), {}, {}, {31, 32, 34, 35}},
+        {"force 1 aggressive, empty sheet: centre guards", early(Plan::FORCE_1_AGG), {}, {}, {28, 29}},
+        {"steal conservative, empty sheet: centre guards", early(Plan::STEAL_CON), {}, {}, {28, 29}},
+        {"prevent steal, empty sheet: pass", early(Plan::PREVENT_STEAL), {}, {}, {0}},
+        {"score 3, empty sheet: all four lane guards", early(Plan::SCORE_3_MORE), {}, {}, {31, 32, 34, 35}},
+        {"score 3, a left guard stands: no lane guards, fallback", early(Plan::SCORE_3_MORE), {},
+         {{-1.0, -3.0}}, {42, 41}},
+        // The empty own slot 0 reads as a stone on the tee: its split is the tee.
+        {"steal conservative, centre guard and no own stone", early(Plan::STEAL_CON), {}, {{0.0, -4.0}},
+         {68, 67}},
+        {"steal conservative, own stone far from the tee: tee draws", early(Plan::STEAL_CON),
+         {{0.0, -4.0}, {1.0, 0.5}}, {}, {42, 41}},
+        {"steal conservative, tee blocked, nothing else: fallback L then R", early(Plan::STEAL_CON),
+         {{0.0, -1.0}, {0.0, -4.0}}, {}, {41, 42}},
+    };
+    for (const LateEndCase& c : cases)
+        EXPECT_EQ(rootCodes(boardOf(c.pos, c.own, c.opp)), c.expected) << c.what;
+}
+
+TEST(RootCandidates, PlanLineNamesThePlan) {
+    struct LogCase {
+        int plan;
+        const char* line;
+    };
+    const LogCase cases[] = {
+        {Plan::BLANK, "plan: 9 BLANK\n"},
+        {Plan::FORCE_1_AGG, "plan: 1 FORCE_1_AGG\n"},
+        {Plan::PREVENT_STEAL, "plan: 10 PREVENT_STEAL\n"},
+        {Plan::NONE, "plan: 0 \n"},
+        {42, "plan: 42 \n"},  // no such plan: no name, and no read past the names
+    };
+    for (const LogCase& c : cases) {
+        std::string log;
+        rootCodes(boardOf(early(c.plan), {}, {}), &log);
+        EXPECT_EQ(log, c.line);
+    }
+}
+
+std::vector<int32_t> onlyKinds(const std::vector<int32_t>& codes, std::initializer_list<int> kinds) {
+    std::vector<int32_t> kept;
+    for (int32_t c : codes)
+        if (std::find(kinds.begin(), kinds.end(), KillerMove{c}.kind()) != kinds.end()) kept.push_back(c);
+    return kept;
+}
+
+TEST(RootCandidates, ComeAroundsGoAsDeepAsTheGuardAllows) {
+    const Position pos = early(Plan::SCORE_2_AGG);
+    // A guard 6.2 m out: every depth, both curls.
+    const std::vector<int32_t> deep = rootCodes(boardOf(pos, {{0.0, -6.2}}, {}));
+    std::vector<int32_t> expected = {31, 32, 34, 35};
+    for (int d : {60, 55, 50, 45, 40}) {
+        expected.push_back(code(Kind::Come_Around_R, 0, 0, d));
+        expected.push_back(code(Kind::Come_Around_L, 0, 0, d));
+    }
+    EXPECT_EQ(deep, expected);
+    EXPECT_EQ(code(Kind::Come_Around_L, 0, 0, 60), 15728695);
+
+    // A guard 4.2 m out: only 4.0 m, blocking judged at (x, -0.2). A stone
+    // 20 cm to -x and 1 m in front of that point blocks the spin-0 draw,
+    // though not a draw to the guard itself.
+    const std::vector<int32_t> blocked =
+        onlyKinds(rootCodes(boardOf(pos, {{0.0, -4.2}}, {{-0.2, -1.2}})), {Kind::Come_Around_R, Kind::Come_Around_L});
+    EXPECT_EQ(blocked, (std::vector<int32_t>{code(Kind::Come_Around_L, 0, 0, 40)}));
+    // A stone 10 cm in front of the tee would block a draw to (x, 0) from
+    // both sides, but is behind (x, -0.2).
+    const std::vector<int32_t> open =
+        onlyKinds(rootCodes(boardOf(pos, {{0.0, -4.2}}, {{-0.2, -0.1}})), {Kind::Come_Around_R, Kind::Come_Around_L});
+    EXPECT_EQ(open, (std::vector<int32_t>{code(Kind::Come_Around_R, 0, 0, 40), code(Kind::Come_Around_L, 0, 0, 40)}));
+}
+
+TEST(RootCandidates, GuardsStayWhileMoreThanElevenShotsRemain) {
+    // Opponent stones: A in the house, T behind the house (outside it), G a
+    // centre guard. Slots by distance: A 0, T 1, G 2; only A is in the house.
+    const std::vector<Stone> opp = {{0.0, -0.5}, {0.3, -3.0}, {0.4, 1.95}};
+    auto struck = [](const std::vector<int32_t>& codes, int kindR, int kindL) {
+        std::vector<std::pair<int, int>> slots;
+        for (int32_t c : codes) {
+            const KillerMove m{c};
+            if (m.kind() == kindR || m.kind() == kindL) slots.push_back({m.stoneSlot(), m.targetSlot()});
+        }
+        return slots;
+    };
+    using Slots = std::vector<std::pair<int, int>>;
+    for (int plan : {Plan::STEAL_CON, Plan::FORCE_1_AGG, Plan::SCORE_3_MORE}) {
+        const std::vector<int32_t> protectedCodes = rootCodes(boardOf(early(plan, 12), {}, opp));
+        EXPECT_EQ(struck(protectedCodes, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}})) << plan;
+        // A onto T, right curl only (G stands in front of A on the +x side).
+        EXPECT_EQ(struck(protectedCodes, Kind::RunBack_R, Kind::RunBack_L), (Slots{{0, 1}})) << plan;
+
+        const std::vector<int32_t> open = rootCodes(boardOf(early(plan, 10), {}, opp));
+        EXPECT_EQ(struck(open, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}, {2, 0}, {2, 0}})) << plan;
+        EXPECT_EQ(struck(open, Kind::RunBack_R, Kind::RunBack_L),
+                  (Slots{{0, 1}, {2, 0}, {2, 0}, {2, 1}, {2, 1}}))
+            << plan;
+    }
+    // Preventing a steal, the guard may be run back at any time, though not hit.
+    const std::vector<int32_t> steal = rootCodes(boardOf(early(Plan::PREVENT_STEAL, 12), {}, opp));
+    EXPECT_EQ(struck(steal, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}}));
+    EXPECT_EQ(struck(steal, Kind::RunBack_R, Kind::RunBack_L), (Slots{{0, 1}, {2, 0}, {2, 0}, {2, 1}, {2, 1}}));
+}
+
+}  // namespace
+}  // namespace Pebblon
