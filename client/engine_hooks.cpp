@@ -1,0 +1,49 @@
+#include "client/engine_hooks.h"
+
+// Built once the search's player and tables are in the tree; until then the
+// client library holds only the loop, and the pebblon executable cannot link.
+#if __has_include("search/player.h") && __has_include("search/transposition.h") && \
+    __has_include("strategy/killer.h")
+
+#include <unistd.h>
+
+#include "search/move_xy.h"
+#include "search/player.h"
+#include "search/transposition.h"
+
+namespace Pebblon {
+
+namespace {
+
+// The player remembers its end plans from shot to shot, so it lives as long
+// as the process.
+Brumo::MonteCarloPlayer<ClientField> player;
+
+void decideBySearch(const ClientField& field, uint64_t* moveWord, void*) {
+    MoveXY result{};
+    player.play(field, result);  // its status plays no part: every GO is answered
+    *moveWord = result.word;
+}
+
+void resetBothTables(void*) {
+    Brumo::clearMoveTable();
+    Brumo::resetBoardTable();
+}
+
+// Nothing learnt in one decision may survive into the next.
+void clearWhatTheSearchUsed(void*) {
+    if (Brumo::moveTableUsed() != 0) Brumo::clearMoveTable();
+    if (Brumo::boardTableUsed() > Brumo::RESERVED_BOARD_ENTRIES) Brumo::resetBoardTable();
+}
+
+const EngineHooks productionHooks{decideBySearch, resetBothTables, clearWhatTheSearchUsed, nullptr};
+
+}  // namespace
+
+const EngineHooks& engineHooks() { return productionHooks; }
+
+int recvCommand() { return recvCommand(STDIN_FILENO, STDOUT_FILENO, productionHooks, myField); }
+
+}  // namespace Pebblon
+
+#endif
