@@ -38,10 +38,10 @@ int spinOfKind(int kind) {
     if (kind == Kind::GUARD_LEFT) return 1;
     if (kind >= Kind::Center_Guard && kind <= Kind::Right_High_Guard) return 0;
     if (kind >= Kind::Left_Guard && kind <= Kind::Left_High_Guard) return 1;
-    // Below the guards the _R kind of a pair comes first, from Shot_Guard on
-    // the _L kind does.
-    if (kind < Kind::Center_Guard) return kind % 2 == 1 ? 0 : 1;
-    return kind % 2 == 1 ? 1 : 0;
+    // The early draws have their _R kind on odd numbers, every later pair
+    // on even numbers.
+    if (kind <= Kind::LEFT_SIDE_SHOT_L) return kind % 2 == 1 ? 0 : 1;
+    return kind % 2 == 0 ? 0 : 1;
 }
 
 // Kinds that only the root converts (with its ranged generators), and the
