@@ -1,0 +1,294 @@
+// Shot execution against plain rigid-body stepping.
+//
+// For three kinds of position (empty sheet: free path; one stone: the
+// one-stone path; a crowded house: the collision loop) the same noisy shots
+// are played by ThinkBoard::makeMove and by what a user would otherwise
+// write: every stone a Box2D body, the stones' deceleration and curl applied
+// as velocity kicks around 1 ms engine steps until everything rests. The run
+// ends with the speed ratio fast/plain per kind and the mean distance between
+// the two resting points of the thrown stone.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "physics/noise.h"
+#include "physics/rigid_body.h"
+#include "physics/shot_conversion.h"
+#include "physics/sim_tables.h"
+#include "physics/think_board.h"
+#include "physics/zobrist.h"
+
+namespace {
+
+using namespace Pebblon;
+using Brumo::ThinkBoard;
+
+constexpr int SHOTS_PER_KIND = 256;
+constexpr int THROWN_COLOUR = 1;  // shotsLeft 10; every other stone is colour 0
+constexpr float PLAIN_STEP_SECONDS = 0.001f;
+constexpr double PLAIN_KICK = FRICTION * 0.001;        // m/s lost per step
+constexpr double PLAIN_SIDE_KICK = PLAIN_KICK * CURL_RATE;
+
+struct Scenario {
+    std::vector<ThinkBoard> boards;           // one start position per shot
+    std::vector<fMoveXY<double>> requested;   // the shot asked for
+    std::vector<fMoveXY<double>> noisy;       // the same shot with one noise draw
+};
+
+ThinkBoard emptyBoard() {
+    ThinkBoard b;
+    b.clear();
+    b.shotsLeft = 10;
+    return b;
+}
+
+void finishSetUp(ThinkBoard& b) {
+    double front = 999.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < b.count[c]; ++i) {
+            b.flags[c][i] = c;
+            front = std::min(front, b.stones[c][i].y);
+        }
+    if (b.count[0] + b.count[1] > 0) b.frontY = std::min(IN_HOUSE_LIMIT, front);
+    b.rehash();
+    b.countEndScore();
+}
+
+// Non-overlapping stones of colour 0 in the house and the guard zone.
+ThinkBoard randomBoard(std::mt19937& rng, int stones) {
+    std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-3.0, 1.8);
+    ThinkBoard b = emptyBoard();
+    while (b.count[0] < stones) {
+        const double x = ux(rng), y = uy(rng);
+        bool free = true;
+        for (int i = 0; i < b.count[0]; ++i)
+            if (std::hypot(b.stones[0][i].x - x, b.stones[0][i].y - y) < STONE_DIAMETER + 0.01) free = false;
+        if (free) b.pushStone(0, x, y);
+    }
+    finishSetUp(b);
+    return b;
+}
+
+fMoveXY<double> drawShot(std::mt19937& rng, int spin) {
+    std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-4.0, 1.8);
+    fMoveXY<double> s{0.0, 0.0, spin};
+    FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &s);
+    return s;
+}
+
+fMoveXY<double> hitShot(std::mt19937& rng, const ThinkBoard& b, int spin) {
+    std::uniform_int_distribution<int> pick(0, b.count[0] - 1);
+    std::uniform_real_distribution<double> extra(1.0, 5.0), offset(-0.15, 0.15);
+    const auto& target = b.stones[0][pick(rng)];
+    fMoveXY<double> s{0.0, 0.0, spin};
+    FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &s);
+    return s;
+}
+
+Scenario makeScenario(int stones) {
+    std::mt19937 rng(1000 + stones);
+    FastSimulator::seedNoiseEngine(4242 + stones);
+    Scenario sc;
+    for (int i = 0; i < SHOTS_PER_KIND; ++i) {
+        const ThinkBoard b = stones == 0 ? emptyBoard() : randomBoard(rng, stones);
+        const int spin = i % 2;
+        const fMoveXY<double> shot = (stones == 0 || i % 4 == 0) ? drawShot(rng, spin) : hitShot(rng, b, spin);
+        sc.boards.push_back(b);
+        sc.requested.push_back(shot);
+        sc.noisy.push_back(FastSimulator::applyNoise(
+            shot, FastSimulator::drawNoise(FastSimulator::noiseEngine())));
+    }
+    return sc;
+}
+
+const Scenario& scenario(int stones) {
+    static std::map<int, Scenario> cache;
+    auto it = cache.find(stones);
+    if (it == cache.end()) it = cache.emplace(stones, makeScenario(stones)).first;
+    return it->second;
+}
+
+// ---- the plain rigid-body simulation ----------------------------------------
+
+bool inPlay(const b2Vec2& p) { return inPlayArea(p.x, p.y); }
+
+// Deceleration and curl as one velocity kick; stops a body that would reverse.
+void plainKick(b2Body* body, double k, double side) {
+    const b2Vec2 v = body->GetLinearVelocity();
+    const double speed = std::hypot(v.x, v.y);
+    if (speed <= k) {
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        body->SetAngularVelocity(0.0f);
+        return;
+    }
+    const double w = body->GetAngularVelocity();
+    const double s = w > 0 ? side : (w < 0 ? -side : 0.0);
+    const double ux = v.x / speed, uy = v.y / speed;
+    body->SetLinearVelocity(b2Vec2(static_cast<float>(v.x - k * ux + s * uy),
+                                   static_cast<float>(v.y - k * uy - s * ux)));
+}
+
+// Plays the shot and returns whether the thrown stone rests in play (at *rest).
+bool plainShot(const ThinkBoard& start, const fMoveXY<double>& shot, fPosXY<double>* rest) {
+    b2World world(b2Vec2(0.0f, 0.0f));
+    b2Body* bodies[17];
+    int n = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < start.count[c]; ++i)
+            bodies[n++] = FastSimulator::createBody(start.stones[c][i].x, start.stones[c][i].y, &world);
+    b2Body* thrown = FastSimulator::createBody(0.0, -RELEASE_DISTANCE, &world);
+    thrown->SetLinearVelocity(b2Vec2(static_cast<float>(shot.vx), static_cast<float>(shot.vy)));
+    thrown->SetAngularVelocity(static_cast<float>(shot.spin == 0 ? CURL_RATE : -CURL_RATE));
+    bodies[n++] = thrown;
+    bool thrownInPlay = true;
+
+    plainKick(thrown, PLAIN_KICK * 0.5, PLAIN_SIDE_KICK * 0.5);
+    for (int step = 0; step < 100000; ++step) {
+        world.Step(PLAIN_STEP_SECONDS, 10, 10);
+        bool moving = false;
+        for (int i = 0; i < n; ++i) {
+            if (bodies[i] == nullptr) continue;
+            if (!inPlay(bodies[i]->GetPosition())) {
+                if (bodies[i] == thrown) thrownInPlay = false;
+                world.DestroyBody(bodies[i]);
+                bodies[i] = nullptr;
+                continue;
+            }
+            const b2Vec2 v = bodies[i]->GetLinearVelocity();
+            if (v.x == 0.0f && v.y == 0.0f) continue;
+            plainKick(bodies[i], PLAIN_KICK, PLAIN_SIDE_KICK);
+            moving = true;
+        }
+        if (!moving) break;
+    }
+    if (thrownInPlay) *rest = {thrown->GetPosition().x, thrown->GetPosition().y};
+    return thrownInPlay;
+}
+
+// The thrown stone after makeMoveExact: its colour holds only it.
+bool fastShot(const ThinkBoard& start, const fMoveXY<double>& shot, fPosXY<double>* rest) {
+    ThinkBoard b = start;
+    b.makeMoveExact(shot);
+    if (b.count[THROWN_COLOUR] == 0) return false;
+    *rest = {b.stones[THROWN_COLOUR][0].x, b.stones[THROWN_COLOUR][0].y};
+    return true;
+}
+
+struct Agreement {
+    double meanDistance = 0.0;  // m, over shots where both keep the stone
+    double maxDistance = 0.0;
+    int compared = 0;
+    int disagreements = 0;      // one keeps the thrown stone in play, the other not
+};
+
+Agreement compare(int stones) {
+    const Scenario& sc = scenario(stones);
+    Agreement a;
+    for (int i = 0; i < SHOTS_PER_KIND; ++i) {
+        fPosXY<double> fast{}, plain{};
+        const bool f = fastShot(sc.boards[i], sc.noisy[i], &fast);
+        const bool p = plainShot(sc.boards[i], sc.noisy[i], &plain);
+        if (f != p) {
+            ++a.disagreements;
+        } else if (f) {
+            const double d = std::hypot(fast.x - plain.x, fast.y - plain.y);
+            a.meanDistance += d;
+            a.maxDistance = std::max(a.maxDistance, d);
+            ++a.compared;
+        }
+    }
+    if (a.compared) a.meanDistance /= a.compared;
+    return a;
+}
+
+void setUpTables() {
+    static bool done = [] {
+        FastSimulator::buildSimulatorTablesOnce();
+        initZobristKeys();
+        return true;
+    }();
+    (void)done;
+}
+
+void BM_MakeMove(benchmark::State& state) {
+    setUpTables();
+    const int stones = static_cast<int>(state.range(0));
+    const Scenario& sc = scenario(stones);
+    FastSimulator::seedNoiseEngine(77);
+    int i = 0, collided = 0;
+    for (auto _ : state) {
+        ThinkBoard b = sc.boards[i];
+        const int r = b.makeMove(sc.requested[i]);
+        collided += r == 2;
+        benchmark::DoNotOptimize(b);
+        if (++i == SHOTS_PER_KIND) i = 0;
+    }
+    state.counters["collided"] =
+        benchmark::Counter(static_cast<double>(collided), benchmark::Counter::kAvgIterations);
+}
+
+void BM_PlainBox2D(benchmark::State& state) {
+    setUpTables();
+    const int stones = static_cast<int>(state.range(0));
+    const Scenario& sc = scenario(stones);
+    int i = 0;
+    for (auto _ : state) {
+        fPosXY<double> rest{};
+        benchmark::DoNotOptimize(plainShot(sc.boards[i], sc.noisy[i], &rest));
+        benchmark::DoNotOptimize(rest);
+        if (++i == SHOTS_PER_KIND) i = 0;
+    }
+    const Agreement a = compare(stones);
+    state.counters["rest_diff_mm_mean"] = a.meanDistance * 1000.0;
+    state.counters["rest_diff_mm_max"] = a.maxDistance * 1000.0;
+    state.counters["in_out_disagree"] = a.disagreements;
+    state.counters["compared"] = a.compared;
+}
+
+BENCHMARK(BM_MakeMove)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainBox2D)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// Console output plus the fast/plain ratios of this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) {
+                realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
+                cpuTime[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const char* names[] = {"empty sheet (free path)", "one stone", "crowded house (8 stones)"};
+        const int args[] = {0, 1, 8};
+        for (int k = 0; k < 3; ++k) {
+            const std::string arg = "/" + std::to_string(args[k]);
+            const std::string fast = "BM_MakeMove" + arg, plain = "BM_PlainBox2D" + arg;
+            if (!realTime.count(fast) || !realTime.count(plain)) continue;
+            std::printf("%-26s plain 1 ms Box2D / makeMove: %.0fx real time, %.0fx CPU time\n",
+                        names[k], realTime[plain] / realTime[fast], cpuTime[plain] / cpuTime[fast]);
+        }
+    }
+
+private:
+    std::map<std::string, double> realTime, cpuTime;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
