@@ -1,10 +1,5 @@
 #include "client/engine_hooks.h"
 
-// Built once the search's player and tables are in the tree; until then the
-// client library holds only the loop, and the pebblon executable cannot link.
-#if __has_include("search/player.h") && __has_include("search/transposition.h") && \
-    __has_include("strategy/killer.h")
-
 #include <unistd.h>
 
 #include "search/move_xy.h"
@@ -45,5 +40,3 @@ const EngineHooks& engineHooks() { return productionHooks; }
 int recvCommand() { return recvCommand(STDIN_FILENO, STDOUT_FILENO, productionHooks, myField); }
 
 }  // namespace Pebblon
-
-#endif

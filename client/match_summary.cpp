@@ -1,5 +1,7 @@
 #include "client/match_summary.h"
 
+#include <sstream>
+
 namespace Pebblon {
 
 namespace {
@@ -12,12 +14,15 @@ void writeLine(std::ostream& out, const char* label, long wins, long losses, lon
 
 }  // namespace
 
-void writeMatchSummary(std::ostream& out, const ClientField& f) {
+void writeMatchSummary(std::ostream& stream, const ClientField& f) {
+    // Composed first so an unbuffered stream receives it in one write.
+    std::ostringstream out;
     writeLine(out, "b game ", f.wins[0], f.losses[0], f.draws[0][1], f.draws[0][0]);
     writeLine(out, "w game ", f.wins[1], f.losses[1], f.draws[1][1], f.draws[1][0]);
     writeLine(out, "all    ", long{f.wins[0]} + f.wins[1], long{f.losses[0]} + f.losses[1],
               long{f.draws[0][1]} + f.draws[1][1], long{f.draws[0][0]} + f.draws[1][0]);
-    out.flush();
+    stream << out.str();
+    stream.flush();
 }
 
 }  // namespace Pebblon

@@ -10,11 +10,9 @@
 #include "physics/sim_tables.h"
 #include "physics/zobrist.h"
 #include "search/random.h"
+#include "strategy/predicates.h"
 
 namespace Pebblon {
-
-// The blocking-zone tables of the position predicates (strategy subsystem).
-void initPredicateTables();
 
 uint32_t clockSeedNow() { return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))); }
 
