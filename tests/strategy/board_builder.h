@@ -2,7 +2,7 @@
 // its root board: cleared record, header ints, stones pushed in order.
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
 #include "physics/think_board.h"
 
@@ -25,8 +25,29 @@ struct Position {
 inline int moverOf(int shotsLeft) { return 1 - shotsLeft % 2; }
 inline int opponentOf(int shotsLeft) { return shotsLeft % 2; }
 
-inline Brumo::ThinkBoard makeBoard(const Position& pos, std::initializer_list<Stone> colour0,
-                                   std::initializer_list<Stone> colour1) {
+// The derived data the move decision adds after pushing the stones: flag
+// words (colour, and while more than eleven shots remain the free-guard-zone
+// bits), the front bound that lets shots skip collision checks, keys and the
+// end score.
+inline void finishSetUp(Brumo::ThinkBoard* b) {
+    if (b->count[0] + b->count[1] == 0) return;
+    constexpr double GUARD_ZONE_Y = -0.14499999582767487;
+    b->frontY = 1.975000038743019;
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < b->count[c]; ++i) {
+            const fPosXYRT<double>& s = b->stones[c][i];
+            b->flags[c][i] = c;
+            if (s.y < b->frontY) b->frontY = s.y;
+            if (b->shotsLeft > 11 && s.r >= 1.975000038743019 && s.y < GUARD_ZONE_Y)
+                b->flags[c][i] |= c == b->ownColour ? 4 : 12;
+        }
+    }
+    b->rehash();
+    b->countEndScore();
+}
+
+inline Brumo::ThinkBoard makeBoard(const Position& pos, const std::vector<Stone>& colour0,
+                                   const std::vector<Stone>& colour1) {
     Brumo::ThinkBoard b;
     b.clear();
     b.shotsLeft = pos.shotsLeft;
@@ -37,12 +58,13 @@ inline Brumo::ThinkBoard makeBoard(const Position& pos, std::initializer_list<St
     b.opponentPlan = pos.opponentPlan;
     for (const Stone& s : colour0) b.pushStone(0, s.x, s.y);
     for (const Stone& s : colour1) b.pushStone(1, s.x, s.y);
+    finishSetUp(&b);
     return b;
 }
 
 // Stones given as the mover's and the opponent's instead of by colour.
-inline Brumo::ThinkBoard makeBoardForMover(const Position& pos, std::initializer_list<Stone> own,
-                                           std::initializer_list<Stone> opp) {
+inline Brumo::ThinkBoard makeBoardForMover(const Position& pos, const std::vector<Stone>& own,
+                                           const std::vector<Stone>& opp) {
     return moverOf(pos.shotsLeft) == 0 ? makeBoard(pos, own, opp) : makeBoard(pos, opp, own);
 }
 

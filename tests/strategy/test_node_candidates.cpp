@@ -15,11 +15,7 @@ using TestBoards::Position;
 using TestBoards::Stone;
 
 Brumo::ThinkBoard boardOf(const Position& pos, const std::vector<Stone>& own, const std::vector<Stone>& opp) {
-    Brumo::ThinkBoard b = makeBoardForMover(pos, {}, {});
-    const int mover = TestBoards::moverOf(pos.shotsLeft);
-    for (const Stone& s : own) b.pushStone(mover, s.x, s.y);
-    for (const Stone& s : opp) b.pushStone(1 - mover, s.x, s.y);
-    return b;
+    return makeBoardForMover(pos, own, opp);
 }
 
 TEST(NodeCandidates, LateEndLists) {

@@ -23,11 +23,7 @@ struct LateEndCase {
 };
 
 Brumo::ThinkBoard boardOf(const Position& pos, const std::vector<Stone>& own, const std::vector<Stone>& opp) {
-    Brumo::ThinkBoard b = makeBoardForMover(pos, {}, {});
-    const int mover = TestBoards::moverOf(pos.shotsLeft);
-    for (const Stone& s : own) b.pushStone(mover, s.x, s.y);
-    for (const Stone& s : opp) b.pushStone(1 - mover, s.x, s.y);
-    return b;
+    return makeBoardForMover(pos, own, opp);
 }
 
 Position late(int shotsLeft, int scoreDiff, int endsLeft) {
