@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,8 @@ void killGroupsAndDie(int signal) {
     ::raise(signal);
 }
 
+constexpr std::chrono::milliseconds ORPHAN_PATIENCE{500};
+
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
@@ -64,6 +67,11 @@ void installRefereeSignalHandling() {
 
 std::unique_ptr<ChildProcess> ChildProcess::spawn(const std::string& command, const std::string& stderrPath,
                                                   std::string* error) {
+    // A player that dies must show up as a failed write, never end the referee.
+    ::signal(SIGPIPE, SIG_IGN);
+    // Whatever a player leaves running is handed to the referee when its
+    // parent dies, so the referee can reap it (not every init does).
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     int input[2], output[2];
     if (::pipe2(input, O_CLOEXEC) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
@@ -181,6 +189,19 @@ ExitKind ChildProcess::exitKind(std::chrono::milliseconds patience) {
     }
 }
 
+void ChildProcess::reapOrphans() {
+    // Members of the group that outlived the leader come to the referee as
+    // they lose their parents; collect them until the group is empty.
+    const auto giveUp = Clock::now() + ORPHAN_PATIENCE;
+    while (Clock::now() < giveUp) {
+        int status = 0;
+        const pid_t r = ::waitpid(-pid_, &status, WNOHANG);
+        if (r > 0) continue;
+        if (r < 0 && errno == ECHILD && ::kill(-pid_, 0) != 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void ChildProcess::shutdown(std::chrono::milliseconds grace) {
     if (reaped_ || pid_ <= 0) return;
     if (toChild_ >= 0) ::close(toChild_);
@@ -192,6 +213,7 @@ void ChildProcess::shutdown(std::chrono::milliseconds grace) {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    reapOrphans();
     reaped_ = true;
     unregisterGroup(pid_);
     if (fromChild_ >= 0) ::close(fromChild_);

@@ -43,6 +43,7 @@ public:
 
 private:
     ChildProcess() = default;
+    void reapOrphans();
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;

@@ -54,8 +54,9 @@ Shot applyMiss(const Shot& asked, double across, double along) {
     const Point aimedVelocity = straightDrawVelocity(aim);
     const Point missedVelocity = straightDrawVelocity(missed);
     Shot thrown = asked;
-    thrown.vx += aimedVelocity.x - missedVelocity.x;
-    thrown.vy += aimedVelocity.y - missedVelocity.y;
+    // The thrower misses the asked shot the way the reference draw misses its point.
+    thrown.vx += missedVelocity.x - aimedVelocity.x;
+    thrown.vy += missedVelocity.y - aimedVelocity.y;
     return thrown;
 }
 

@@ -34,8 +34,9 @@ uint64_t mixSeed(uint64_t seed, uint64_t a, uint64_t b = 0, uint64_t c = 0);
 // from the release point: speed sqrt(2 * friction * distance) along it.
 Point straightDrawVelocity(Point offset);
 
-// The asked shot with the velocity error of the given miss (metres across and
-// along the line of delivery) applied.
+// The asked shot with the velocity error of the given miss applied: metres
+// across the line of delivery (positive towards +x) and along it (positive:
+// further down the sheet).
 Shot applyMiss(const Shot& asked, double across, double along);
 
 // Draws a miss from `random` and applies it.

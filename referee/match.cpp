@@ -1,5 +1,6 @@
 #include "referee/match.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,13 +61,14 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
     auto playerA = makePlayer(settings.specA, nameA, settings.player);
     auto playerB = makePlayer(settings.specB, nameB, settings.player);
     MatchSummary summary(nameA, nameB);
-    const int totalGames = 2 * settings.pairs;
+    const int totalGames = settings.games > 0 ? std::min(settings.games, 2 * settings.pairs) : 2 * settings.pairs;
     bool stopped = false;
     for (int pair = 0; pair < settings.pairs && !stopped; ++pair) {
         if (pair % settings.shardCount != settings.shardIndex - 1) continue;
         const uint64_t pairSeed = mixSeed(settings.seed, static_cast<uint64_t>(pair));
         for (int round = 0; round < 2; ++round) {
             const int game = 2 * pair + round;
+            if (game >= totalGames) break;
             const int aSide = round;  // A throws first in the first end of the pair's first game
             Player& side0 = aSide == 0 ? *playerA : *playerB;
             Player& side1 = aSide == 0 ? *playerB : *playerA;

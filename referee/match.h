@@ -16,6 +16,7 @@ struct MatchSettings {
     std::string specA, specB;   // "builtin:..." or a shell command
     std::string nameA, nameB;   // empty: derived from the spec
     int pairs = 1;
+    int games = 0;              // when positive, stop after this many games (the last pair may be half)
     uint64_t seed = 1;
     int shardIndex = 1;         // this process plays pairs p with p mod shardCount == shardIndex - 1
     int shardCount = 1;

@@ -1,5 +1,6 @@
 #include "referee/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@ const char* const USAGE =
     "SPEC is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
     "  --name-a NAME, --name-b NAME  names in progress lines and records\n"
     "  --pairs N               pairs of games, sides swapped within a pair (1)\n"
+    "  --games N               stop after N games (sets --pairs to at least N/2 rounded up)\n"
     "  --ends N                ends per game (10)\n"
     "  --extra-ends N          extra ends on a tie before a draw (1)\n"
     "  --time-ms MS            thinking time per side and game (150000)\n"
@@ -95,7 +97,10 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
         else if (option == "--name-a") ok = r.text(option, &s->nameA);
         else if (option == "--name-b") ok = r.text(option, &s->nameB);
         else if (option == "--pairs") ok = r.integer(option, 1, 1000000, &n) && ((s->pairs = static_cast<int>(n)), true);
-        else if (option == "--ends") ok = r.integer(option, 1, 16, &n) && ((s->game.ends = static_cast<int>(n)), true);
+        else if (option == "--games") {
+            ok = r.integer(option, 1, 2000000, &n);
+            s->games = static_cast<int>(n);
+        } else if (option == "--ends") ok = r.integer(option, 1, 16, &n) && ((s->game.ends = static_cast<int>(n)), true);
         else if (option == "--extra-ends")
             ok = r.integer(option, 0, 16, &n) && ((s->game.extraEndsCap = static_cast<int>(n)), true);
         else if (option == "--time-ms") ok = r.integer(option, 1, 1LL << 40, &s->game.thinkingTimeMs);
@@ -131,6 +136,7 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
         else ok = r.fail("unknown option " + option);
         if (!ok) return false;
     }
+    if (s->games > 0) s->pairs = std::max(s->pairs, (s->games + 1) / 2);
     if (s->specA.empty() || s->specB.empty()) return r.fail("both --player-a and --player-b are needed");
     if (s->pictures && s->outDir.empty()) return r.fail("--pictures needs --out");
     return true;

@@ -1,0 +1,143 @@
+// Misbehaving players: each ends its game with its own reason, the match goes
+// on with the next game, and no process of theirs is left behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "referee/json.h"
+#include "referee/match.h"
+
+namespace Pebblon::Referee {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Any trace of the process, a zombie included.
+bool processExists(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }
+
+std::vector<pid_t> readPids(const fs::path& file) {
+    std::vector<pid_t> pids;
+    std::ifstream in(file);
+    pid_t p;
+    while (in >> p) pids.push_back(p);
+    return pids;
+}
+
+std::vector<JsonValue> readRecords(const fs::path& file) {
+    std::vector<JsonValue> records;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        JsonValue v;
+        EXPECT_TRUE(parseJson(line, &v)) << line.substr(0, 200);
+        records.push_back(v);
+    }
+    return records;
+}
+
+class RefereePlayerHandling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("referee-players-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    MatchSettings settingsFor(const std::string& command) const {
+        MatchSettings s;
+        s.specA = command;
+        s.specB = "builtin:draw";
+        s.nameA = "fake";
+        s.pairs = 1;
+        s.seed = 17;
+        s.outDir = (dir_ / "out").string();
+        s.game.ends = 1;
+        s.game.extraEndsCap = 0;
+        s.game.thinkingTimeMs = 400;
+        s.game.timeMarginMs = 100;
+        s.game.readyTimeoutMs = 1000;
+        s.player.shutdownGrace = std::chrono::milliseconds(200);
+        return s;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind) {
+    struct Case {
+        const char* name;
+        std::string command;  // %P is replaced by the pid file
+        const char* reason;
+    } cases[] = {
+        {"well behaved", std::string(REFEREE_FAKE_PLAYER) + " normal %P", "normal"},
+        {"crashes at its third shot", std::string(REFEREE_FAKE_PLAYER) + " crash %P 3", "crash"},
+        {"exits quietly at its second shot", std::string(REFEREE_FAKE_PLAYER) + " quit %P 2", "disconnect"},
+        {"never answers GO", std::string(REFEREE_FAKE_PLAYER) + " silent %P", "time"},
+        {"answers too late", std::string(REFEREE_FAKE_PLAYER) + " late %P 800", "time"},
+        {"answers garbage", std::string(REFEREE_FAKE_PLAYER) + " garbage %P", "illegal"},
+        {"answers spin 7", std::string(REFEREE_FAKE_PLAYER) + " badspin %P", "illegal"},
+        {"spams its standard error", std::string(REFEREE_FAKE_PLAYER) + " spam %P 4", "normal"},
+        {"replies without terminator", std::string(REFEREE_FAKE_PLAYER) + " unterminated %P", "normal"},
+        {"replies with a line end", std::string(REFEREE_FAKE_PLAYER) + " newline %P", "normal"},
+        {"never answers ISREADY, with a child of its own", std::string(REFEREE_FAKES_DIR) + "/never_ready.sh %P",
+         "time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pidFile = dir_ / "pids.txt";
+        fs::remove(pidFile);
+        std::string command = c.command;
+        command.replace(command.find("%P"), 2, pidFile.string());
+        std::ostringstream out;
+        ASSERT_EQ(runMatch(settingsFor(command), out), 0);
+
+        // Both games of the pair were played, each to the same end.
+        const auto records = readRecords(dir_ / "out" / "games.jsonl");
+        ASSERT_EQ(records.size(), 2u) << out.str();
+        for (const JsonValue& r : records) {
+            EXPECT_EQ(r["termination"]["reason"].text, c.reason) << r["termination"]["detail"].text;
+            if (std::string(c.reason) != "normal") {
+                EXPECT_EQ(r["termination"]["side"].number, r["a_side"].number);
+                EXPECT_EQ(r["score_a"].number, 0.0);
+            }
+        }
+        EXPECT_NE(out.str().find("Score of fake vs draw:"), std::string::npos);
+
+        // Every process the fake started is gone, zombies included: the
+        // referee reaps what the player left behind.
+        const std::vector<pid_t> pids = readPids(pidFile);
+        EXPECT_GE(pids.size(), 2u);
+        for (pid_t pid : pids) {
+            EXPECT_FALSE(processExists(pid)) << "pid " << pid;
+            int status = 0;
+            errno = 0;
+            EXPECT_EQ(::waitpid(pid, &status, WNOHANG), -1) << "an unreaped child " << pid;
+        }
+    }
+}
+
+TEST_F(RefereePlayerHandling, StandardErrorGoesToAFilePerGame) {
+    const fs::path pidFile = dir_ / "pids.txt";
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(settingsFor(std::string(REFEREE_FAKE_PLAYER) + " spam " + pidFile.string() + " 2"), out), 0);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_ / "out" / "stderr")) {
+        if (entry.path().filename().string().find("fake") == std::string::npos) continue;
+        ++files;
+        // Eight replies, each after 128 KiB of diagnostics: more than a pipe holds.
+        EXPECT_EQ(fs::file_size(entry.path()), 8u * 2u * 64u * 1024u);
+    }
+    EXPECT_EQ(files, 2);
+}
+
+}  // namespace
+}  // namespace Pebblon::Referee
