@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "physics/collision.h"
 #include "physics/path_step.h"
@@ -218,38 +219,57 @@ TEST_F(CollisionLoop, SpentBudgetHandsTheShotToTheRigidBodyFinish) {
     EXPECT_EQ(distanceTo(b, 0, nearestSlot(b, 0, 1.5, 1.5), 1.5, 1.5), 0.0);
 }
 
-// A shot among nine stones, found by searching random crowded houses, whose
-// cascade outlasts the budget when thrown exactly.
+// Crowded houses hit hard: a few cascades in ten thousand outlast the event
+// budget. Search a fixed sequence of random houses for one and check that the
+// rigid-body finish completes it, and that with every stone protected the
+// same shot becomes void once any stone leaves play.
 TEST_F(CollisionLoop, CrowdedHouseCascadeIsFinishedByTheRigidBody) {
-    ThinkBoard start = makeBoard(4, {
-        {0, 0.092872015959380771, -1.1932441477633442},
-        {0, -0.45719988846577309, 1.4812257182138397},
-        {0, 0.099297258231681562, -2.1184103175005742},
-        {0, 1.5698043825241361, -1.4315712567676528},
-        {0, -0.27256427231213864, -2.640961117373442},
-        {1, 0.78029820101138481, 0.28237025499605073},
-        {1, -1.2026122203872056, 0.014337277489360201},
-        {1, -1.0239387608658255, -0.66058376019612774},
-        {1, 0.027934439273203049, -2.6483495770495828},
-    });
-    const fMoveXY<double> shot{-0.76203138617756061, 31.527124525972162, 0};
-    ThinkBoard b = start;
-    const uint64_t before = rigidBodyHandOvers();
-    ASSERT_EQ(b.makeMoveExact(shot), 2);
-    EXPECT_EQ(rigidBodyHandOvers(), before + 1);
-    expectConsistent(b);
-    EXPECT_LE(b.count[0] + b.count[1], 10);
-    EXPECT_FALSE(sameBytes(b, start));
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-3.0, 1.8), extra(2.0, 8.0);
+    int handedOver = 0, voided = 0;
+    for (int attempt = 0; attempt < 40000 && handedOver < 3; ++attempt) {
+        ThinkBoard start = makeBoard(4, {});
+        const int stones = 8 + attempt % 5;
+        for (int k = 0; k < stones; ++k) {
+            double x, y;
+            bool clear;
+            do {
+                x = ux(rng);
+                y = uy(rng);
+                clear = true;
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < start.count[c]; ++i)
+                        if (std::hypot(start.stones[c][i].x - x, start.stones[c][i].y - y) < 0.3) clear = false;
+            } while (!clear);
+            start.pushStone(k % 2, x, y);
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < start.count[c]; ++i) start.flags[c][i] = c;
+        start.frontY = -3.0;
+        const fMoveXY<double> shot = throughPoint(ux(rng) * 0.5, uy(rng), extra(rng), attempt % 2);
 
-    // Stones left play in that cascade; with every stone protected the same
-    // shot is void and nothing changes.
-    ASSERT_LT(b.count[0] + b.count[1], 10);
-    ThinkBoard guarded = start;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < guarded.count[c]; ++i) guarded.flags[c][i] |= Brumo::FLAG_PROTECTED;
-    const ThinkBoard guardedStart = guarded;
-    EXPECT_EQ(guarded.makeMoveExact(shot), 0);
-    EXPECT_TRUE(sameBytes(guarded, guardedStart));
+        ThinkBoard b = start;
+        const uint64_t before = rigidBodyHandOvers();
+        const int result = b.makeMoveExact(shot);
+        if (rigidBodyHandOvers() == before) continue;
+        ++handedOver;
+        ASSERT_EQ(rigidBodyHandOvers(), before + 1);
+        ASSERT_EQ(result, 2);
+        expectConsistent(b);
+        EXPECT_LE(b.count[0] + b.count[1], stones + 1);
+        EXPECT_FALSE(sameBytes(b, start));
+
+        if (b.count[0] + b.count[1] == stones + 1) continue;  // nothing left play
+        ThinkBoard guarded = start;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < guarded.count[c]; ++i) guarded.flags[c][i] |= Brumo::FLAG_PROTECTED;
+        const ThinkBoard guardedStart = guarded;
+        EXPECT_EQ(guarded.makeMoveExact(shot), 0);
+        EXPECT_TRUE(sameBytes(guarded, guardedStart));
+        ++voided;
+    }
+    EXPECT_EQ(handedOver, 3);
+    EXPECT_GE(voided, 1);
 }
 
 }  // namespace
