@@ -213,8 +213,8 @@ TEST_F(CollisionLoop, SpentBudgetHandsTheShotToTheRigidBodyFinish) {
     ASSERT_EQ(b.count[0], 2);
     ASSERT_EQ(b.count[1], 1);
     // Sliding apart untouched, each stone ends near its own table resting point.
-    EXPECT_LT(distanceTo(b, 0, nearestSlot(b, 0, rest0.x, rest0.y), rest0.x, rest0.y), 0.02);
-    EXPECT_LT(distanceTo(b, 1, 0, rest1.x, rest1.y), 0.02);
+    EXPECT_LT(distanceTo(b, 0, nearestSlot(b, 0, rest0.x, rest0.y), rest0.x, rest0.y), 0.003);
+    EXPECT_LT(distanceTo(b, 1, 0, rest1.x, rest1.y), 0.003);
     // The resting stone was never touched (1.5 is exact in single precision).
     EXPECT_EQ(distanceTo(b, 0, nearestSlot(b, 0, 1.5, 1.5), 1.5, 1.5), 0.0);
 }

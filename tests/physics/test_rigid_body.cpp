@@ -91,8 +91,9 @@ TEST_F(RigidBody, StonesSlidingApartStopNearTheirTableRestingPoints) {
     ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
     ASSERT_EQ(b.count[0], 1);
     ASSERT_EQ(b.count[1], 1);
-    EXPECT_LT(distanceTo(b, 0, 0, rest0.x, rest0.y), 0.02);
-    EXPECT_LT(distanceTo(b, 1, 0, rest1.x, rest1.y), 0.02);
+    // Half kick, then full kicks around each step: within a millimetre or two.
+    EXPECT_LT(distanceTo(b, 0, 0, rest0.x, rest0.y), 0.002);
+    EXPECT_LT(distanceTo(b, 1, 0, rest1.x, rest1.y), 0.002);
 }
 
 TEST_F(RigidBody, StruckRestingStoneMovesOnAndTheStrikerStops) {
