@@ -50,8 +50,8 @@ uint64_t refinedKey(const ThinkBoard& b, int level) {
 // The finer node of a position, seeded from the coarser node `coarse`.
 void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const ThinkBoard& b,
                            RecursiveNode& coarse) {
+    // Claimed entries are all zero bytes: the candidates start cleared.
     fine.lock.store(0, RELAXED);
-    std::memset(fine.children, 0, sizeof fine.children);
     fine.hashLevel = level;
     fine.shotsLeft = b.shotsLeft;
     fine.childCount = pushKiller(fine.children, b);

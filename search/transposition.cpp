@@ -1,5 +1,7 @@
 #include "search/transposition.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 #include <type_traits>
@@ -80,10 +82,24 @@ void zeroEntry(Entry& entry) {
     std::memset(static_cast<void*>(&entry), 0, sizeof entry);
 }
 
+// A node is written only after its claim, and only in its header, in the
+// candidates pushKiller filled and in the fields after the candidate array:
+// clearing those parts restores all zero bytes while touching a few cache
+// lines instead of 1808 bytes.
+void clearUsedParts(RecursiveNode& node) {
+    const size_t candidates = static_cast<size_t>(std::clamp(node.childCount, 0, NODE_CANDIDATE_CAPACITY));
+    auto* bytes = reinterpret_cast<unsigned char*>(&node);
+    std::memset(bytes, 0, offsetof(RecursiveNode, children) + candidates * sizeof(KillerChild));
+    std::memset(bytes + offsetof(RecursiveNode, childCount), 0,
+                sizeof(RecursiveNode) - offsetof(RecursiveNode, childCount));
+}
+
+void clearUsedParts(MoveRecord& record) { zeroEntry(record); }
+
 template <class Table>
 void clearClaimed(Table& table) {
     const uint32_t n = table.claimedCount.load(std::memory_order_relaxed);
-    for (uint32_t i = 0; i < n; ++i) zeroEntry(table.entries[table.claimed[i]]);
+    for (uint32_t i = 0; i < n; ++i) clearUsedParts(table.entries[table.claimed[i]]);
     table.claimedCount.store(0, std::memory_order_relaxed);
 }
 
@@ -105,10 +121,6 @@ void buildReservedNodes() {
     bdTT.usedCount.store(RESERVED_BOARD_ENTRIES, std::memory_order_relaxed);
 }
 
-// Clearing claimed entries one by one touches 1808 scattered bytes each;
-// past a quarter of the table a sequential sweep is as cheap.
-constexpr uint32_t SWEEP_THRESHOLD = BOARD_ENTRIES / 4;
-
 }  // namespace
 
 Lookup<RecursiveNode> lookupBoard(uint64_t key) {
@@ -127,17 +139,7 @@ void clearMoveTable() {
 }
 
 void resetBoardTable() {
-    if (bdTT.claimedCount.load(std::memory_order_relaxed) > SWEEP_THRESHOLD) {
-        sweepBoardTable();
-        return;
-    }
     clearClaimed(bdTT);
-    buildReservedNodes();
-}
-
-void sweepBoardTable() {
-    std::memset(static_cast<void*>(bdTT.entries), 0, sizeof bdTT.entries);
-    bdTT.claimedCount.store(0, std::memory_order_relaxed);
     buildReservedNodes();
 }
 

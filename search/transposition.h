@@ -109,11 +109,9 @@ inline void publishKey(Entry& entry, uint64_t key) {
 // Zeroes every record of mvTT; usedCount 0.
 void clearMoveTable();
 // Zeroes every entry of bdTT, then rebuilds the 16 empty-sheet nodes;
-// usedCount 16.
+// usedCount 16. Only entries claimed since the last reset can be non-zero,
+// so only those are cleared. A claimed entry is therefore all zero bytes.
 void resetBoardTable();
-// The same results by sweeping the whole reservation; resetBoardTable falls
-// back to it when most of the table was claimed.
-void sweepBoardTable();
 
 uint32_t boardTableUsed();
 uint32_t moveTableUsed();

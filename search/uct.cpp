@@ -94,8 +94,9 @@ bool cutOff(const ThinkBoard& b, int m, double bias, double* value) {
 }
 
 void initialiseNode(RecursiveNode& node, uint64_t key, int level, const ThinkBoard& b) {
+    // A claimed entry is all zero bytes (the resets clear whatever a
+    // decision wrote), so its 110 candidates are already cleared.
     node.lock.store(0, std::memory_order_relaxed);
-    std::memset(node.children, 0, sizeof node.children);
     node.hashLevel = level;
     node.shotsLeft = b.shotsLeft;
     node.childCount = pushKiller(node.children, b);
