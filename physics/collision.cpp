@@ -17,7 +17,6 @@ namespace {
 
 constexpr double RECEDING_TOLERANCE_SQ = 1e-05;  // m^2
 constexpr double NO_EVENT_TIME = 9999.0;         // s
-constexpr int MAX_APPROACH_STEPS = 4096;         // safety net; approaches take tens
 
 thread_local uint64_t handOverCount = 0;
 

@@ -13,8 +13,6 @@ namespace Pebblon::FastSimulator {
 // Two stones touch when their centres are less than a diameter plus this apart.
 inline constexpr double CONTACT_TOLERANCE = 0.0006;                    // m
 inline constexpr double CONTACT_DISTANCE_SQ = 0.08444835515008933;      // m^2, (diameter + tolerance)^2
-// Twice the cosine used to estimate the range left after covering a chord.
-inline constexpr double CHORD_COSINE_TWICE = 1.998888837344528;
 inline constexpr int EVENT_BUDGET = 101;                                // iterations before the rigid-body finish
 inline constexpr double SURFACE_TRANSFER = 0.159;                       // share of tangential surface speed passed on
 inline constexpr double SPIN_PER_TANGENTIAL_SPEED = 13.793103845167682; // 2 / STONE_RADIUS, 1/m

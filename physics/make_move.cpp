@@ -18,8 +18,6 @@ namespace {
 // straight-line range reaches RELEASE_DISTANCE - STONE_RADIUS + y.
 constexpr double REACH_FROM_RELEASE = 36.25499950349331;  // m
 constexpr double RECEDING_TOLERANCE = 1e-05;              // m
-// Far more chord steps than any approach needs; only a safety net.
-constexpr int MAX_APPROACH_STEPS = 4096;
 
 int throwColour(const ThinkBoard& b) { return 1 - (b.shotsLeft % 2); }
 

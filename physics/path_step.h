@@ -12,6 +12,11 @@
 
 namespace Pebblon::FastSimulator {
 
+// Twice the cosine used to estimate the range left after covering a chord.
+inline constexpr double CHORD_COSINE_TWICE = 1.998888837344528;
+// Approaches take tens of chord steps; this bound is only a safety net.
+inline constexpr int MAX_APPROACH_STEPS = 4096;
+
 // The tables describe spin 0; a stone with w <= 0 curls the other way, so its
 // lateral offset and its turn change sign.
 inline PathEntry mirroredFor(PathEntry e, double w) {
@@ -62,7 +67,7 @@ struct Approach {
 // two table entries.
 inline void advanceAlongChord(Approach& a, double chord) {
     const double rangeLeft = std::sqrt(a.range * a.range + chord * chord -
-                                       a.range * chord * 1.998888837344528);
+                                       a.range * chord * CHORD_COSINE_TWICE);
     const PathEntry next = pathFor(speedOfRange(rangeLeft), a.w);
     const fPosXY<double> p = displaced(a.x, a.y, a.direction + a.entry.turn,
                                        a.entry.dx - next.dx, a.entry.dy - next.dy);
