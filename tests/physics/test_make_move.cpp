@@ -163,6 +163,30 @@ TEST_F(NoisyDraw, SeededEngineGivesReproducibleBoards) {
     EXPECT_FALSE(sameBytes(other, first[0]));
 }
 
+// Search threads throw at the same time, each on its own board with its own
+// engine: the boards they reach are those of the same throws made one after
+// the other.
+TEST_F(NoisyDraw, ConcurrentThrowersMatchTheSameThrowsMadeInTurn) {
+    const ThinkBoard start = makeBoard(6, {{0, 0.3, 0.2}, {1, -0.5, -0.4}, {0, 0.1, -3.0}, {1, 1.0, 1.0}});
+    const fMoveXY<double> shots[] = {throughPoint(0.3, 0.2, 3.0, 0), drawTo(0.0, 0.0, 1),
+                                     throughPoint(-0.5, -0.4, 2.0, 1), drawTo(0.9, 0.6, 0)};
+    constexpr int THREADS = 4, THROWS = 200;
+    auto play = [&](int seed, ThinkBoard* out) {
+        seedNoiseEngine(1000 + seed);
+        for (int i = 0; i < THROWS; ++i) {
+            out[i] = start;
+            out[i].makeMove(shots[(i + seed) % 4]);
+        }
+    };
+    static ThinkBoard concurrent[THREADS][THROWS], inTurn[THREADS][THROWS];
+    std::thread workers[THREADS];
+    for (int t = 0; t < THREADS; ++t) workers[t] = std::thread(play, t, concurrent[t]);
+    for (auto& w : workers) w.join();
+    for (int t = 0; t < THREADS; ++t) play(t, inTurn[t]);
+    for (int t = 0; t < THREADS; ++t)
+        for (int i = 0; i < THROWS; ++i) ASSERT_TRUE(sameBytes(concurrent[t][i], inTurn[t][i])) << t << " " << i;
+}
+
 TEST_F(NoisyDraw, NoisyTeeDrawsScatterAroundTheTeeWithTheNoiseScale) {
     seedNoiseEngine(2718281);
     const fMoveXY<double> tee = drawTo(0.0, 0.0, 0);
