@@ -86,6 +86,7 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
             const bool normal = record.termination == Termination::Normal;
             summary.addGame(pair, points, normal ? "" : terminationName(record.termination),
                             !normal && record.failedSide == aSide);
+            for (const ShotRecord& shot : record.shots) summary.noteReplyTime(shot.side == aSide, shot.thinkMs);
             if (records.is_open()) records << gameRecordJson(record, place) << std::endl;
             if (settings.pictures && !settings.outDir.empty())
                 for (const EndRecord& end : record.ends) {

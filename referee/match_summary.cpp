@@ -1,5 +1,6 @@
 #include "referee/match_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,7 +15,7 @@ std::string number(const char* format, double value) {
 
 std::string eloText(double elo) {
     if (std::isinf(elo)) return elo > 0 ? "+inf" : "-inf";
-    return number("%.1f", elo);
+    return number("%.1f", std::abs(elo) < 0.05 ? 0.0 : elo);  // no "-0.0"
 }
 
 std::string failureList(const std::map<std::string, int>& failures) {
@@ -32,6 +33,11 @@ void MatchSummary::addGame(int pair, double pointsForA, const std::string& failu
     else ++tally_.draws;
     pairPoints_[pair].push_back(pointsForA);
     if (!failure.empty()) ++(failedIsA ? failuresA_ : failuresB_)[failure];
+}
+
+void MatchSummary::noteReplyTime(bool isA, double milliseconds) {
+    double& slowest = isA ? slowestA_ : slowestB_;
+    slowest = std::max(slowest, milliseconds);
 }
 
 Pentanomial MatchSummary::pentanomial() const {
@@ -77,6 +83,8 @@ void MatchSummary::printTable(std::ostream& out, const std::optional<SprtSetting
         << penta[3] << ", " << penta[4] << "]\n";
     out << "Abnormal endings: " << engineA_ << ": " << failureList(failuresA_) << "; " << engineB_ << ": "
         << failureList(failuresB_) << "\n";
+    out << "Slowest reply: " << engineA_ << ": " << number("%.0f", slowestA_) << " ms; " << engineB_ << ": "
+        << number("%.0f", slowestB_) << " ms\n";
     if (sprt) {
         const double llr = llrNormalizedElo(penta, sprt->elo0, sprt->elo1);
         const SprtBounds bounds = sprtBounds(sprt->alpha, sprt->beta);

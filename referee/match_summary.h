@@ -29,6 +29,9 @@ public:
     // `failure` is empty for a normal finish; otherwise the reason and whether A caused it.
     void addGame(int pair, double pointsForA, const std::string& failure = "", bool failedIsA = false);
 
+    // The longest a player took for one reply.
+    void noteReplyTime(bool isA, double milliseconds);
+
     const std::string& engineA() const { return engineA_; }
     const std::string& engineB() const { return engineB_; }
     const GameTally& tally() const { return tally_; }
@@ -43,6 +46,7 @@ private:
     GameTally tally_;
     std::map<int, std::vector<double>> pairPoints_;
     std::map<std::string, int> failuresA_, failuresB_;
+    double slowestA_ = 0.0, slowestB_ = 0.0;
 };
 
 }  // namespace Pebblon::Referee

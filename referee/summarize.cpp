@@ -30,6 +30,8 @@ int summarizeRecords(const std::vector<std::istream*>& inputs, std::ostream& out
             const std::string reason = termination["reason"].text;
             const bool normal = reason.empty() || reason == "normal";
             const bool failedIsA = termination["side"].number == record["a_side"].number;
+            for (const JsonValue& shot : record["shots"].items)
+                it->second.noteReplyTime(shot["side"].number == record["a_side"].number, shot["think_ms"].number);
             it->second.addGame(static_cast<int>(record["pair"].number), score->number, normal ? "" : reason,
                                !normal && failedIsA);
         }

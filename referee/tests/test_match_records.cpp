@@ -1,0 +1,150 @@
+// Matches on disk: records that rebuild the table, shards that add up to the
+// whole match, seeds that reproduce it, pictures of every end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "referee/json.h"
+#include "referee/match.h"
+#include "referee/summarize.h"
+
+namespace Pebblon::Referee {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines(const fs::path& file) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+// The part of a record that does not depend on timing: the ends as played.
+std::string endsOf(const std::string& record) {
+    const size_t from = record.find("\"ends\":[");
+    const size_t to = record.find(",\"shots\":");
+    return record.substr(from, to - from);
+}
+
+int gameOf(const std::string& record) {
+    JsonValue v;
+    EXPECT_TRUE(parseJson(record, &v));
+    return static_cast<int>(v["game"].number);
+}
+
+std::string tableOf(const std::string& matchOutput) {
+    const size_t from = matchOutput.find("Results of");
+    const size_t to = matchOutput.find("Records and pictures");
+    return matchOutput.substr(from, to - from);
+}
+
+class RefereeMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("referee-match-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    MatchSettings baseline(const std::string& out) const {
+        MatchSettings s;
+        s.specA = "builtin:draw";
+        s.specB = "builtin:draw";
+        s.pairs = 3;
+        s.seed = 20261215;
+        s.outDir = (dir_ / out).string();
+        s.game.ends = 1;
+        return s;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RefereeMatch, ShardsAndSeedsReproduceTheMatchAndRecordsRebuildItsTable) {
+    std::ostringstream whole, shard1, shard2;
+    ASSERT_EQ(runMatch(baseline("whole"), whole), 0);
+    MatchSettings first = baseline("shards"), second = baseline("shards");
+    first.shardIndex = 1;
+    second.shardIndex = 2;
+    first.shardCount = second.shardCount = 2;
+    ASSERT_EQ(runMatch(first, shard1), 0);
+    ASSERT_EQ(runMatch(second, shard2), 0);
+
+    const auto wholeRecords = lines(dir_ / "whole" / "games.jsonl");
+    ASSERT_EQ(wholeRecords.size(), 6u);
+    std::map<int, std::string> shardEnds;
+    for (const char* file : {"games-shard-1-of-2.jsonl", "games-shard-2-of-2.jsonl"})
+        for (const std::string& r : lines(dir_ / "shards" / file)) shardEnds[gameOf(r)] = endsOf(r);
+    // Each shard is a separate run with the same seed: the same games come out.
+    ASSERT_EQ(shardEnds.size(), 6u);
+    for (const std::string& r : wholeRecords) EXPECT_EQ(endsOf(r), shardEnds[gameOf(r)]) << "game " << gameOf(r);
+
+    // The records rebuild the match's table exactly...
+    std::ifstream w(dir_ / "whole" / "games.jsonl");
+    std::ostringstream rebuilt;
+    EXPECT_EQ(summarizeRecords({&w}, rebuilt, std::nullopt), 0);
+    EXPECT_EQ(rebuilt.str(), tableOf(whole.str()));
+    // ...and the shards' records merge into the same results (reply times aside).
+    std::ifstream a(dir_ / "shards" / "games-shard-1-of-2.jsonl"), b(dir_ / "shards" / "games-shard-2-of-2.jsonl");
+    std::ostringstream merged;
+    EXPECT_EQ(summarizeRecords({&a, &b}, merged, std::nullopt), 0);
+    const auto beforeTimes = [](const std::string& t) { return t.substr(0, t.find("Slowest reply")); };
+    EXPECT_EQ(beforeTimes(merged.str()), beforeTimes(tableOf(whole.str())));
+    EXPECT_NE(whole.str().find("Pentanomial [0, 0.5, 1, 1.5, 2]"), std::string::npos);
+}
+
+TEST_F(RefereeMatch, OnePicturePerEndWithTheStonesInPlay) {
+    MatchSettings s = baseline("pictures");
+    s.specA = "builtin:greedy";
+    s.pairs = 1;
+    s.games = 1;
+    s.game.ends = 2;
+    s.pictures = true;
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(s, out), 0);
+    const auto records = lines(dir_ / "pictures" / "games.jsonl");
+    ASSERT_EQ(records.size(), 1u);
+    JsonValue record;
+    ASSERT_TRUE(parseJson(records[0], &record));
+    const auto& ends = record["ends"].items;
+    ASSERT_GE(ends.size(), 2u);
+    for (size_t e = 0; e < ends.size(); ++e) {
+        char name[64];
+        std::snprintf(name, sizeof name, "game-0001-end-%02zu.svg", e + 1);
+        std::ifstream picture(dir_ / "pictures" / "pictures" / name);
+        ASSERT_TRUE(picture) << name;
+        const std::string svg((std::istreambuf_iterator<char>(picture)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+        // Stones are the circles drawn with a stone's outline; rings use another.
+        size_t stones = 0;
+        for (size_t at = svg.find("stroke=\"#222\""); at != std::string::npos; at = svg.find("stroke=\"#222\"", at + 1))
+            ++stones;
+        size_t inPlay = 0;
+        for (const JsonValue& stone : ends[e]["stones"].items) inPlay += !stone.isNull() && stone.at(1).number <= 12.0;
+        EXPECT_EQ(stones, inPlay) << name;
+    }
+}
+
+TEST(RefereeJson, ReadsBackWhatItWrites) {
+    JsonValue v;
+    const std::string text = "{\"a\":[1,-2.5e-3,true,null],\"s\":" + jsonQuoted(std::string("x\"\\\n\0y", 6)) +
+                             ",\"n\":" + jsonNumber(0.1 + 0.2) + "}";
+    ASSERT_TRUE(parseJson(text, &v));
+    EXPECT_EQ(v["a"].items.size(), 4u);
+    EXPECT_EQ(v["a"].at(1).number, -2.5e-3);
+    EXPECT_TRUE(v["a"].at(2).boolean);
+    EXPECT_TRUE(v["a"].at(3).isNull());
+    EXPECT_EQ(v["s"].text, std::string("x\"\\\n\0y", 6));
+    EXPECT_EQ(v["n"].number, 0.1 + 0.2);
+    EXPECT_TRUE(v["missing"]["deeper"].isNull());
+    for (const char* bad : {"{", "[1,]", "{\"a\" 1}", "\"open", "[1] 2", "tru"}) EXPECT_FALSE(parseJson(bad, &v)) << bad;
+}
+
+}  // namespace
+}  // namespace Pebblon::Referee
