@@ -34,6 +34,8 @@ struct ComeAroundDepth {
 };
 constexpr ComeAroundDepth COME_AROUND_DEPTHS[] = {{6.0, 60}, {5.5, 55}, {5.0, 50}, {4.5, 45}, {4.0, 40}};
 
+constexpr int STONES_PER_COLOUR = 8;
+
 // Stone guards 2.0 m and 3.5 m in front of the stone.
 constexpr int STONE_GUARD_NEAR_TENTHS = 20;
 constexpr int STONE_GUARD_FAR_TENTHS = 35;
@@ -144,6 +146,9 @@ public:
     }
 
     void split(int j) {
+        // Past the last slot (every own stone in the house) there is no
+        // stone to name; a code cannot hold such a slot.
+        if (j >= STONES_PER_COLOUR) return;
         const Stone st = stoneOrTee(b_, own_, j);
         const fPosXY<double> mirror{-st.x, st.y};
         pushPair(SPLIT_SHOT, IsDrawGuard(b_, mirror), j);

@@ -120,6 +120,28 @@ TEST(NodeCandidates, CrowdedPositionIsCutToTheRoom) {
     EXPECT_EQ(one[0].code, Kind::PASS);
 }
 
+// Every own stone in the house leaves no slot after them to split; the
+// codes must still name real slots only.
+TEST(NodeCandidates, AllEightStonesInTheHouseLeaveNoSlotToSplit) {
+    Position pos;
+    pos.shotsLeft = 8;  // colour 1 to move
+    pos.endPlan = Plan::STEAL_AGG;
+    std::vector<Stone> own;
+    for (int k = 0; k < 8; ++k) own.push_back({-1.05 + 0.3 * k, 0.3});
+    const Brumo::ThinkBoard b = boardOf(pos, own, {{0.0, -4.0}});
+    ASSERT_EQ(b.inHouse[1], 8);
+    const std::vector<int32_t> codes = nodeCodes(b);
+    EXPECT_FALSE(codes.empty());
+    for (int32_t c : codes) {
+        const KillerMove m{c};
+        EXPECT_NE(m.kind(), Kind::Split_Shot_R);
+        EXPECT_NE(m.kind(), Kind::Split_Shot_L);
+        EXPECT_EQ(m.targetSlot(), 0) << KillerStr[m.kind()];
+        EXPECT_EQ(c & ~0x00FC1CFF, 0) << "stray bits in " << c;
+    }
+    EXPECT_EQ(rootCodes(b), codes);
+}
+
 // On a search copy, a slot beyond a colour's count keeps whatever the last
 // rebuild left. The candidates must depend on the stones alone.
 TEST(NodeCandidates, LeftoverSlotsDoNotChangeTheList) {
