@@ -59,6 +59,8 @@ constexpr KindPair SPLIT_SHOT{Kind::Split_Shot_R, Kind::Split_Shot_L};
 constexpr KindPair RAISE_SHOT{Kind::Raise_Shot_R, Kind::Raise_Shot_L};
 constexpr KindPair TEE_LINE_SHOT_OPS{Kind::Tee_Line_Shot_OPS_R, Kind::Tee_Line_Shot_OPS_L};
 
+constexpr unsigned MASK_UNKNOWN = ~0u;
+
 template <class Rec>
 class PlanSteps {
 public:
@@ -96,9 +98,11 @@ public:
             const Stone& front = b_.stones[opp_][i];
             if (std::fabs(front.x) > ATTACK_HALF_WIDTH) continue;
             if (houseOnlyWhileProtected && s_ > PROTECTED_GUARD_SHOTS && i >= b_.inHouse[opp_]) continue;
+            unsigned mask = MASK_UNKNOWN;  // judged once, on the first line found
             for (int j = 0; j < b_.count[opp_]; ++j) {
                 if (j == i || !IsRunBack(front, b_.stones[opp_][j])) continue;
-                pushPair(RUN_BACK, IsHitGuard(b_, front), i, j);
+                if (mask == MASK_UNKNOWN) mask = IsHitGuard(b_, front);
+                pushPair(RUN_BACK, mask, i, j);
             }
         }
     }
@@ -108,9 +112,11 @@ public:
         for (int i = 0; i < b_.count[own_]; ++i) {
             const Stone& front = b_.stones[own_][i];
             if (std::fabs(front.x) > ATTACK_HALF_WIDTH) continue;
+            unsigned mask = MASK_UNKNOWN;
             for (int j = 0; j < b_.count[opp_]; ++j) {
                 if (!IsRunBack(front, b_.stones[opp_][j])) continue;
-                pushPair(RUN_BACK_COL, IsHitGuard(b_, front), i, j);
+                if (mask == MASK_UNKNOWN) mask = IsHitGuard(b_, front);
+                pushPair(RUN_BACK_COL, mask, i, j);
             }
         }
     }
