@@ -107,7 +107,8 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
     }
     out << std::endl;
     summary.printTable(out, settings.sprt);
-    if (!settings.outDir.empty()) out << "Records and pictures in " << settings.outDir << std::endl;
+    if (!settings.outDir.empty())
+        out << (settings.pictures ? "Records and pictures in " : "Records in ") << settings.outDir << std::endl;
     return 0;
 }
 

@@ -40,7 +40,7 @@ int gameOf(const std::string& record) {
 
 std::string tableOf(const std::string& matchOutput) {
     const size_t from = matchOutput.find("Results of");
-    const size_t to = matchOutput.find("Records and pictures");
+    const size_t to = matchOutput.find("Records in");
     return matchOutput.substr(from, to - from);
 }
 
@@ -129,6 +129,17 @@ TEST_F(RefereeMatch, OnePicturePerEndWithTheStonesInPlay) {
         for (const JsonValue& stone : ends[e]["stones"].items) inPlay += !stone.isNull() && stone.at(1).number <= 12.0;
         EXPECT_EQ(stones, inPlay) << name;
     }
+}
+
+TEST_F(RefereeMatch, SprtStopsTheMatchOnceDecided) {
+    MatchSettings s = baseline("sprt");
+    s.pairs = 5;
+    // With alpha = beta = 1/2 both bounds are zero: the first pair decides.
+    s.sprt = SprtSettings{0.0, 4.0, 0.5, 0.5};
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(s, out), 0);
+    EXPECT_EQ(lines(dir_ / "sprt" / "games.jsonl").size(), 2u);
+    EXPECT_NE(out.str().find("accepted"), std::string::npos) << out.str();
 }
 
 TEST(RefereeJson, ReadsBackWhatItWrites) {
