@@ -84,7 +84,9 @@ std::unique_ptr<ChildProcess> ChildProcess::spawn(const std::string& command, co
         return nullptr;
     }
     const char* errPath = stderrPath.empty() ? "/dev/null" : stderrPath.c_str();
-    const int errFd = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int errFd = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never let a player write into the referee's own output.
+    if (errFd < 0) errFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -175,16 +177,17 @@ ChildProcess::ReadStatus ChildProcess::read(std::string& out, Clock::time_point 
     }
 }
 
-ExitKind ChildProcess::exitKind(std::chrono::milliseconds patience) {
-    if (reaped_) return ExitKind::Signalled;
+ExitState ChildProcess::exitState(std::chrono::milliseconds patience) {
+    if (reaped_) return final_;
     const auto deadline = Clock::now() + patience;
     for (;;) {
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0) {
-            if (info.si_code == CLD_EXITED) return info.si_status == 0 ? ExitKind::ExitedCleanly : ExitKind::ExitedWithError;
-            return ExitKind::Signalled;
+            if (info.si_code == CLD_EXITED)
+                return {info.si_status == 0 ? ExitKind::ExitedCleanly : ExitKind::ExitedWithError, info.si_status};
+            return {ExitKind::Signalled, info.si_status};
         }
-        if (Clock::now() >= deadline) return ExitKind::Running;
+        if (Clock::now() >= deadline) return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -206,7 +209,7 @@ void ChildProcess::shutdown(std::chrono::milliseconds grace) {
     if (reaped_ || pid_ <= 0) return;
     if (toChild_ >= 0) ::close(toChild_);
     toChild_ = -1;
-    exitKind(grace);
+    exitState(grace);
     // The leader is not reaped yet, so its group id cannot have been reused:
     // killing the group reaches anything the player left running.
     ::kill(-pid_, SIGKILL);
@@ -215,6 +218,9 @@ void ChildProcess::shutdown(std::chrono::milliseconds grace) {
     }
     reapOrphans();
     reaped_ = true;
+    if (WIFEXITED(status)) final_ = {WEXITSTATUS(status) == 0 ? ExitKind::ExitedCleanly : ExitKind::ExitedWithError,
+                                     WEXITSTATUS(status)};
+    else final_ = {ExitKind::Signalled, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
     unregisterGroup(pid_);
     if (fromChild_ >= 0) ::close(fromChild_);
     fromChild_ = -1;

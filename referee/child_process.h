@@ -16,6 +16,11 @@ using Clock = std::chrono::steady_clock;
 
 enum class ExitKind { Running, ExitedCleanly, ExitedWithError, Signalled };
 
+struct ExitState {
+    ExitKind kind = ExitKind::Running;
+    int code = 0;  // exit status, or the signal that ended it
+};
+
 class ChildProcess {
 public:
     // Runs `command` through /bin/sh. Returns null and sets *error on failure.
@@ -33,7 +38,7 @@ public:
     ReadStatus read(std::string& out, Clock::time_point deadline);
 
     // How the child stands, waiting up to `patience` for it to end; never reaps it.
-    ExitKind exitKind(std::chrono::milliseconds patience);
+    ExitState exitState(std::chrono::milliseconds patience);
 
     // Closes the child's input, gives it `grace` to end, then kills its whole
     // process group and reaps it. Idempotent.
@@ -48,6 +53,7 @@ private:
     int toChild_ = -1;
     int fromChild_ = -1;
     bool reaped_ = false;
+    ExitState final_;
 };
 
 // Ignores SIGPIPE (a dead player must show up as a failed write, not kill the

@@ -23,12 +23,13 @@ Termination ExternalPlayer::start(const std::string& stderrPath, std::string* pr
 }
 
 Termination ExternalPlayer::failureAfterClosedPipe(std::string* problem) {
-    switch (child_->exitKind(EXIT_PATIENCE)) {
+    const ExitState exit = child_->exitState(EXIT_PATIENCE);
+    switch (exit.kind) {
         case ExitKind::ExitedWithError:
-            *problem = "exited with an error status";
+            *problem = "exited with status " + std::to_string(exit.code);
             return Termination::Crash;
         case ExitKind::Signalled:
-            *problem = "killed by a signal";
+            *problem = "killed by signal " + std::to_string(exit.code);
             return Termination::Crash;
         case ExitKind::ExitedCleanly:
             *problem = "exited";

@@ -33,6 +33,8 @@ const char* const USAGE =
 
 namespace {
 
+constexpr int MAX_ENDS_IN_GAME = 16;
+
 class ArgReader {
 public:
     ArgReader(const std::vector<std::string>& args, std::string* error) : args_(args), error_(error) {}
@@ -136,6 +138,9 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
         else ok = r.fail("unknown option " + option);
         if (!ok) return false;
     }
+    // Players keep sixteen ends of scores; a game must not run past them.
+    if (s->game.ends + s->game.extraEndsCap > MAX_ENDS_IN_GAME)
+        return r.fail("--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME));
     if (s->games > 0) s->pairs = std::max(s->pairs, (s->games + 1) / 2);
     if (s->specA.empty() || s->specB.empty()) return r.fail("both --player-a and --player-b are needed");
     if (s->pictures && s->outDir.empty()) return r.fail("--pictures needs --out");

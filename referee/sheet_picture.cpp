@@ -5,8 +5,9 @@
 namespace Pebblon::Referee {
 namespace {
 
-// The picture shows the sheet from behind the back line to just past the
-// hog line, 100 pixels a metre, the house at the bottom as a thrower sees it.
+// A plan view of the sheet in the server's coordinates, from behind the back
+// line to just past the hog line, 100 pixels a metre: +x to the right, the hog
+// line at the top, the house below it.
 constexpr double PIXELS_PER_METRE = 100.0;
 constexpr double TOP_Y = 12.0;      // m, just past the hog line
 constexpr double BOTTOM_Y = 1.5;    // m, behind the back line
@@ -14,7 +15,6 @@ constexpr double CAPTION_PX = 40.0;
 constexpr const char* SIDE_COLOURS[2] = {"#d7263d", "#f6c90e"};
 
 double px(double x) { return x * PIXELS_PER_METRE; }
-// Thrower's view: the hog line at the top, the back of the house below.
 double py(double y) { return CAPTION_PX + (TOP_Y - y) * PIXELS_PER_METRE; }
 
 std::string escaped(const std::string& text) {
