@@ -2,32 +2,40 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <type_traits>
 
+#include <sys/mman.h>
+
+#include "search/spin_lock.h"
+
 namespace Pebblon::Brumo {
 
-// Raw zero storage, viewed as the tables: declaring the tables themselves
-// would make the compiler construct a million nodes at start-up (too many to
-// evaluate as a constant), writing every page of the reservation. Zero bytes
-// are the initial value of every field, atomics included, so the view starts
-// out as an empty table and only the pages a search touches get committed.
+// One anonymous mapping per table, made at start-up and never moved: the
+// kernel hands out zero pages and commits only those a search touches. Not
+// static arrays: the compiler would construct a million nodes at start-up
+// (too many to evaluate as a constant), writing every page, and a leak check
+// at exit scans every page of a global. Zero bytes are the initial value of
+// every field, atomics included.
 namespace {
-alignas(BoardTable) unsigned char boardStorage[sizeof(BoardTable)];
-alignas(MoveTable) unsigned char moveStorage[sizeof(MoveTable)];
+template <class Table>
+Table& reserveZeroed() {
+    void* p = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) {
+        std::fputs("cannot reserve the transposition tables\n", stderr);
+        std::abort();
+    }
+    return *static_cast<Table*>(p);
+}
 }  // namespace
 
-BoardTable& bdTT = *reinterpret_cast<BoardTable*>(boardStorage);
-MoveTable& mvTT = *reinterpret_cast<MoveTable*>(moveStorage);
+BoardTable& bdTT = reserveZeroed<BoardTable>();
+MoveTable& mvTT = reserveZeroed<MoveTable>();
 
 namespace {
-
-inline void cpuPause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // Waits for a claimer to publish the real key of an entry it is initialising.
 // Initialisation is a few microseconds of work, but eight workers share two
@@ -36,7 +44,7 @@ uint64_t loadPublishedKey(const std::atomic<uint64_t>& key) {
     uint64_t k = key.load(std::memory_order_acquire);
     for (int spins = 0; k == KEY_BEING_INITIALISED; ++spins) {
         if (spins < 64)
-            cpuPause();
+            cpuRelax();
         else
             std::this_thread::yield();
         k = key.load(std::memory_order_acquire);

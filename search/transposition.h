@@ -78,8 +78,8 @@ struct TranspositionTable {
 using BoardTable = TranspositionTable<RecursiveNode, BOARD_ENTRIES, BOARD_CLAIM_LIMIT>;
 using MoveTable = TranspositionTable<MoveRecord, MOVE_ENTRIES, MOVE_CLAIM_LIMIT>;
 
-// About 1.77 GiB and 16 MiB of zero-initialised static storage; pages are
-// only committed once touched. Usable from main() on (not from static
+// About 1.77 GiB and 16 MiB, reserved zeroed at start-up; pages are only
+// committed once touched. Usable from main() on (not from static
 // initialisers of other files).
 extern BoardTable& bdTT;
 extern MoveTable& mvTT;
