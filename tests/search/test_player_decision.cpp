@@ -5,6 +5,7 @@
 
 #include "physics/shot_conversion.h"
 #include "search/player.h"
+#include "search/player_candidates.h"
 #include "search/transposition.h"
 #include "tests/search/player_test_support.h"
 
@@ -103,6 +104,21 @@ TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
     EXPECT_NEAR(vx, -0.99, 0.05);
     EXPECT_NEAR(vy, -29.6, 0.1);
     EXPECT_EQ(spin, 0);
+}
+
+TEST_F(PlayerDecision, NoPlanYetFallsBackToTheTeeDraw) {
+    FixedBits bits;
+    MonteCarloPlayer<ClientField> player(bits.source());
+    // A player whose first request comes at shot 4 has chosen no plan, so
+    // the first half of the end offers no candidate: nothing to search.
+    ClientField f = fieldAt(4, 2, 0, 0);
+    putStone(f.stone, 0, 0.0, -4.0);
+    MoveXY result{};
+    EXPECT_EQ(player.play(f, result), 0);
+    EXPECT_EQ(player.board().endPlan, 0);
+    EXPECT_EQ(player.root().childCount, 0);
+    EXPECT_EQ(result, fallbackTeeDraw());
+    EXPECT_EQ(bits.calls, 0);
 }
 
 TEST_F(PlayerDecision, ShortRealSearch) {
