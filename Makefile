@@ -25,7 +25,7 @@ test:
 match:
 	@$(MAKE) --no-print-directory setup
 	@$(MAKE) --no-print-directory build
-	@if [ -f scripts/demo_match.sh ]; then bash scripts/demo_match.sh; \
+	@if [ -f scripts/demo_match.sh ]; then BUILD_DIR=$(BUILD_DIR) bash scripts/demo_match.sh; \
 	else PEBBLON=$(BUILD_DIR)/pebblon bash scripts/demo_conversation.sh; fi
 
 bench: build
