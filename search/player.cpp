@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "eval/eval_tables.h"
 #include "search/player_budget.h"

@@ -1,5 +1,6 @@
 #include "search/player_board.h"
 
+#include <algorithm>
 #include <random>
 
 #include "physics/sheet.h"
@@ -98,7 +99,9 @@ EndPlans chooseEndPlans(int ownColour, int endsLeft, int lead, const PlanBitSour
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b) {
     b->clear();
     b->endsLeft = in.numEnds - 1 - in.end;
-    b->shotsLeft = 15 - in.shot;
+    // A shot number outside the end (a malformed SETSTATE) is read as the
+    // nearest real one, so the colour to move is always 0 or 1.
+    b->shotsLeft = 15 - std::clamp(in.shot, 0, 15);
     // The server keeps side 0's lead; the board keeps the lead of the side
     // throwing first in this end, which is side 1 when side 0 has the hammer.
     b->scoreDiff = in.hammer0 == 0 ? in.scoreBalance : -in.scoreBalance;

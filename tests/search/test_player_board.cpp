@@ -39,6 +39,9 @@ TEST(PlayerBoard, HeaderFromTheMatchRecord) {
         {7, 4, 10, 2, 1, 5, 8, -2, 1},
         {6, 4, 10, -3, 1, 5, 9, 3, 0},
         {2, 10, 10, 0, 1, -1, 13, 0, 0},  // an extra end
+        // Shot numbers outside the end read as its first or last shot.
+        {16, 9, 10, 0, 0, 0, 0, 0, 1},
+        {-3, 0, 10, 0, 0, 9, 15, 0, 0},
     };
     for (const Case& c : cases) {
         ThinkBoard b;
