@@ -18,10 +18,6 @@
 
 namespace {
 
-// Small enough that game-limit exits are common, large enough that most
-// inputs run to their end.
-constexpr int FUZZ_GAME_LIMIT = 5;
-
 // The loop pauses one millisecond on every unrecognised message; nearly every
 // fuzz input has some, which would cap the run at a few hundred inputs per
 // second. The pause is skipped on the fuzzing thread only; libFuzzer's own
@@ -39,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Pebblon::Fuzzing::ConversationDriver driver;
     skipPauses = true;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const auto outcome = driver.play(Pebblon::Fuzzing::splitIntoReads(input), FUZZ_GAME_LIMIT);
+    const auto outcome = driver.play(Pebblon::Fuzzing::splitIntoReads(input),
+                                     Pebblon::Fuzzing::FUZZ_GAME_LIMIT);
     skipPauses = false;
     if (!outcome.fault.empty()) {
         std::fprintf(stderr, "command loop fault: %s\n", outcome.fault.c_str());

@@ -33,6 +33,10 @@ namespace Pebblon::Fuzzing {
 inline constexpr int REPLY_PIPE_BYTES = 1 << 20;
 inline constexpr int INPUT_SOCKET_BYTES = 1 << 20;
 
+// The fuzz target's game limit: small enough that game-limit exits are
+// common, large enough that most conversations run to their end.
+inline constexpr int FUZZ_GAME_LIMIT = 5;
+
 // The reply to "GO" for a packed shot, straight from the definition of the
 // reply values: 16-bit velocity indices in steps of 12.4 / 65536 m/s from
 // -3.1 and 26.9, the curl in bit 32, values rounded to single precision.

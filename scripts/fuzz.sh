@@ -26,6 +26,8 @@ cmake --build "$build" -j2 >/dev/null
 
 mkdir -p "$build/corpus" "$build/findings"
 log="$build/fuzz.log"
+started="$build/run-started"
+touch "$started"
 status=0
 # -max_len fits sixteen full reads with their separators; -timeout catches a
 # loop that stops reading. UBSan reports abort so they count as findings.
@@ -40,7 +42,7 @@ executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o 
 speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
 coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)
 corpus=$(find "$build/corpus" -type f | wc -l)
-mapfile -t findings < <(find "$build/findings" -type f -newer "$build/CMakeCache.txt" 2>/dev/null | sort)
+mapfile -t findings < <(find "$build/findings" -type f -newer "$started" 2>/dev/null | sort)
 
 echo "fuzz: ${seconds} s, ${executions} executions, ${speed} exec/s, coverage ${coverage} edges"
 echo "fuzz: corpus ${corpus} inputs found in $build/corpus (seeds: $(find "$root/fuzz/corpus" -type f | wc -l))"

@@ -166,9 +166,11 @@ constexpr int HANG_LIMIT_MS = 180000;
 // closes its input, and collects what it writes. A server that has gone
 // away is modelled by closing our reading ends before the player starts.
 PlayerRun runPlayer(const std::string& input, bool readOutput, bool readErrors) {
+    // The input is a stream socket so that writing to a player that already
+    // died fails here instead of raising SIGPIPE in the test.
     int in[2], out[2], err[2];
     PlayerRun run;
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
     const std::string binary = playerBinary().string();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -185,8 +187,8 @@ PlayerRun runPlayer(const std::string& input, bool readOutput, bool readErrors) 
     close(err[1]);
     if (!readOutput) close(out[0]);
     if (!readErrors) close(err[0]);
-    // Small enough for the pipe buffer: never blocks on a busy player.
-    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    // Small enough for the socket buffer: never blocks on a busy player.
+    EXPECT_EQ(send(in[1], input.data(), input.size(), MSG_NOSIGNAL), static_cast<ssize_t>(input.size()));
     close(in[1]);
 
     std::vector<pollfd> open;

@@ -4,6 +4,10 @@
 // record rules themselves shown to reject broken records.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "client/engine_hooks.h"
+#include "client/startup.h"
 #include "fuzz/conversation_blocks.h"
 #include "fuzz/loop_driver.h"
 #include "fuzz/record_checks.h"
@@ -19,10 +25,8 @@ namespace Pebblon {
 namespace {
 
 using Fuzzing::ConversationDriver;
+using Fuzzing::FUZZ_GAME_LIMIT;
 using Fuzzing::splitIntoReads;
-
-// The game limit the fuzz target runs with.
-constexpr int FUZZ_GAME_LIMIT = 5;
 
 std::filesystem::path seedCorpus() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus";
@@ -114,6 +118,95 @@ TEST(FuzzRegressions, ExpectedRepliesFollowTheReplyDefinition) {
     // All index bits set, the curl bit, and bits the reply does not carry.
     EXPECT_EQ(Fuzzing::expectedBestShot(0xFFFF'7FFE'FFFF'FFFFull), "BESTSHOT 9.299810 -39.299812 0");
     EXPECT_EQ(Fuzzing::expectedBestShot(0x0000'0001'0000'0000ull), "BESTSHOT -3.100000 -26.900000 1");
+}
+
+// The headers of the seed conversations, handed to the real move decision:
+// shots past the last stone of an end, absurd ends and end counts, extreme
+// scores and times, stones off any sheet. Each is one read ending in a GO.
+struct HostileGo {
+    const char* name;
+    std::string read;
+};
+
+std::vector<HostileGo> hostileGos() {
+    using std::string;
+    const string nul(1, '\0');
+    string offSheet = "POSITION nan inf -inf 1e39 2.375 4.88";
+    for (int i = 6; i < 32; ++i) offSheet += " -1e30";
+    return {
+        {"shot 16", "SETSTATE 16 0 8" + nul + "GO 300 300" + nul},
+        {"shot 99, end -5 of 1000", "SETSTATE 99 -5 1000" + nul + "GO 300 300" + nul},
+        {"shot, end and ends at the int limits",
+         "SETSTATE -2147483648 2147483647 -2147483648" + nul + "GO 300 300" + nul},
+        {"shot -1", "SETSTATE -1 0 8" + nul + "GO 300 300" + nul},
+        {"end far before the game", "SETSTATE 3 -1000 8" + nul + "GO 300 300" + nul},
+        {"saturated lead, stones off the sheet",
+         "SCORE 2147483647" + nul + "SETSTATE 9 2 8" + nul + offSheet + nul + "GO 300 300" + nul},
+        {"overdrawn clocks", "SCORE -2147483648" + nul + "SETSTATE 12 7 8" + nul + "GO -5 -7" + nul},
+    };
+}
+
+// Runs the production loop with the real search on the hostile reads, in a
+// child so that a crash fails this test instead of the whole binary. The
+// child reports each finished GO on `progress`, and exits 0 when every GO got
+// a whole reply and the loop ended with its input.
+[[noreturn]] void decideHostileGosInChild(const std::vector<HostileGo>& gos, int progress) {
+    constexpr uint32_t FIXED_CLOCK_SECONDS = 1234567;  // the run does not depend on the clock
+    buildStartupTables(FIXED_CLOCK_SECONDS);
+    int in[2], out[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, in) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out) != 0)
+        _exit(20);
+    const std::string start = std::string("NEWGAME A B") + '\0';
+    send(in[1], start.data(), start.size(), 0);
+    ClientField field{};
+    for (const HostileGo& go : gos) {
+        if (send(in[1], go.read.data(), go.read.size(), 0) != static_cast<ssize_t>(go.read.size())) _exit(21);
+    }
+    shutdown(in[1], SHUT_WR);
+
+    // Progress through the hooks: the production ones, plus a note per reply.
+    static int progressFd;
+    progressFd = progress;
+    EngineHooks hooks = engineHooks();
+    static EngineHooks production;
+    production = hooks;
+    hooks.afterReply = [](void* context) {
+        if (production.afterReply) production.afterReply(context);
+        const char tick = '.';
+        (void)!write(progressFd, &tick, 1);
+    };
+    if (recvCommand(in[0], out[0], hooks, field) != LOOP_FINISHED) _exit(22);
+    shutdown(out[0], SHUT_WR);
+    char reply[256];
+    std::size_t replies = 0;
+    for (ssize_t n; (n = recv(out[1], reply, sizeof reply, 0)) > 0; ++replies)
+        if (std::string(reply, n).rfind("BESTSHOT ", 0) != 0) _exit(23);
+    _exit(replies == gos.size() ? 0 : 24);
+}
+
+TEST(FuzzRegressions, TheRealDecisionAnswersHostileHeadersWithoutCrashing) {
+    const std::vector<HostileGo> gos = hostileGos();
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(progress[0]);
+        decideHostileGosInChild(gos, progress[1]);
+    }
+    close(progress[1]);
+    std::size_t answered = 0;
+    char ticks[64];
+    for (ssize_t n; (n = read(progress[0], ticks, sizeof ticks)) > 0;) answered += static_cast<std::size_t>(n);
+    close(progress[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    const std::string stoppedAt = answered < gos.size() ? gos[answered].name : "after the last GO";
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the player died of signal " << WTERMSIG(status) << " deciding on "
+                                      << stoppedAt;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "stopped at " << stoppedAt;
+    EXPECT_EQ(answered, gos.size());
 }
 
 }  // namespace
