@@ -22,6 +22,8 @@ struct DecisionInput {
 
 template <class Field>
 DecisionInput readDecisionInput(const Field& field) {
+    // mySide is known by the first GO of a game; should it still be unset,
+    // side 0's clock is read rather than memory before the array.
     const int side = field.mySide == 1 ? 1 : 0;
     return {field.shot,        field.end,       field.numEnds,
             field.scoreBalance, field.hammer[0], field.timeLeft[side],

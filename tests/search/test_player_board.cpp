@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "physics/sheet.h"
 #include "physics/zobrist.h"
 #include "search/player_board.h"
+#include "tests/search/player_test_support.h"
 
 namespace Pebblon::Brumo {
 namespace {
 
-void initKeysOnce() {
-    static std::once_flag once;
-    std::call_once(once, initZobristKeys);
-}
+using PlayerTest::putStone;
 
-// Server coordinates of an internal point (the tee is at (2.375, 4.88)).
-void putStone(float stone[16][2], int slot, double x, double y) {
-    stone[slot][0] = static_cast<float>(x + SERVER_TEE_X);
-    stone[slot][1] = static_cast<float>(SERVER_TEE_Y - y);
-}
 
 DecisionInput inputAt(int shot, int end, int numEnds, int scoreBalance, int hammer0, const float stone[16][2]) {
     return {shot, end, numEnds, scoreBalance, hammer0, -1, stone};
@@ -144,7 +136,7 @@ TEST(PlayerBoard, RandomDeviceBitTakesBothValues) {
 }
 
 TEST(PlayerBoard, StonesOutOfPlayAreDropped) {
-    initKeysOnce();
+    PlayerTest::buildTablesOnce();
     float stone[16][2] = {};  // every slot at server (0, 0): out of play
     putStone(stone, 0, 0.5, 0.2);     // colour 0, in the house
     putStone(stone, 2, 2.3, -1.0);    // colour 0, beyond the side line
@@ -167,7 +159,7 @@ TEST(PlayerBoard, StonesOutOfPlayAreDropped) {
 }
 
 TEST(PlayerBoard, DerivedDataOfThePlacedStones) {
-    initKeysOnce();
+    PlayerTest::buildTablesOnce();
     float stone[16][2] = {};
     putStone(stone, 0, 0.3, -4.0);   // colour 0 guard
     putStone(stone, 2, 0.2, 0.4);    // colour 0 in the house
