@@ -12,7 +12,6 @@ namespace {
 
 using PlayerTest::putStone;
 
-
 DecisionInput inputAt(int shot, int end, int numEnds, int scoreBalance, int hammer0, const float stone[16][2]) {
     return {shot, end, numEnds, scoreBalance, hammer0, -1, stone};
 }
