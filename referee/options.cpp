@@ -127,9 +127,10 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
             if (ok) {
                 char* end1 = nullptr;
                 char* end2 = nullptr;
-                const long i = slash == std::string::npos ? 0 : std::strtol(t.substr(0, slash).c_str(), &end1, 10);
+                const long i = std::strtol(t.c_str(), &end1, 10);
                 const long count = slash == std::string::npos ? 0 : std::strtol(t.c_str() + slash + 1, &end2, 10);
-                if (slash == std::string::npos || *end1 || *end2 || count < 1 || i < 1 || i > count)
+                if (slash == std::string::npos || slash == 0 || end1 != t.c_str() + slash || *end2 || count < 1 ||
+                    i < 1 || i > count)
                     ok = r.fail("--shard wants I/N with 1 <= I <= N, got " + t);
                 s->shardIndex = static_cast<int>(i);
                 s->shardCount = static_cast<int>(count);

@@ -40,6 +40,8 @@ TEST(RefereeOptions, RejectsBadLines) {
         {"--player-a", "x", "--player-b", "y", "--bogus"},
         {"--player-a", "x", "--player-b", "y", "--shard", "3/2"},
         {"--player-a", "x", "--player-b", "y", "--shard", "0/2"},
+        {"--player-a", "x", "--player-b", "y", "--shard", "1x/2"},
+        {"--player-a", "x", "--player-b", "y", "--shard", "/2"},
         {"--player-a", "x", "--player-b", "y", "--pictures"},
         {"--player-a", "x", "--player-b", "y", "--ends", "0"},
         {"--player-a", "x", "--player-b", "y", "--time-ms", "12x"},
