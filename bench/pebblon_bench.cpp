@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "client/client_field.h"
 #include "client/process_setup.h"
 #include "client/startup.h"
@@ -114,8 +116,19 @@ struct Outcome {
     int status;
     MoveXY shot;
     uint32_t playouts;
-    double seconds;
+    double seconds;     // wall clock
+    double cpuSeconds;  // all threads of the process
 };
+
+// CPU time of the whole process, user and system. On a shared machine the
+// scheduler may give the process less than its threads could use; playouts
+// per CPU second show the search's own parallel efficiency regardless.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 Outcome decide(Brumo::MonteCarloPlayer<ClientField>& player, const Position& p) {
     // Every position starts from the same generator states and empty tables.
@@ -133,13 +146,15 @@ Outcome decide(Brumo::MonteCarloPlayer<ClientField>& player, const Position& p) 
     }
     const ClientField field = fieldOf(p);
     MoveXY result{};
+    const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int status = player.play(field, result);
     const auto stop = std::chrono::steady_clock::now();
+    const double cpuSeconds = processCpuSeconds() - cpuStart;
     const uint32_t playouts = status == 0 ? player.root().playouts.load() : 0;
     Brumo::clearMoveTable();
     Brumo::resetBoardTable();
-    return {status, result, playouts, std::chrono::duration<double>(stop - start).count()};
+    return {status, result, playouts, std::chrono::duration<double>(stop - start).count(), cpuSeconds};
 }
 
 void printDecision(const Position& p, const Outcome& o) {
@@ -147,9 +162,29 @@ void printDecision(const Position& p, const Outcome& o) {
     int spin;
     o.shot.replyValues(&vx, &vy, &spin);
     const double rate = o.seconds > 0 ? o.playouts / o.seconds : 0.0;
-    std::printf("%-32s %s %9u playouts %9.1f ms %10.0f playouts/s  shot %.6f %.6f %d\n", p.name,
-                o.status == 1 ? "at once" : "search ", o.playouts, o.seconds * 1e3, rate, vx, vy, spin);
+    std::printf("%-32s %s %9u playouts %9.1f ms %10.0f playouts/s %9.1f cpu-ms  shot %.6f %.6f %d\n", p.name,
+                o.status == 1 ? "at once" : "search ", o.playouts, o.seconds * 1e3, rate, o.cpuSeconds * 1e3, vx,
+                vy, spin);
 }
+
+struct Totals {
+    uint64_t playouts = 0;
+    double seconds = 0;
+    double cpuSeconds = 0;
+
+    void add(const Outcome& o) {
+        if (o.status != 0) return;  // played at once: no search to time
+        playouts += o.playouts;
+        seconds += o.seconds;
+        cpuSeconds += o.cpuSeconds;
+    }
+
+    void print() const {
+        std::printf("total %llu playouts in %.1f ms: %.0f playouts/s, %.0f playouts per cpu-s\n",
+                    static_cast<unsigned long long>(playouts), seconds * 1e3, seconds > 0 ? playouts / seconds : 0.0,
+                    cpuSeconds > 0 ? playouts / cpuSeconds : 0.0);
+    }
+};
 
 int runFixedPlayouts(uint32_t playouts) {
     Brumo::SearchSettings settings;
@@ -161,18 +196,14 @@ int runFixedPlayouts(uint32_t playouts) {
 
     std::printf("one worker, %u playouts per searched position\n", playouts);
     uint64_t signature = 0xcbf29ce484222325ULL;
-    uint64_t totalPlayouts = 0;
-    double totalSeconds = 0;
+    Totals totals;
     for (const Position& p : POSITIONS) {
         const Outcome o = decide(player, p);
         printDecision(p, o);
         signature = mixIn(mixIn(signature, o.shot.word), static_cast<uint64_t>(o.status));
-        totalPlayouts += o.playouts;
-        totalSeconds += o.seconds;
+        totals.add(o);
     }
-    std::printf("total %llu playouts in %.1f ms: %.0f playouts/s\n",
-                static_cast<unsigned long long>(totalPlayouts), totalSeconds * 1e3,
-                totalSeconds > 0 ? totalPlayouts / totalSeconds : 0.0);
+    totals.print();
     std::printf("signature %016llx\n", static_cast<unsigned long long>(signature));
     return 0;
 }
@@ -185,18 +216,13 @@ int runTimed(int workers, uint64_t ms) {
     Brumo::MonteCarloPlayer<ClientField> player(alternatingPlanBit, settings);
 
     std::printf("%d workers, %llu ms per searched position\n", workers, static_cast<unsigned long long>(ms));
-    uint64_t totalPlayouts = 0;
-    double totalSeconds = 0;
+    Totals totals;
     for (const Position& p : POSITIONS) {
         const Outcome o = decide(player, p);
         printDecision(p, o);
-        if (o.status != 0) continue;  // no search to time
-        totalPlayouts += o.playouts;
-        totalSeconds += o.seconds;
+        totals.add(o);
     }
-    std::printf("total %llu playouts in %.1f ms: %.0f playouts/s\n",
-                static_cast<unsigned long long>(totalPlayouts), totalSeconds * 1e3,
-                totalSeconds > 0 ? totalPlayouts / totalSeconds : 0.0);
+    totals.print();
     return 0;
 }
 
