@@ -12,12 +12,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 extern char** environ;
 
 namespace Pebblon::Referee {
 namespace {
+
+constexpr std::chrono::milliseconds ORPHAN_PATIENCE{500};
+constexpr int HANDLER_REAP_ROUNDS = 100;  // of 10 ms
 
 // Process groups of live children, for the termination handler (which may
 // only use async-signal-safe calls, hence plain atomics).
@@ -43,11 +47,21 @@ void killGroupsAndDie(int signal) {
         const pid_t group = slot.load();
         if (group > 0) ::kill(-group, SIGKILL);
     }
+    // Reap the killed players and whatever they left (handed to the referee
+    // as their parents die), for a bounded while: only async-signal-safe calls.
+    const timespec pause{0, 10 * 1000 * 1000};
+    for (int round = 0; round < HANDLER_REAP_ROUNDS;) {
+        int status = 0;
+        const pid_t r = ::waitpid(-1, &status, WNOHANG);
+        if (r > 0) continue;
+        if (r < 0 && errno == ECHILD) break;
+        ::nanosleep(&pause, nullptr);
+        ++round;
+    }
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
-constexpr std::chrono::milliseconds ORPHAN_PATIENCE{500};
 
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -2,12 +2,14 @@
 // on with the next game, and no process of theirs is left behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <sstream>
 
 #include "referee/json.h"
@@ -137,6 +139,30 @@ TEST_F(RefereePlayerHandling, StandardErrorGoesToAFilePerGame) {
         EXPECT_EQ(fs::file_size(entry.path()), 8u * 2u * 64u * 1024u);
     }
     EXPECT_EQ(files, 2);
+}
+
+TEST_F(RefereePlayerHandling, InterruptingTheRefereeTakesItsPlayersWithIt) {
+    const fs::path pidFile = dir_ / "pids.txt";
+    const std::string playerA = std::string(REFEREE_FAKES_DIR) + "/never_ready.sh " + pidFile.string();
+    const pid_t referee = ::fork();
+    ASSERT_GE(referee, 0);
+    if (referee == 0) {
+        ::freopen("/dev/null", "w", stdout);
+        ::execl(REFEREE_BINARY, REFEREE_BINARY, "--player-a", playerA.c_str(), "--player-b", "builtin:draw",
+                "--ready-timeout-ms", "60000", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Wait until the player and its own child are running.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (readPids(pidFile).size() < 2 && std::chrono::steady_clock::now() < giveUp)
+        ::usleep(10 * 1000);
+    const std::vector<pid_t> pids = readPids(pidFile);
+    ASSERT_EQ(pids.size(), 2u);
+    ::kill(referee, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(referee, &status, 0), referee);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    for (pid_t pid : pids) EXPECT_FALSE(processExists(pid)) << "pid " << pid;
 }
 
 }  // namespace
