@@ -1,6 +1,8 @@
 #!/bin/sh
 # One short game of the player against the built-in greedy baseline. Fails on
-# any crash, time loss, disconnection or malformed reply.
+# any crash, time loss, disconnection or malformed reply. Start-up gets a
+# minute instead of the usual 15 s, so that sanitizer builds are judged on
+# their play, not on how slowly they build their tables.
 #   pebblon_vs_greedy.sh REFEREE PEBBLON OUTDIR
 set -eu
 referee=$1
@@ -8,7 +10,7 @@ pebblon=$2
 out=$3
 rm -rf "$out"
 "$referee" --player-a "$pebblon" --name-a pebblon --player-b builtin:greedy --name-b greedy \
-    --games 1 --ends 1 --time-ms 20000 --seed 1 --out "$out"
+    --games 1 --ends 1 --time-ms 20000 --ready-timeout-ms 60000 --seed 1 --out "$out"
 records="$out/games.jsonl"
 games=$(grep -c . "$records")
 normal=$(grep -c '"termination":{"reason":"normal"' "$records" || true)
