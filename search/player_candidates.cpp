@@ -108,13 +108,27 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
         case Kind::Shot_Tight_Guard_L: case Kind::Shot_Tight_Guard_R:
             drawTo({ownStone.x, ownStone.y - SHOT_TIGHT_GUARD_DEPTH}, pairSpin, DRAW_TOLERANCE, w);
             return true;
-        case Kind::Tee_Shot_L: case Kind::Tee_Shot_R: drawTo({0.0, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
-        case Kind::Short_Tee_Shot_L: case Kind::Short_Tee_Shot_R: drawTo({0.0, -FOUR_FOOT_EDGE}, pairSpin, DRAW_TOLERANCE, w); return true;
-        case Kind::Long_Tee_Shot_L: case Kind::Long_Tee_Shot_R: drawTo({0.0, FOUR_FOOT_EDGE}, pairSpin, DRAW_TOLERANCE, w); return true;
-        case Kind::Right_Side_Shot1_L: case Kind::Right_Side_Shot1_R: drawTo({FOUR_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
-        case Kind::Right_Side_Shot2_L: case Kind::Right_Side_Shot2_R: drawTo({EIGHT_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
-        case Kind::Left_Side_Shot1_L: case Kind::Left_Side_Shot1_R: drawTo({-FOUR_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
-        case Kind::Left_Side_Shot2_L: case Kind::Left_Side_Shot2_R: drawTo({-EIGHT_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Tee_Shot_L: case Kind::Tee_Shot_R:
+            drawTo({0.0, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            return true;
+        case Kind::Short_Tee_Shot_L: case Kind::Short_Tee_Shot_R:
+            drawTo({0.0, -FOUR_FOOT_EDGE}, pairSpin, DRAW_TOLERANCE, w);
+            return true;
+        case Kind::Long_Tee_Shot_L: case Kind::Long_Tee_Shot_R:
+            drawTo({0.0, FOUR_FOOT_EDGE}, pairSpin, DRAW_TOLERANCE, w);
+            return true;
+        case Kind::Right_Side_Shot1_L: case Kind::Right_Side_Shot1_R:
+            drawTo({FOUR_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            return true;
+        case Kind::Right_Side_Shot2_L: case Kind::Right_Side_Shot2_R:
+            drawTo({EIGHT_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            return true;
+        case Kind::Left_Side_Shot1_L: case Kind::Left_Side_Shot1_R:
+            drawTo({-FOUR_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            return true;
+        case Kind::Left_Side_Shot2_L: case Kind::Left_Side_Shot2_R:
+            drawTo({-EIGHT_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            return true;
         case Kind::Come_Around_L: case Kind::Come_Around_R:
             w->spin = pairSpin;
             genR_Come_Around(ownStone, code.offsetTenths(), w);
@@ -127,7 +141,8 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
             w->spin = pairSpin;
             genR_Center_Freeze(ownStone, w);
             return true;
-        case Kind::Corner_Freeze_L: case Kind::Corner_Freeze_R: case Kind::Corner_Freeze_OPS_L: case Kind::Corner_Freeze_OPS_R: {
+        case Kind::Corner_Freeze_L: case Kind::Corner_Freeze_R:
+        case Kind::Corner_Freeze_OPS_L: case Kind::Corner_Freeze_OPS_R: {
             // Left (odd kind) touches on the -x side, right on the +x side.
             const fPosXYRT<double>& s = kind <= Kind::Corner_Freeze_R ? ownStone : oppStone;
             const fPosXY<double> target =
@@ -163,7 +178,8 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
             genR_RunBack(ownStone, oppTarget, w);
             return true;
         case Kind::Stone_Guard_L: case Kind::Stone_Guard_R:
-            drawTo({ownStone.x, ownStone.y - stoneGuardOffset(code.offsetTenths())}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({ownStone.x, ownStone.y - stoneGuardOffset(code.offsetTenths())}, pairSpin, DRAW_TOLERANCE,
+                   w);
             return true;
         case Kind::Hit_And_Stay_COL_L: case Kind::Hit_And_Stay_COL_R:
             w->spin = pairSpin;
