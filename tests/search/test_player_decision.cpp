@@ -171,16 +171,18 @@ TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
     FixedBits bits;
     SearchSettings settings;
     settings.workers = 2;
-    settings.fixedBudgetMs = 30;
     MonteCarloPlayer<ClientField> player(bits.source(), settings);
     // Shot 13, level game, three ends to go after this one: no candidate.
-    const ClientField f = fieldAt(13, 6, 0, 0);
+    // 26 shots of this player remain, so 520 ms of clock give 20 ms.
+    ClientField f = fieldAt(13, 6, 0, 0);
+    f.timeLeft[0] = 520;
     DSFMT peek = thread_tools[0].dsfmt;
     const int spin = static_cast<int>(nextWord(peek) & 1);
     MoveXY result{};
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(player.play(f, result), 0);
     const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player.root().timeLimitMs, 20u);
     ASSERT_EQ(player.root().childCount, 4);
     for (int m = 0; m < 4; ++m) EXPECT_EQ(player.root().cells[m].cell, MoveXY::wholeSpace(spin).part(m));
     EXPECT_EQ(result.spin(), spin);
