@@ -43,10 +43,6 @@ void storeRelaxed(T& field, T value) {
     std::atomic_ref<T>(field).store(value, RELAXED);
 }
 
-uint64_t refinedKey(const ThinkBoard& b, int level) {
-    return static_cast<uint64_t>(static_cast<int64_t>(b.shotsLeft)) ^ b.hash[level];
-}
-
 // The finer node of a position, seeded from the coarser node `coarse`.
 void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const ThinkBoard& b,
                            RecursiveNode& coarse) {
@@ -78,7 +74,7 @@ RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node) {
     if (!(loadRelaxed(node.visitTotal) > REFINE_AFTER_VISITS) || node.hashLevel <= FINEST_REFINED_LEVEL)
         return nullptr;
     const int level = node.hashLevel - 1;
-    const uint64_t key = refinedKey(b, level);
+    const uint64_t key = positionKey(b, level);
     const Lookup<RecursiveNode> found = lookupBoard(key);
     if (found.status == LookupStatus::Found) return found.entry->hashLevel == level ? found.entry : nullptr;
     if (found.status == LookupStatus::Claimed) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "physics/think_board.h"
 #include "search/div_record.h"
 #include "search/move_xy.h"
 #include "strategy/killer.h"
@@ -98,6 +99,12 @@ struct Lookup {
 // the claim limit is reached.
 Lookup<RecursiveNode> lookupBoard(uint64_t key);
 Lookup<MoveRecord> lookupCell(uint64_t key);
+
+// The key of a position's node at one of the twelve hash levels: the layout
+// seen on that level's grid, told apart by the shots left.
+inline uint64_t positionKey(const ThinkBoard& board, int level) {
+    return static_cast<uint64_t>(static_cast<int64_t>(board.shotsLeft)) ^ board.hash[level];
+}
 
 // Makes a claimed entry visible as found: every write to the entry made
 // before this call happens-before a reader's acquire load of the key.

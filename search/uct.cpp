@@ -108,9 +108,8 @@ void initialiseNode(RecursiveNode& node, uint64_t key, int level, const ThinkBoa
 // The node of this position, coarsest key first, or null when every level's
 // probe run is taken or the table is at its limit.
 RecursiveNode* nodeForPosition(const ThinkBoard& b) {
-    const uint64_t shots = static_cast<uint64_t>(static_cast<int64_t>(b.shotsLeft));
     for (int level = TOP_HASH_LEVEL; level >= 0; --level) {
-        const uint64_t key = shots ^ b.hash[level];
+        const uint64_t key = positionKey(b, level);
         const Lookup<RecursiveNode> found = lookupBoard(key);
         if (found.status == LookupStatus::Found) return found.entry;
         if (found.status == LookupStatus::Claimed) {

@@ -20,9 +20,7 @@ protected:
     // house: the fixed list of four tee and side draws.
     ThinkBoard board_ = makeBoard({.shotsLeft = 6, .endsLeft = 3}, {{0.5, -3.0}}, {{-0.4, 0.6}});
 
-    static uint64_t keyAt(const ThinkBoard& b, int level) {
-        return static_cast<uint64_t>(static_cast<int64_t>(b.shotsLeft)) ^ b.hash[level];
-    }
+    static uint64_t keyAt(const ThinkBoard& b, int level) { return positionKey(b, level); }
 
     // A node of this position at `level`, as the tree step creates it, with
     // the given visits per candidate and value sum 0.1 per visit.
