@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +144,10 @@ std::vector<HostileGo> hostileGos() {
         {"saturated lead, stones off the sheet",
          "SCORE 2147483647" + nul + "SETSTATE 9 2 8" + nul + offSheet + nul + "GO 300 300" + nul},
         {"overdrawn clocks", "SCORE -2147483648" + nul + "SETSTATE 12 7 8" + nul + "GO -5 -7" + nul},
+        // The scores above passed the hammer to side 0; this steal drives
+        // side 0's lead down to the lowest value the record keeps.
+        {"lowest lead, side 0 with the hammer",
+         "SCORE -2147483648" + nul + "SETSTATE 13 7 8" + nul + "GO 300 300" + nul},
     };
 }
 
@@ -184,13 +189,19 @@ std::vector<HostileGo> hostileGos() {
     _exit(replies == gos.size() ? 0 : 24);
 }
 
-TEST(FuzzRegressions, TheRealDecisionAnswersHostileHeadersWithoutCrashing) {
+TEST(FuzzRegressions, TheRealDecisionAnswersHostileHeadersWithoutCrashingOrUndefinedBehaviour) {
     const std::vector<HostileGo> gos = hostileGos();
     int progress[2];
     ASSERT_EQ(pipe(progress), 0);
+    // The child's standard error: its decision log, and in sanitizer builds
+    // the reports of any undefined behaviour the sanitizer let pass.
+    std::FILE* errors = std::tmpfile();
+    ASSERT_NE(errors, nullptr);
+    std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         close(progress[0]);
+        dup2(fileno(errors), STDERR_FILENO);
         decideHostileGosInChild(gos, progress[1]);
     }
     close(progress[1]);
@@ -207,6 +218,13 @@ TEST(FuzzRegressions, TheRealDecisionAnswersHostileHeadersWithoutCrashing) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "stopped at " << stoppedAt;
     EXPECT_EQ(answered, gos.size());
+
+    std::rewind(errors);
+    std::string log;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, errors)) > 0;) log.append(chunk, n);
+    std::fclose(errors);
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
 }
 
 }  // namespace
