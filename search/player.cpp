@@ -47,8 +47,10 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
         return 0;
     }
 
+    // The shot as the board reads it (a malformed one clamped into the end).
+    const int shot = 15 - board_.shotsLeft;
     budgetMs_ = settings_.fixedBudgetMs ? *settings_.fixedBudgetMs
-                                        : thinkingBudgetMs(in.timeLeftMs, in.shot, in.end, in.numEnds);
+                                        : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds);
     root_.timeLimitMs = budgetMs_;
     root_.playoutLimit = settings_.playoutLimit;
     prepareEndReward(board_.shotsLeft, board_.endsLeft, board_.scoreDiff, board_.ownColour);

@@ -96,15 +96,26 @@ EndPlans chooseEndPlans(int ownColour, int endsLeft, int lead, const PlanBitSour
     return plans;
 }
 
+namespace {
+
+// Bound on the counts and the lead taken from the match record: far beyond
+// any real game, and far enough from the int limits that the search's sums
+// with end scores and ends cannot overflow on a malformed record.
+constexpr int64_t RECORD_VALUE_LIMIT = 1000000;
+
+int bounded(int64_t v) { return static_cast<int>(std::clamp(v, -RECORD_VALUE_LIMIT, RECORD_VALUE_LIMIT)); }
+
+}  // namespace
+
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b) {
     b->clear();
-    b->endsLeft = in.numEnds - 1 - in.end;
+    b->endsLeft = bounded(int64_t{in.numEnds} - 1 - in.end);
     // A shot number outside the end (a malformed SETSTATE) is read as the
     // nearest real one, so the colour to move is always 0 or 1.
     b->shotsLeft = 15 - std::clamp(in.shot, 0, 15);
     // The server keeps side 0's lead; the board keeps the lead of the side
     // throwing first in this end, which is side 1 when side 0 has the hammer.
-    b->scoreDiff = in.hammer0 == 0 ? in.scoreBalance : -in.scoreBalance;
+    b->scoreDiff = bounded(in.hammer0 == 0 ? int64_t{in.scoreBalance} : -int64_t{in.scoreBalance});
     b->ownColour = 1 - (b->shotsLeft % 2);
 }
 

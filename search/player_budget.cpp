@@ -3,7 +3,7 @@
 namespace Pebblon::Brumo {
 
 int64_t ownShotsLeft(int shot, int end, int numEnds) {
-    const int64_t t = (15 - shot) / 2 + 8 * (static_cast<int64_t>(numEnds) - end) - 7;
+    const int64_t t = (15 - int64_t{shot}) / 2 + 8 * (int64_t{numEnds} - end) - 7;
     return t > 0 ? t : 1;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "physics/sheet.h"
@@ -33,6 +34,9 @@ TEST(PlayerBoard, HeaderFromTheMatchRecord) {
         // Shot numbers outside the end read as its first or last shot.
         {16, 9, 10, 0, 0, 0, 0, 0, 1},
         {-3, 0, 10, 0, 0, 9, 15, 0, 0},
+        // A malformed record at the int limits is bounded, not overflowed.
+        {INT_MIN, INT_MAX, INT_MIN, INT_MIN, 1, -1000000, 15, 1000000, 0},
+        {INT_MAX, INT_MIN, INT_MAX, INT_MAX, 0, 1000000, 0, 1000000, 1},
     };
     for (const Case& c : cases) {
         ThinkBoard b;

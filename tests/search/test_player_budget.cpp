@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 
 #include "search/player_budget.h"
@@ -31,6 +32,8 @@ TEST(PlayerBudget, ThinkingTimeFollowsTheClock) {
         {"extra end, t = 0", 10000, 14, 10, 10, 7600},
         {"second extra end, t < 0", 10000, 0, 11, 10, 7600},
         {"extra end, short clock", 2000, 0, 11, 10, 2000},
+        {"malformed header at the int limits", 300, INT_MIN, INT_MAX, INT_MIN, 300},
+        {"malformed header, huge shot count", 600000, INT_MIN, 0, 10, 0},
         // Just above the clock large enough for the reserve: 3 shots, 3200 ms reserve.
         {"one ms above the reserve", 3201, 10, 9, 10, 0},
     };
