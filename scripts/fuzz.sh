@@ -41,11 +41,12 @@ ASAN_OPTIONS=detect_leaks=1 \
 executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
 speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
 coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)
+kept=$(grep -o 'DONE .*corp: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
 corpus=$(find "$build/corpus" -type f | wc -l)
 mapfile -t findings < <(find "$build/findings" -type f -newer "$started" 2>/dev/null | sort)
 
 echo "fuzz: ${seconds} s, ${executions} executions, ${speed} exec/s, coverage ${coverage} edges"
-echo "fuzz: corpus ${corpus} inputs found in $build/corpus (seeds: $(find "$root/fuzz/corpus" -type f | wc -l))"
+echo "fuzz: corpus of ${kept} inputs after the run; ${corpus} files in $build/corpus, $(find "$root/fuzz/corpus" -type f | wc -l) seeds"
 if ((${#findings[@]} > 0 || status != 0)); then
     echo "fuzz: FINDINGS (libFuzzer exit status $status), log $log:"
     printf '  %s\n' "${findings[@]}"
