@@ -45,7 +45,7 @@ kept=$(grep -o 'DONE .*corp: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
 corpus=$(find "$build/corpus" -type f | wc -l)
 mapfile -t findings < <(find "$build/findings" -type f -newer "$started" 2>/dev/null | sort)
 
-echo "fuzz: ${seconds} s, ${executions} executions, ${speed} exec/s, coverage ${coverage} edges"
+echo "fuzz: bound ${seconds} s, ${executions} executions, ${speed} exec/s, coverage ${coverage} edges"
 echo "fuzz: corpus of ${kept} inputs after the run; ${corpus} files in $build/corpus, $(find "$root/fuzz/corpus" -type f | wc -l) seeds"
 if ((${#findings[@]} > 0 || status != 0)); then
     echo "fuzz: FINDINGS (libFuzzer exit status $status), log $log:"
