@@ -80,8 +80,12 @@ private:
         noteUnsolicited(side);
         const std::string go = goMessage(std::max<int64_t>(timeLeft_[0], 1), std::max<int64_t>(timeLeft_[1], 1));
         log(side, false, go);
-        if (!sendTo(side, go)) return std::nullopt;
+        // The clock runs from the moment the request is handed over: once the
+        // player is awake its search threads may take every core, and a
+        // referee descheduled on its way back from the write would otherwise
+        // charge the player only for the time after it ran again.
         const Clock::time_point asked = Clock::now();
+        if (!sendTo(side, go)) return std::nullopt;
         const auto deadline = asked + std::chrono::milliseconds(timeLeft_[side] + settings_.timeMarginMs);
         const Reply r = players_[side]->await(ReplyKind::BestShot, deadline);
         log(side, true, r.raw);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "referee/game.h"
 #include "scripted_player.h"
@@ -127,6 +129,43 @@ TEST(RefereeGame, MessagesFollowTheServersOrder) {
     ASSERT_EQ(r.shots.size(), 16u);
     EXPECT_TRUE(r.shots[15].after[15].inPlay);
     EXPECT_FALSE(r.shots[14].after[14].inPlay);
+}
+
+// A player whose requests take a while to hand over, as when the referee is
+// descheduled on its way back from writing "GO" to a player that already
+// thinks on every core.
+class SlowToReceiveGo final : public Player {
+public:
+    SlowToReceiveGo(ScriptedPlayer& inner, std::chrono::milliseconds delay) : inner_(inner), delay_(delay) {}
+    const std::string& name() const override { return inner_.name(); }
+    Termination start(const std::string& path, std::string* problem) override { return inner_.start(path, problem); }
+    Termination send(std::string_view message) override {
+        const Termination t = inner_.send(message);
+        if (message.substr(0, 2) == "GO") std::this_thread::sleep_for(delay_);
+        return t;
+    }
+    Reply await(ReplyKind kind, Clock::time_point deadline) override { return inner_.await(kind, deadline); }
+    void finish() override { inner_.finish(); }
+
+private:
+    ScriptedPlayer& inner_;
+    std::chrono::milliseconds delay_;
+};
+
+TEST(RefereeGame, TheClockRunsFromTheRequestNotFromTheEndOfItsWrite) {
+    constexpr auto DELAY = std::chrono::milliseconds(20);
+    ScriptedPlayer inner("zero", lastStoneScores({}));
+    SlowToReceiveGo side0(inner, DELAY);
+    ScriptedPlayer side1("one", lastStoneScores({}));
+    GameSettings settings = quietSettings(1, 0);
+    const GameRecord r = playGame(side0, side1, settings, 3, {});
+    ASSERT_EQ(r.termination, Termination::Normal);
+    ASSERT_EQ(r.shots.size(), 16u);
+    for (const ShotRecord& shot : r.shots) {
+        if (shot.side == 0) EXPECT_GE(shot.thinkMs, static_cast<double>(DELAY.count())) << "shot " << shot.shot;
+    }
+    EXPECT_GE(r.timeUsedMs[0], 8.0 * static_cast<double>(DELAY.count()));
+    EXPECT_LE(r.shots.back().timeLeftMs[0], settings.thinkingTimeMs - 8 * DELAY.count());
 }
 
 TEST(RefereeGame, TooFastAShotIsThrownAway) {
