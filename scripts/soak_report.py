@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Budget-relative report of a soak run, from the referee's records.
+
+    scripts/soak_report.py OUT_DIR [--engine PREFIX] [--limit-ms MS]
+
+Reads OUT_DIR/games.jsonl and the players' standard error in OUT_DIR/stderr.
+For every reply of an engine whose name starts with PREFIX (default
+"pebblon") it recomputes the thinking budget the player gave its workers
+(from the remaining time in the "GO" and the shots it still throws, as the
+player does) and reports how far past that budget the reply came, measured
+by the referee from sending "GO" to reading "BESTSHOT". A searched reply
+always takes at least its budget, so replies at or past the budget are the
+searched ones; the rest were played at once. When the player ran under
+`/usr/bin/time -f 'peak_rss_kb %M'`, its peak resident memory per game is
+read from its standard error.
+
+Exits 1 if any game of the engine ended abnormally or any reply came later
+than its budget plus --limit-ms (default 100).
+"""
+import argparse
+import glob
+import json
+import os
+import re
+import statistics
+import sys
+
+DEFAULT_BUDGET_MS = 5000
+UNLIMITED_CLOCK_MS = 2147483647
+CLOCK_RESERVE_MS = 2000
+PER_SHOT_RESERVE_MS = 400
+
+
+def own_shots_left(shot, end, num_ends):
+    t = (15 - shot) // 2 + 8 * (num_ends - end) - 7
+    return t if t > 0 else 1
+
+
+def thinking_budget_ms(time_left_ms, shot, end, num_ends):
+    if time_left_ms in (-1, UNLIMITED_CLOCK_MS):
+        return DEFAULT_BUDGET_MS
+    if time_left_ms < 0:
+        return 0
+    t = own_shots_left(min(max(shot, 0), 15), end, num_ends)
+    reserve = CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS * t
+    return (time_left_ms - reserve) // t if time_left_ms > reserve else time_left_ms // t
+
+
+def asked_states(record, side):
+    """(time left, shot, end, number of ends) of every "GO" sent to `side`, in order."""
+    state = (0, 0, 1)
+    asked = []
+    for m in record["messages"]:
+        if "to" not in m or m["to"] not in (side, -1):
+            continue
+        words = m["text"].split()
+        if not words:
+            continue
+        if words[0] == "SETSTATE":
+            state = tuple(int(w) for w in words[1:4])
+        elif words[0] == "GO" and m["to"] == side:
+            # The player reads a time of 0 as "no time given" (-1).
+            ms = int(words[1 + side])
+            asked.append((ms if ms != 0 else -1,) + state)
+    return asked
+
+
+def peak_rss_kb(out_dir, game_number, name):
+    path = os.path.join(out_dir, "stderr", "game-%04d-%s.txt" % (game_number, name))
+    try:
+        with open(path, errors="replace") as f:
+            found = re.findall(r"^peak_rss_kb (\d+)$", f.read(), re.M)
+    except OSError:
+        return None
+    return int(found[-1]) if found else None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out_dir")
+    parser.add_argument("--engine", default="pebblon", help="name prefix of the engines reported")
+    parser.add_argument("--limit-ms", type=float, default=100.0, help="lateness allowed past the budget")
+    args = parser.parse_args()
+
+    records = []
+    for path in sorted(glob.glob(os.path.join(args.out_dir, "games*.jsonl"))):
+        with open(path) as f:
+            records += [json.loads(line) for line in f if line.strip()]
+    if not records:
+        print("no games recorded in %s" % args.out_dir)
+        return 1
+
+    abnormal = {}
+    replies = []  # (think - budget, think, budget, game, end, shot, name)
+    memory = []   # (game, name, kB)
+    for r in records:
+        names = [r["engines"]["a"], r["engines"]["b"]]
+        if r["a_side"] == 1:
+            names.reverse()
+        term = r["termination"]
+        if term["reason"] != "normal" and term["side"] in (0, 1) and names[term["side"]].startswith(args.engine):
+            abnormal[term["reason"]] = abnormal.get(term["reason"], 0) + 1
+        for side in (0, 1):
+            if not names[side].startswith(args.engine):
+                continue
+            shots = [s for s in r["shots"] if s["side"] == side]
+            for s, (ms, shot, end, num_ends) in zip(shots, asked_states(r, side)):
+                budget = thinking_budget_ms(ms, shot, end, num_ends)
+                replies.append((s["think_ms"] - budget, s["think_ms"], budget, r["game"] + 1, s["end"], s["shot"],
+                                names[side]))
+            kb = peak_rss_kb(args.out_dir, r["game"] + 1, names[side])
+            if kb is not None:
+                memory.append((r["game"] + 1, names[side], kb))
+
+    normal = sum(1 for r in records if r["termination"]["reason"] == "normal")
+    print("games: %d recorded, %d completed normally" % (len(records), normal))
+    print("%s abnormal endings: %s" % (args.engine, ", ".join("%s %d" % kv for kv in sorted(abnormal.items()))
+                                       if abnormal else "none"))
+    searched = [x for x in replies if x[0] >= 0]
+    late = [x for x in replies if x[0] > args.limit_ms]
+    print("replies: %d, of which %d searched (took at least their budget)" % (len(replies), len(searched)))
+    if searched:
+        over = sorted(x[0] for x in searched)
+        print("searched reply minus budget, ms: median %.1f, 95%% %.1f, worst %.1f" %
+              (statistics.median(over), over[min(len(over) - 1, int(0.95 * len(over)))], over[-1]))
+    if replies:
+        worst = max(replies)
+        print("worst reply: %.1f ms for a budget of %d ms (+%.1f ms) in game %d, end %d, shot %d (%s)" %
+              (worst[1], worst[2], worst[0], worst[3], worst[4], worst[5], worst[6]))
+        ratio = max(replies, key=lambda x: x[1] / max(x[2], 1))
+        print("largest reply/budget ratio: %.2f (%.1f ms for %d ms) in game %d, end %d, shot %d" %
+              (ratio[1] / max(ratio[2], 1), ratio[1], ratio[2], ratio[3], ratio[4], ratio[5]))
+    print("replies later than budget + %.0f ms: %d" % (args.limit_ms, len(late)))
+    for x in sorted(late, reverse=True)[:10]:
+        print("  +%.1f ms: %.1f ms for %d ms, game %d, end %d, shot %d (%s)" % x)
+    if memory:
+        kbs = [kb for _, _, kb in memory]
+        print("peak memory per game, MiB: min %.0f, max %.0f; in game order: %s" %
+              (min(kbs) / 1024, max(kbs) / 1024, " ".join("%.0f" % (kb / 1024) for _, _, kb in memory)))
+        half = len(kbs) // 2
+        if half:
+            print("mean peak, first half of the games %.0f MiB, second half %.0f MiB" %
+                  (statistics.mean(kbs[:half]) / 1024, statistics.mean(kbs[half:]) / 1024))
+    return 1 if abnormal or late else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
