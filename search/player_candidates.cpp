@@ -4,21 +4,13 @@
 
 #include "physics/shot_conversion.h"
 #include "physics/shot_generators.h"
+#include "strategy/draw_targets.h"
 
 namespace Pebblon::Brumo {
 
 namespace {
 
-// Draw targets of the named shots, in metres from the tee. The lateral
-// values are single-precision literals widened to double.
-constexpr double LANE_GUARD_X = 0.9200000166893005;
-constexpr double CENTRE_GUARD_Y = -4.0;
-constexpr double TIGHT_GUARD_Y = -2.5;
-constexpr double HIGH_GUARD_Y = -6.0;
-constexpr double SHOT_GUARD_DEPTH = 4.0;
-constexpr double SHOT_TIGHT_GUARD_DEPTH = 2.5;
-constexpr double FOUR_FOOT_EDGE = 0.6100000143051147;
-constexpr double EIGHT_FOOT_EDGE = 1.2200000286102295;
+using namespace DrawTarget;
 
 void drawTo(const fPosXY<double>& target, int spin, double tolerance, fRMoveXY<double>* w) {
     w->spin = spin;
@@ -95,7 +87,7 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
     if (kind >= Kind::Center_Guard && kind <= Kind::Left_High_Guard) {
         // Three lanes (centre, right, left) of three depths (guard, tight,
         // high); only the left lane is thrown with spin 1.
-        static constexpr double depth[3] = {CENTRE_GUARD_Y, TIGHT_GUARD_Y, HIGH_GUARD_Y};
+        static constexpr double depth[3] = {GUARD_Y, TIGHT_GUARD_Y, HIGH_GUARD_Y};
         static constexpr double lane[3] = {0.0, LANE_GUARD_X, -LANE_GUARD_X};
         const int row = (kind - Kind::Center_Guard) / 3;
         drawTo({lane[row], depth[(kind - Kind::Center_Guard) % 3]}, row == 2 ? 1 : 0, DRAW_TOLERANCE, w);
@@ -103,31 +95,31 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
     }
     switch (kind) {
         case Kind::Shot_Guard_L: case Kind::Shot_Guard_R:
-            drawTo({ownStone.x, ownStone.y - SHOT_GUARD_DEPTH}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({ownStone.x, ownStone.y - SHOT_GUARD_DISTANCE}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Shot_Tight_Guard_L: case Kind::Shot_Tight_Guard_R:
-            drawTo({ownStone.x, ownStone.y - SHOT_TIGHT_GUARD_DEPTH}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({ownStone.x, ownStone.y - SHOT_TIGHT_GUARD_DISTANCE}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Tee_Shot_L: case Kind::Tee_Shot_R:
             drawTo({0.0, 0.0}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Short_Tee_Shot_L: case Kind::Short_Tee_Shot_R:
-            drawTo({0.0, -FOUR_FOOT_EDGE}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({0.0, -HOUSE_STEP_1}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Long_Tee_Shot_L: case Kind::Long_Tee_Shot_R:
-            drawTo({0.0, FOUR_FOOT_EDGE}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({0.0, HOUSE_STEP_1}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Right_Side_Shot1_L: case Kind::Right_Side_Shot1_R:
-            drawTo({FOUR_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({HOUSE_STEP_1, 0.0}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Right_Side_Shot2_L: case Kind::Right_Side_Shot2_R:
-            drawTo({EIGHT_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({HOUSE_STEP_2, 0.0}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Left_Side_Shot1_L: case Kind::Left_Side_Shot1_R:
-            drawTo({-FOUR_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({-HOUSE_STEP_1, 0.0}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Left_Side_Shot2_L: case Kind::Left_Side_Shot2_R:
-            drawTo({-EIGHT_FOOT_EDGE, 0.0}, pairSpin, DRAW_TOLERANCE, w);
+            drawTo({-HOUSE_STEP_2, 0.0}, pairSpin, DRAW_TOLERANCE, w);
             return true;
         case Kind::Come_Around_L: case Kind::Come_Around_R:
             w->spin = pairSpin;

@@ -2,6 +2,7 @@
 // the root plays at once.
 #include "physics/shot_conversion.h"
 #include "physics/shot_generators.h"
+#include "strategy/draw_targets.h"
 #include "strategy/killer.h"
 #include "strategy/stone_slots.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 using Brumo::ThinkBoard;
 using Stone = fPosXYRT<double>;
+using namespace DrawTarget;
 
 // Fixed draw targets (m). Single-precision values widened; the side draw is
 // the single-precision 1.83 less the single-precision 0.29, in double.
@@ -18,14 +20,6 @@ constexpr double SHORT_TEE_Y = -0.9;
 constexpr double OLD_GUARD_CENTRE_Y = -3.7;
 constexpr double OLD_GUARD_SIDE_X = 1.2;
 constexpr double OLD_GUARD_SIDE_Y = -3.0;
-constexpr double LANE_GUARD_X = 0.9200000166893005;
-constexpr double GUARD_Y = -4.0;
-constexpr double TIGHT_GUARD_Y = -2.5;
-constexpr double HIGH_GUARD_Y = -6.0;
-constexpr double SHOT_GUARD_DISTANCE = 4.0;
-constexpr double SHOT_TIGHT_GUARD_DISTANCE = 2.5;
-constexpr double HOUSE_STEP_1 = 0.6100000143051147;  // 0.61f
-constexpr double HOUSE_STEP_2 = 1.2200000286102295;  // 1.22f
 
 // The stone thrown away at the lowest corner of the shot space.
 constexpr double PASS_VX = -3.1;
