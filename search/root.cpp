@@ -98,7 +98,7 @@ int mc_thread(int index, Root* root, const ThinkBoard* board) {
     const int64_t start = root->clock();
     ThreadTools* tools = &thread_tools[index];
     while (root->stop.load(std::memory_order_seq_cst) == 0) {
-        for (int i = 0; i < WORKER_BATCH; ++i) iterate(*root, *board, tools);
+        iterate(*root, *board, tools);
         const bool workDone = root->playoutLimit != 0 && root->playouts.load(RELAXED) >= root->playoutLimit;
         const int64_t elapsed = elapsedMs(start, root->clock());
         if (workDone || static_cast<uint64_t>(elapsed) > root->timeLimitMs) {

@@ -52,11 +52,12 @@ struct RootNode<MoveXY> {
     }
 };
 
-// Iterations between two looks at the clock.
-inline constexpr int WORKER_BATCH = 16;
-
 // The worker body: searches until its time (or the playout limit) is used
-// up or another worker has set `stop`. Always returns 0.
+// up or another worker has set `stop`. Always returns 0. The clock, the
+// playout count and `stop` are looked at after every iteration: with eight
+// workers sharing two cores and another process on one of them, a stride of
+// 16 iterations took up to 100 ms of wall time, and the first worker to see
+// its time up and the others finishing their strides each added one.
 template <class Root>
 int mc_thread(int index, Root* root, const ThinkBoard* board);
 

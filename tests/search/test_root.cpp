@@ -120,14 +120,14 @@ std::atomic<int64_t> fakeNow{0};
 int64_t steppingClock() { return fakeNow.fetch_add(1000) + 1000; }
 int64_t backwardsClock() { return fakeNow.fetch_sub(1000) - 1000; }
 
-TEST_F(RootTest, WorkerStopsAfterTheBatchThatUsedItsTime) {
+TEST_F(RootTest, WorkerStopsAfterTheIterationThatUsedItsTime) {
     addCells(1);
     fakeNow.store(50000000);
     root_->clock = steppingClock;
     root_->timeLimitMs = 2;
-    // Readings after batches 1, 2, 3: 1, 2, 3 ms; only 3 exceeds the limit.
+    // Readings after iterations 1, 2, 3: 1, 2, 3 ms; only 3 exceeds the limit.
     EXPECT_EQ(mc_thread(0, root_.get(), &board_), 0);
-    EXPECT_EQ(root_->playouts.load(), 48u);
+    EXPECT_EQ(root_->playouts.load(), 3u);
     EXPECT_EQ(root_->stop.load(), 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(RootTest, AClockGoingBackwardsStopsTheWorker) {
     root_->clock = backwardsClock;
     root_->timeLimitMs = 1000000;
     mc_thread(0, root_.get(), &board_);
-    EXPECT_EQ(root_->playouts.load(), 16u);
+    EXPECT_EQ(root_->playouts.load(), 1u);
     EXPECT_EQ(root_->stop.load(), 1);
 }
 
@@ -149,12 +149,24 @@ TEST_F(RootTest, AWorkerStartedAfterTheStopDoesNothing) {
     EXPECT_EQ(root_->cells[0].visitTotal.load(), 4.0f);
 }
 
-TEST_F(RootTest, PlayoutLimitEndsTheSearchAtABatchBoundary) {
+TEST_F(RootTest, PlayoutLimitEndsTheSearchAtTheLimit) {
     addCells(3);
     root_->playoutLimit = 40;
     mc_thread(0, root_.get(), &board_);
-    EXPECT_EQ(root_->playouts.load(), 48u);
+    EXPECT_EQ(root_->playouts.load(), 40u);
     EXPECT_EQ(root_->stop.load(), 1);
+}
+
+// Once one worker has stopped, every other worker ends with the iteration it
+// is running: the reply waits for the slowest of them.
+TEST_F(RootTest, AStopEndsAnotherWorkerWithinOneIteration) {
+    addCells(3);
+    std::thread worker([&] { mc_thread(1, root_.get(), &board_); });
+    while (root_->playouts.load() < 5) std::this_thread::yield();
+    root_->stop.store(1);
+    const uint32_t atStop = root_->playouts.load();
+    worker.join();
+    EXPECT_LE(root_->playouts.load(), atStop + 1);
 }
 
 TEST_F(RootTest, OnlyRootCellsOfLevelThreeOrMoreAreDivided) {
@@ -193,10 +205,9 @@ TEST_F(RootTest, SeveralWorkersShareOneRoot) {
     for (int i = 0; i < WORKERS; ++i) workers.emplace_back([&, i] { mc_thread(i, root_.get(), &board_); });
     for (auto& w : workers) w.join();
     const uint32_t playouts = root_->playouts.load();
-    EXPECT_EQ(playouts % WORKER_BATCH, 0u);
     EXPECT_GE(playouts, 256u);
-    // Each worker finishes at most the batch it was running.
-    EXPECT_LT(playouts, 256u + WORKERS * WORKER_BATCH);
+    // Each worker finishes at most the iteration it was running.
+    EXPECT_LT(playouts, 256u + WORKERS);
     EXPECT_EQ(root_->stop.load(), 1);
     EXPECT_GT(boardTableUsed(), 16u);
     for (int j = 0; j < root_->childCount; ++j) EXPECT_GT(root_->cells[j].visitTotal.load(), 4.0f) << j;
