@@ -29,9 +29,9 @@ std::string numbered(const char* format, int a, int b = 0) {
 
 }  // namespace
 
-std::string defaultPlayerName(const std::string& spec) {
-    if (spec.rfind("builtin:", 0) == 0) return spec.substr(8);
-    std::istringstream in(spec);
+std::string defaultPlayerName(const std::string& playerArg) {
+    if (playerArg.rfind("builtin:", 0) == 0) return playerArg.substr(8);
+    std::istringstream in(playerArg);
     std::string program;
     in >> program;
     return oneWord(fs::path(program).filename().string());

@@ -14,7 +14,7 @@ namespace Pebblon::Referee {
 
 struct MatchSettings {
     std::string specA, specB;   // "builtin:..." or a shell command
-    std::string nameA, nameB;   // empty: derived from the spec
+    std::string nameA, nameB;   // empty: derived from the player argument
     int pairs = 1;
     int games = 0;              // when positive, stop after this many games (the last pair may be half)
     uint64_t seed = 1;
@@ -27,8 +27,8 @@ struct MatchSettings {
     PlayerSettings player;
 };
 
-// A short name for a player spec: the built-in's name, or the program's file name.
-std::string defaultPlayerName(const std::string& spec);
+// A short name for a player argument: the built-in's name, or the program's file name.
+std::string defaultPlayerName(const std::string& playerArg);
 
 // Plays the match, printing to `out`; returns the process exit status.
 int runMatch(const MatchSettings& settings, std::ostream& out);

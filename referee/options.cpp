@@ -9,10 +9,10 @@
 namespace Pebblon::Referee {
 
 const char* const USAGE =
-    "usage: pebblon-referee --player-a SPEC --player-b SPEC [options]\n"
+    "usage: pebblon-referee --player-a PLAYER --player-b PLAYER [options]\n"
     "       pebblon-referee summarize [--sprt E0 E1 ALPHA BETA] RECORDS.jsonl...\n"
     "\n"
-    "SPEC is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
+    "PLAYER is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
     "  --name-a NAME, --name-b NAME  names in progress lines and records\n"
     "  --pairs N               pairs of games, sides swapped within a pair (1)\n"
     "  --games N               stop after N games (sets --pairs to at least N/2 rounded up)\n"

@@ -16,12 +16,12 @@ const char* terminationName(Termination reason) {
     return "unknown";
 }
 
-bool isBuiltinSpec(const std::string& spec) { return spec == "builtin:greedy" || spec == "builtin:draw"; }
+bool isBuiltinSpec(const std::string& playerArg) { return playerArg == "builtin:greedy" || playerArg == "builtin:draw"; }
 
-std::unique_ptr<Player> makePlayer(const std::string& spec, const std::string& name, const PlayerSettings& settings) {
-    if (spec == "builtin:greedy") return std::make_unique<GreedyPlayer>(name);
-    if (spec == "builtin:draw") return std::make_unique<DrawPlayer>(name);
-    return std::make_unique<ExternalPlayer>(spec, name, settings);
+std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name, const PlayerSettings& settings) {
+    if (playerArg == "builtin:greedy") return std::make_unique<GreedyPlayer>(name);
+    if (playerArg == "builtin:draw") return std::make_unique<DrawPlayer>(name);
+    return std::make_unique<ExternalPlayer>(playerArg, name, settings);
 }
 
 }  // namespace Pebblon::Referee

@@ -47,8 +47,8 @@ struct PlayerSettings {
 };
 
 // "builtin:greedy", "builtin:draw", or any shell command.
-std::unique_ptr<Player> makePlayer(const std::string& spec, const std::string& name, const PlayerSettings& settings);
+std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name, const PlayerSettings& settings);
 
-bool isBuiltinSpec(const std::string& spec);
+bool isBuiltinSpec(const std::string& playerArg);
 
 }  // namespace Pebblon::Referee
