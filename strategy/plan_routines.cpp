@@ -26,7 +26,7 @@ constexpr int PROTECTED_GUARD_SHOTS = 11;
 // A stone this close to the tee is worth guarding (m).
 constexpr double NEAR_TEE_RADIUS = 0.6100000143051147;
 // A centre guard further out than this counts as a high guard (m, y below).
-constexpr double HIGH_GUARD_Y = -5.0;
+constexpr double HIGH_GUARD_LINE_Y = -5.0;
 
 struct ComeAroundDepth {
     double metres;
@@ -241,7 +241,7 @@ int stealAggressive(PlanSteps<Rec>& p) {
         int highCentreGuards = 0;
         for (int c = 0; c < 2; ++c)
             for (int i = b.inHouse[c]; i < b.count[c]; ++i)
-                if (std::fabs(b.stones[c][i].x) < NEAR_TEE_RADIUS && b.stones[c][i].y < HIGH_GUARD_Y)
+                if (std::fabs(b.stones[c][i].x) < NEAR_TEE_RADIUS && b.stones[c][i].y < HIGH_GUARD_LINE_Y)
                     ++highCentreGuards;
         if (highCentreGuards == 0) p.push(Kind::Center_High_Guard);
         if (stoneOrTee(b, p.own(), 0).r < NEAR_TEE_RADIUS) {
