@@ -20,13 +20,17 @@ void decideBySearch(const ClientField& field, uint64_t* moveWord, void*) {
     *moveWord = result.word;
 }
 
+// A reply may leave late workers still finishing a playout in the tables:
+// they are joined before the tables are touched.
 void resetBothTables(void*) {
+    player.finishSearch();
     Brumo::clearMoveTable();
     Brumo::resetBoardTable();
 }
 
 // Nothing learnt in one decision may survive into the next.
 void clearWhatTheSearchUsed(void*) {
+    player.finishSearch();
     if (Brumo::moveTableUsed() != 0) Brumo::clearMoveTable();
     if (Brumo::boardTableUsed() > Brumo::RESERVED_BOARD_ENTRIES) Brumo::resetBoardTable();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <thread>
 #include <utility>
 
 #include "eval/eval_tables.h"
@@ -10,6 +9,11 @@
 #include "search/player_candidates.h"
 
 namespace Pebblon::Brumo {
+
+namespace {
+// How long past its budget the reply waits for the last workers' playouts.
+constexpr uint64_t LATE_WORKER_GRACE_MS = 10;
+}  // namespace
 
 MoveDecision::MoveDecision(PlanBitSource planBits, SearchSettings settings)
     : planBits_(std::move(planBits)), settings_(settings) {}
@@ -29,6 +33,7 @@ void MoveDecision::setUpBoard(const DecisionInput& in, ThinkBoard* b) {
 }
 
 int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
+    finishSearch();
     setUpBoard(in, &board_);
 
     std::fill(std::begin(codes_), std::end(codes_), KillerMove{});
@@ -55,7 +60,8 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     root_.playoutLimit = settings_.playoutLimit;
     prepareEndReward(board_.shotsLeft, board_.endsLeft, board_.scoreDiff, board_.ownColour);
 
-    runWorkers();
+    replyRng_ = thread_tools[0].dsfmt;
+    const bool allStopped = runWorkers();
 
     const int chosen = chooseRootChild(root_);
     const MoveXY cell = root_.cells[chosen].dive_largest();
@@ -64,21 +70,32 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     std::cerr << "best_type:" << kind << " " << (kind < 89 ? KillerStr[kind] : std::string()) << '\n';
     std::cerr << "MCP : " << static_cast<uint32_t>(root_.playouts) << " playouts were done." << '\n';
 
-    // Worker 0 has been joined, so its generator is the caller's again.
-    *result = cell.genNR(&thread_tools[0].dsfmt);
+    // A stopped worker 0 no longer draws from its generator; a running one
+    // still may, so the reply then draws from the copy taken before it began.
+    *result = cell.genNR(allStopped || crew_.finished(0) ? &thread_tools[0].dsfmt : &replyRng_);
     return 0;
 }
 
-void MoveDecision::runWorkers() {
-    const int workers = std::clamp(settings_.workers, 1, WORKER_COUNT);
-    std::thread threads[WORKER_COUNT];
-    for (int k = 0; k < workers; ++k) {
-        threads[k] = std::thread([this, k] {
-            if (settings_.workerPrologue) settings_.workerPrologue(k);
-            mc_thread(k, &root_, static_cast<const ThinkBoard*>(&board_));
-        });
+bool MoveDecision::runWorkers() {
+    const int64_t start = root_.clock();
+    crew_.start(settings_.workers, [this](int k) {
+        if (settings_.workerPrologue) settings_.workerPrologue(k);
+        mc_thread(k, &root_, static_cast<const ThinkBoard*>(&board_));
+    });
+    // A fixed amount of work is waited for in full: that is what it measures.
+    const auto replyDue = [this, start] {
+        if (root_.playoutLimit != 0) return false;
+        const uint64_t elapsed = static_cast<uint64_t>(elapsedMs(start, root_.clock()));
+        return elapsed > root_.timeLimitMs && elapsed - root_.timeLimitMs > LATE_WORKER_GRACE_MS;
+    };
+    if (crew_.awaitAll(replyDue)) {
+        crew_.joinAll();
+        return true;
     }
-    for (int k = 0; k < workers; ++k) threads[k].join();
+    // The late workers see the flag after their current playout; they are
+    // joined before the next decision or table reset.
+    root_.stop.store(1, std::memory_order_seq_cst);
+    return false;
 }
 
 }  // namespace Pebblon::Brumo

@@ -15,6 +15,7 @@
 #include "search/player_board.h"
 #include "search/random.h"
 #include "search/root.h"
+#include "search/worker_crew.h"
 #include "strategy/killer.h"
 
 namespace Pebblon::Brumo {
@@ -41,6 +42,11 @@ public:
     // 0 when the shot comes from the search or the fall-back tee draw.
     int decide(const DecisionInput& in, MoveXY* result);
 
+    // Joins the workers a reply left behind. Whatever they use (the root,
+    // the board, the tables, their generators) may be touched only after
+    // this; decide calls it first.
+    void finishSearch() { crew_.joinAll(); }
+
     // The board of a decision (header, plans, stones, derived data). Plans
     // are chosen at shots 0 and 1 and remembered for the rest of the end.
     void setUpBoard(const DecisionInput& in, ThinkBoard* board);
@@ -51,7 +57,9 @@ public:
     uint64_t lastBudgetMs() const { return budgetMs_; }
 
 private:
-    void runWorkers();
+    // Runs the workers until each has stopped, or until the budget and a
+    // short grace have passed; true when every worker has stopped.
+    bool runWorkers();
 
     PlanBitSource planBits_;
     SearchSettings settings_;
@@ -61,6 +69,11 @@ private:
     ThinkBoard board_{};
     KillerMove codes_[ROOT_CANDIDATE_CAPACITY]{};
     RootNode<MoveXY> root_;
+    // Worker 0's generator as it was before the search: the reply's shot is
+    // drawn from it when worker 0 is still running.
+    DSFMT replyRng_{};
+    // Last: destroyed first, so late workers are joined before the rest goes.
+    WorkerCrew crew_;
 };
 
 // The player over one game-record type (ClientField in the match).

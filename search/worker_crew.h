@@ -1,0 +1,50 @@
+// The search workers of one decision.
+//
+// A reply must not wait on a worker that the scheduler has left without a
+// core: with eight workers, two cores and another busy process, the last
+// worker to notice the stop flag was seen finishing its playout 60 ms after
+// the others. The crew lets the caller stop waiting at a deadline and join
+// the late workers later, before anything they use is touched again.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "search/random.h"
+
+namespace Pebblon::Brumo {
+
+class WorkerCrew {
+public:
+    WorkerCrew() = default;
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+    ~WorkerCrew() { joinAll(); }
+
+    // Joins the workers of any earlier start, then runs body(0..count-1) on
+    // `count` new threads (count clamped to 1..WORKER_COUNT).
+    void start(int count, std::function<void(int)> body);
+
+    // Waits until every worker has returned (true) or `giveUp` answers true
+    // (false). `giveUp` is asked about once a millisecond.
+    bool awaitAll(const std::function<bool()>& giveUp);
+
+    // Whether worker k has returned from its body.
+    bool finished(int k) const { return done_[k].load(std::memory_order_acquire); }
+
+    // Joins every started worker; afterwards no worker runs.
+    void joinAll();
+
+private:
+    std::thread threads_[WORKER_COUNT];
+    std::atomic<bool> done_[WORKER_COUNT]{};
+    int count_ = 0;
+    int running_ = 0;  // guarded by mutex_
+    std::mutex mutex_;
+    std::condition_variable allDone_;
+};
+
+}  // namespace Pebblon::Brumo
