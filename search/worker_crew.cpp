@@ -1,6 +1,10 @@
 #include "search/worker_crew.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <utility>
 
@@ -8,6 +12,22 @@ namespace Pebblon::Brumo {
 
 namespace {
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
+
+// Workers run a few nice levels below the thread that answers the server, so
+// that on a crowded machine the scheduler gives that thread a core as soon as
+// its wait ends rather than after the workers' slices: a starved answering
+// thread was seen replying 55 ms after every worker had stopped. Linux keeps
+// the nice value per thread. Raising it needs no privilege; if it fails the
+// worker simply runs at the caller's level.
+constexpr int WORKER_NICE_INCREMENT = 5;
+
+void lowerThisThreadsPriority() {
+    const id_t self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    if (errno != 0) return;
+    setpriority(PRIO_PROCESS, self, nice + WORKER_NICE_INCREMENT);
+}
 }  // namespace
 
 void WorkerCrew::start(int count, std::function<void(int)> body) {
@@ -20,6 +40,7 @@ void WorkerCrew::start(int count, std::function<void(int)> body) {
     for (int k = 0; k < count_; ++k) done_[k].store(false, std::memory_order_relaxed);
     for (int k = 0; k < count_; ++k) {
         threads_[k] = std::thread([this, k, body] {
+            lowerThisThreadsPriority();
             body(k);
             done_[k].store(true, std::memory_order_release);
             std::lock_guard<std::mutex> hold(mutex_);
