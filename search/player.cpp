@@ -1,7 +1,9 @@
 #include "search/player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <optional>
 #include <utility>
 
 #include "eval/eval_tables.h"
@@ -13,6 +15,7 @@ namespace Pebblon::Brumo {
 namespace {
 // How long past its budget the reply waits for the last workers' playouts.
 constexpr uint64_t LATE_WORKER_GRACE_MS = 10;
+constexpr uint64_t LONGEST_TIMED_WAIT_MS = 24ull * 3600 * 1000;
 }  // namespace
 
 MoveDecision::MoveDecision(PlanBitSource planBits, SearchSettings settings)
@@ -77,17 +80,18 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
 }
 
 bool MoveDecision::runWorkers() {
-    const int64_t start = root_.clock();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     crew_.start(settings_.workers, [this](int k) {
         if (settings_.workerPrologue) settings_.workerPrologue(k);
         mc_thread(k, &root_, static_cast<const ThinkBoard*>(&board_));
     });
     // A fixed amount of work is waited for in full: that is what it measures.
-    const auto replyDue = [this, start] {
-        if (root_.playoutLimit != 0) return false;
-        const uint64_t elapsed = static_cast<uint64_t>(elapsedMs(start, root_.clock()));
-        return elapsed > root_.timeLimitMs && elapsed - root_.timeLimitMs > LATE_WORKER_GRACE_MS;
-    };
+    // Budgets beyond a day are waited for in full too, which keeps the
+    // deadline arithmetic far from overflow.
+    std::optional<Clock::time_point> replyDue;
+    if (root_.playoutLimit == 0 && root_.timeLimitMs < LONGEST_TIMED_WAIT_MS)
+        replyDue = start + std::chrono::milliseconds(root_.timeLimitMs + LATE_WORKER_GRACE_MS);
     if (crew_.awaitAll(replyDue)) {
         crew_.joinAll();
         return true;

@@ -11,8 +11,6 @@
 namespace Pebblon::Brumo {
 
 namespace {
-constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
-
 // Workers run a few nice levels below the thread that answers the server, so
 // that on a crowded machine the scheduler gives that thread a core as soon as
 // its wait ends rather than after the workers' slices: a starved answering
@@ -49,12 +47,14 @@ void WorkerCrew::start(int count, std::function<void(int)> body) {
     }
 }
 
-bool WorkerCrew::awaitAll(const std::function<bool()>& giveUp) {
+bool WorkerCrew::awaitAll(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock<std::mutex> hold(mutex_);
-    for (;;) {
-        if (allDone_.wait_for(hold, POLL_INTERVAL, [this] { return running_ == 0; })) return true;
-        if (giveUp()) return false;
+    const auto allReturned = [this] { return running_ == 0; };
+    if (!deadline) {
+        allDone_.wait(hold, allReturned);
+        return true;
     }
+    return allDone_.wait_until(hold, *deadline, allReturned);
 }
 
 void WorkerCrew::joinAll() {

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "search/random.h"
@@ -28,9 +30,11 @@ public:
     // `count` new threads (count clamped to 1..WORKER_COUNT).
     void start(int count, std::function<void(int)> body);
 
-    // Waits until every worker has returned (true) or `giveUp` answers true
-    // (false). `giveUp` is asked about once a millisecond.
-    bool awaitAll(const std::function<bool()>& giveUp);
+    // Waits until every worker has returned (true) or the deadline has
+    // passed (false); without a deadline, until every worker has returned.
+    // One timed wait, not a poll: waking every millisecond would take the
+    // workers' core from them a thousand times a second.
+    bool awaitAll(std::optional<std::chrono::steady_clock::time_point> deadline);
 
     // Whether worker k has returned from its body.
     bool finished(int k) const { return done_[k].load(std::memory_order_acquire); }

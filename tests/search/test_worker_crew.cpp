@@ -21,8 +21,7 @@ TEST(WorkerCrew, EveryWorkerRunsOnceBelowTheCallersPriority) {
         ran[k].fetch_add(1);
         nice[k].store(threadNice());
     });
-    int giveUpAsked = 0;
-    EXPECT_TRUE(crew.awaitAll([&] { return ++giveUpAsked > 60000; }));
+    EXPECT_TRUE(crew.awaitAll(std::nullopt));
     for (int k = 0; k < WORKER_COUNT; ++k) {
         EXPECT_EQ(ran[k].load(), k < 3 ? 1 : 0) << "worker " << k;
         if (k < 3) {
