@@ -11,6 +11,8 @@
 namespace Pebblon::Brumo {
 
 namespace {
+constexpr auto FINAL_STEPS_SPAN = std::chrono::milliseconds(30);
+constexpr auto FINAL_STEP = std::chrono::milliseconds(1);
 // Workers run a few nice levels below the thread that answers the server, so
 // that on a crowded machine the scheduler gives that thread a core as soon as
 // its wait ends rather than after the workers' slices: a starved answering
@@ -54,7 +56,15 @@ bool WorkerCrew::awaitAll(std::optional<std::chrono::steady_clock::time_point> d
         allDone_.wait(hold, allReturned);
         return true;
     }
-    return allDone_.wait_until(hold, *deadline, allReturned);
+    // One long wait for most of the time, then short steps: on a crowded
+    // machine a thread that has just slept one millisecond got its core back
+    // sooner at the deadline than one waking from a wait of the whole budget
+    // (self-play soaks with the other core busy: 0 of 2560 replies over
+    // budget + 100 ms polling throughout, 1 of 640 with one long wait).
+    if (allDone_.wait_until(hold, *deadline - FINAL_STEPS_SPAN, allReturned)) return true;
+    while (std::chrono::steady_clock::now() < *deadline)
+        if (allDone_.wait_for(hold, FINAL_STEP, allReturned)) return true;
+    return allReturned();
 }
 
 void WorkerCrew::joinAll() {
