@@ -141,6 +141,9 @@ TEST_F(PlayerDecision, ShortRealSearch) {
     ::testing::internal::CaptureStderr();
     const int status = player.play(f, result);
     const std::string log = ::testing::internal::GetCapturedStderr();
+    // A worker late past the budget may record one more playout after the
+    // reply; once joined, the root holds every playout.
+    player.finishSearch();
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(player.lastBudgetMs(), 200u);
@@ -164,7 +167,13 @@ TEST_F(PlayerDecision, ShortRealSearch) {
     ASSERT_GE(kind, 0);
     ASSERT_LT(kind, KILLER_KIND_COUNT);
     EXPECT_EQ(bestLine, "best_type:" + std::to_string(kind) + " " + KillerStr[kind]);
-    EXPECT_EQ(countLine, "MCP : " + std::to_string(playouts) + " playouts were done.");
+    // The line counts the playouts recorded when the reply was chosen.
+    ASSERT_EQ(countLine.rfind("MCP : ", 0), 0u) << log;
+    EXPECT_EQ(countLine.substr(countLine.size() - 20), " playouts were done.");
+    const uint32_t reported = static_cast<uint32_t>(std::stoul(countLine.substr(6)));
+    EXPECT_GT(reported, 0u);
+    EXPECT_LE(reported, playouts);
+    EXPECT_GE(reported + WORKER_COUNT, playouts) << "each late worker adds at most its last playout";
 }
 
 TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
