@@ -149,6 +149,9 @@ Outcome decide(Brumo::MonteCarloPlayer<ClientField>& player, const Position& p) 
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int status = player.play(field, result);
+    // Workers late past the budget are joined before the tables are cleared,
+    // and their time and playouts count.
+    player.finishSearch();
     const auto stop = std::chrono::steady_clock::now();
     const double cpuSeconds = processCpuSeconds() - cpuStart;
     const uint32_t playouts = status == 0 ? player.root().playouts.load() : 0;
