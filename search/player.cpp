@@ -64,7 +64,7 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     prepareEndReward(board_.shotsLeft, board_.endsLeft, board_.scoreDiff, board_.ownColour);
 
     replyRng_ = thread_tools[0].dsfmt;
-    const bool allStopped = runWorkers();
+    runWorkers();
 
     const int chosen = chooseRootChild(root_);
     const MoveXY cell = root_.cells[chosen].dive_largest();
@@ -75,11 +75,11 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
 
     // A stopped worker 0 no longer draws from its generator; a running one
     // still may, so the reply then draws from the copy taken before it began.
-    *result = cell.genNR(allStopped || crew_.finished(0) ? &thread_tools[0].dsfmt : &replyRng_);
+    *result = cell.genNR(crew_.finished(0) ? &thread_tools[0].dsfmt : &replyRng_);
     return 0;
 }
 
-bool MoveDecision::runWorkers() {
+void MoveDecision::runWorkers() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     crew_.start(settings_.workers, [this](int k) {
@@ -94,12 +94,11 @@ bool MoveDecision::runWorkers() {
         replyDue = start + std::chrono::milliseconds(root_.timeLimitMs + LATE_WORKER_GRACE_MS);
     if (crew_.awaitAll(replyDue)) {
         crew_.joinAll();
-        return true;
+        return;
     }
     // The late workers see the flag after their current playout; they are
     // joined before the next decision or table reset.
     root_.stop.store(1, std::memory_order_seq_cst);
-    return false;
 }
 
 }  // namespace Pebblon::Brumo

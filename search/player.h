@@ -58,8 +58,8 @@ public:
 
 private:
     // Runs the workers until each has stopped, or until the budget and a
-    // short grace have passed; true when every worker has stopped.
-    bool runWorkers();
+    // short grace have passed.
+    void runWorkers();
 
     PlanBitSource planBits_;
     SearchSettings settings_;

@@ -36,7 +36,8 @@ public:
     // worker's playouts, so only the last 30 ms are waited in 1 ms steps.
     bool awaitAll(std::optional<std::chrono::steady_clock::time_point> deadline);
 
-    // Whether worker k has returned from its body.
+    // Whether worker k of the latest start has returned from its body
+    // (still true after the join).
     bool finished(int k) const { return done_[k].load(std::memory_order_acquire); }
 
     // Joins every started worker; afterwards no worker runs.
