@@ -162,7 +162,7 @@ TEST(RefereeGame, TheClockRunsFromTheRequestNotFromTheEndOfItsWrite) {
     ASSERT_EQ(r.termination, Termination::Normal);
     ASSERT_EQ(r.shots.size(), 16u);
     for (const ShotRecord& shot : r.shots) {
-        if (shot.side == 0) EXPECT_GE(shot.thinkMs, static_cast<double>(DELAY.count())) << "shot " << shot.shot;
+        if (shot.side == 0) { EXPECT_GE(shot.thinkMs, static_cast<double>(DELAY.count())) << "shot " << shot.shot; }
     }
     EXPECT_GE(r.timeUsedMs[0], 8.0 * static_cast<double>(DELAY.count()));
     EXPECT_LE(r.shots.back().timeLeftMs[0], settings.thinkingTimeMs - 8 * DELAY.count());
