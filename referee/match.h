@@ -24,6 +24,7 @@ struct MatchSettings {
     bool pictures = false;
     std::optional<SprtSettings> sprt;
     GameSettings game;
+    std::optional<int64_t> timeMsA, timeMsB;  // a player's own clock; unset: game.thinkingTimeMs
     PlayerSettings player;
 };
 

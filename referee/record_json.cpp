@@ -39,6 +39,11 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     out += ",\"settings\":{\"ends\":" + std::to_string(r.settings.ends) +
            ",\"extra_ends\":" + std::to_string(r.settings.extraEndsCap) +
            ",\"time_ms\":" + std::to_string(r.settings.thinkingTimeMs) +
+           ",\"side_time_ms\":[" + std::to_string(r.settings.startingClockMs(0)) + "," +
+           std::to_string(r.settings.startingClockMs(1)) + "]" +
+           ",\"extra_end_numends\":\"" +
+           (r.settings.extraEndNumEnds == ExtraEndNumEnds::Keep ? "keep" : "grow") + "\"" +
+           ",\"extra_end_time_ms\":" + std::to_string(r.settings.extraEndTimeMs) +
            ",\"margin_ms\":" + std::to_string(r.settings.timeMarginMs) +
            ",\"noise_across\":" + jsonNumber(r.settings.noise.acrossSigma) +
            ",\"noise_along\":" + jsonNumber(r.settings.noise.alongSigma) +

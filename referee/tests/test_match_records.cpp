@@ -131,6 +131,31 @@ TEST_F(RefereeMatch, OnePicturePerEndWithTheStonesInPlay) {
     }
 }
 
+TEST_F(RefereeMatch, EachPlayerKeepsItsOwnClockWhenTheSidesSwap) {
+    MatchSettings s = baseline("clocks");
+    s.pairs = 1;
+    s.timeMsA = 7000;
+    s.timeMsB = 3000;
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(s, out), 0);
+    const auto records = lines(dir_ / "clocks" / "games.jsonl");
+    ASSERT_EQ(records.size(), 2u);
+    for (const std::string& line : records) {
+        JsonValue r;
+        ASSERT_TRUE(parseJson(line, &r));
+        const int aSide = static_cast<int>(r["a_side"].number);
+        EXPECT_EQ(r["settings"]["side_time_ms"].at(aSide).number, 7000);
+        EXPECT_EQ(r["settings"]["side_time_ms"].at(1 - aSide).number, 3000);
+        // The first request tells both clocks as they started.
+        for (const JsonValue& m : r["messages"].items) {
+            if (m["text"].text.rfind("GO ", 0) != 0) continue;
+            const std::string expected = aSide == 0 ? "GO 7000 3000" : "GO 3000 7000";
+            EXPECT_EQ(m["text"].text, expected);
+            break;
+        }
+    }
+}
+
 TEST_F(RefereeMatch, SprtStopsTheMatchOnceDecided) {
     MatchSettings s = baseline("sprt");
     s.pairs = 5;
