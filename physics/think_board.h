@@ -17,7 +17,7 @@ inline constexpr int FLAG_GUARD_ZONE = 4;  // outside the house, in front of the
 inline constexpr int FLAG_PROTECTED = 8;   // may not be removed by the current shot
 
 // Guard zone: y below the tee line by more than a radius.
-inline constexpr double GUARD_ZONE_Y = -0.14499999582767487;
+inline constexpr double GUARD_ZONE_Y = -STONE_RADIUS;
 
 inline constexpr int HASH_LEVELS = 12;
 

@@ -16,15 +16,15 @@ using Brumo::ThinkBoard;
 using Stone = fPosXYRT<double>;
 
 // A stone behind the tee line is worth hitting only this close to the tee (m).
-constexpr double HIT_DEPTH_DEFAULT = 0.14499999582767487;
+constexpr double HIT_DEPTH_DEFAULT = STONE_RADIUS;
 // Preventing a big end also takes out stones behind the tee inside the house.
 constexpr double HIT_DEPTH_PREVENT_MULTI = 1.8300000429153442;
 // Stones further out than this are not attacked (m, |x|).
-constexpr double ATTACK_HALF_WIDTH = 1.975000038743019;
+constexpr double ATTACK_HALF_WIDTH = IN_HOUSE_LIMIT;
 // While more shots than this remain, only stones in the house may be struck.
 constexpr int PROTECTED_GUARD_SHOTS = 11;
 // A stone this close to the tee is worth guarding (m).
-constexpr double NEAR_TEE_RADIUS = 0.6100000143051147;
+constexpr double NEAR_TEE_RADIUS = FOUR_FOOT_RADIUS;
 // A centre guard further out than this counts as a high guard (m, y below).
 constexpr double HIGH_GUARD_LINE_Y = -5.0;
 
