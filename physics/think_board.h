@@ -20,6 +20,7 @@ inline constexpr int FLAG_PROTECTED = 8;   // may not be removed by the current 
 inline constexpr double GUARD_ZONE_Y = -STONE_RADIUS;
 
 inline constexpr int HASH_LEVELS = 12;
+inline constexpr int STONES_PER_COLOUR = 8;  // stones each side throws in an end
 
 // The free-guard-zone rule in shots left in the end (counted after the
 // shot): while more than this remain (the first four stones), guards are
@@ -40,10 +41,10 @@ struct ThinkBoard {
     int endPlan;        // plan assumed for the program
     int opponentPlan;   // plan assumed for the opponent
     uint64_t hash[HASH_LEVELS];  // Zobrist keys, [0] finest
-    fPosXYRT<double> stones[2][8];
+    fPosXYRT<double> stones[2][STONES_PER_COLOUR];
     int inHouse[2];
     int count[2];
-    int flags[2][8];
+    int flags[2][STONES_PER_COLOUR];
     int lastSlot;       // slot of the last stone thrown without contact, -1 after set-up
     double frontY;      // lower bound of every stone's y; 999.0 on an empty sheet
 
