@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include "referee/ready_check.h"
 #include "referee/record_json.h"
 #include "referee/sheet_picture.h"
 
@@ -27,6 +29,27 @@ std::string numbered(const char* format, int a, int b = 0) {
     return buffer;
 }
 
+// Counts the games in a row each engine lost by crashing or failing to start.
+class CrashStreaks {
+public:
+    // Returns true when the engine that caused this game's end has now crashed too often in a row.
+    bool note(const GameRecord& record, int aSide, int limit) {
+        const bool crashed = record.termination == Termination::Crash;
+        for (int side = 0; side < 2; ++side) {
+            int& streak = streaks_[side == aSide ? 0 : 1];
+            streak = crashed && record.failedSide == side ? streak + 1 : 0;
+        }
+        return crashed && limit > 0 && streaks_[record.failedSide == aSide ? 0 : 1] >= limit;
+    }
+
+private:
+    std::array<int, 2> streaks_{};  // engine A, engine B
+};
+
+std::string playerLabel(const char* letter, const std::string& name, const std::string& spec) {
+    return std::string("player ") + letter + " (" + name + ": " + spec + ")";
+}
+
 }  // namespace
 
 std::string defaultPlayerName(const std::string& playerArg) {
@@ -37,7 +60,12 @@ std::string defaultPlayerName(const std::string& playerArg) {
     return oneWord(fs::path(program).filename().string());
 }
 
-int runMatch(const MatchSettings& settings, std::ostream& out) {
+int runMatch(const MatchSettings& settings, std::ostream& out, std::ostream& err) {
+    for (const std::string* spec : {&settings.specA, &settings.specB})
+        if (spec->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*spec)) {
+            err << "pebblon-referee: unknown built-in player " << *spec << "\n";
+            return EXIT_USAGE;
+        }
     std::string nameA = oneWord(settings.nameA.empty() ? defaultPlayerName(settings.specA) : settings.nameA);
     std::string nameB = oneWord(settings.nameB.empty() ? defaultPlayerName(settings.specB) : settings.nameB);
     if (nameA == nameB) {
@@ -60,6 +88,18 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
     }
     auto playerA = makePlayer(settings.specA, nameA, settings.player);
     auto playerB = makePlayer(settings.specB, nameB, settings.player);
+    const std::chrono::milliseconds readyTimeout(settings.game.readyTimeoutMs);
+    for (const auto& [letter, player, spec] : {std::tuple{"A", playerA.get(), &settings.specA},
+                                               std::tuple{"B", playerB.get(), &settings.specB}}) {
+        const std::string stderrPath = settings.outDir.empty() ? std::string()
+                                       : (fs::path(settings.outDir) / "stderr" / ("ready-check-" + player->name() + ".txt")).string();
+        if (const auto problem = checkReady(*player, readyTimeout, stderrPath)) {
+            err << "pebblon-referee: " << playerLabel(letter, player->name(), *spec) << " is not ready: " << *problem
+                << "\n";
+            return EXIT_PLAYER_FAILED;
+        }
+    }
+    CrashStreaks crashStreaks;
     MatchSummary summary(nameA, nameB);
     const int totalGames = settings.games > 0 ? std::min(settings.games, 2 * settings.pairs) : 2 * settings.pairs;
     bool stopped = false;
@@ -102,6 +142,15 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
                     << (record.problem.empty() ? "" : ": " + record.problem);
             out << "}" << std::endl;
             out << summary.progressLine() << std::endl;
+            if (crashStreaks.note(record, aSide, settings.maxConsecutiveCrashes)) {
+                const bool aFailed = record.failedSide == aSide;
+                const std::string diagnostics = firstStderrLines(files.stderrPaths[record.failedSide]);
+                err << "pebblon-referee: stopping the match: "
+                    << playerLabel(aFailed ? "A" : "B", aFailed ? nameA : nameB, aFailed ? settings.specA : settings.specB)
+                    << " crashed in " << settings.maxConsecutiveCrashes << " games in a row; last: " << record.problem
+                    << (diagnostics.empty() ? "" : "; its standard error: " + diagnostics) << "\n";
+                return EXIT_PLAYER_FAILED;
+            }
         }
         if (settings.sprt && summary.sprtDecision(*settings.sprt) != SprtDecision::Continue) stopped = true;
     }
@@ -109,7 +158,7 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
     summary.printTable(out, settings.sprt);
     if (!settings.outDir.empty())
         out << (settings.pictures ? "Records and pictures in " : "Records in ") << settings.outDir << std::endl;
-    return 0;
+    return EXIT_MATCH_FINISHED;
 }
 
 }  // namespace Pebblon::Referee

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,6 +24,7 @@ struct MatchSettings {
     std::string outDir;         // empty: no records, pictures or stderr files
     bool pictures = false;
     std::optional<SprtSettings> sprt;
+    int maxConsecutiveCrashes = 3;  // a side that crashes or cannot start this often in a row stops the match
     GameSettings game;
     PlayerSettings player;
 };
@@ -30,7 +32,13 @@ struct MatchSettings {
 // A short name for a player argument: the built-in's name, or the program's file name.
 std::string defaultPlayerName(const std::string& playerArg);
 
-// Plays the match, printing to `out`; returns the process exit status.
-int runMatch(const MatchSettings& settings, std::ostream& out);
+// The referee's exit statuses.
+inline constexpr int EXIT_MATCH_FINISHED = 0;  // the match was played (or an SPRT decided it)
+inline constexpr int EXIT_PLAYER_FAILED = 1;   // a player could not start, never got ready or kept crashing
+inline constexpr int EXIT_USAGE = 2;           // a bad command line or records that cannot be written
+
+// Plays the match, printing progress to `out` and the line that stops it to
+// `err`; returns the process exit status.
+int runMatch(const MatchSettings& settings, std::ostream& out, std::ostream& err = std::cerr);
 
 }  // namespace Pebblon::Referee

@@ -29,7 +29,12 @@ const char* const USAGE =
     "  --pictures              an SVG picture of every end (needs --out)\n"
     "  --shard I/N             play only pairs p with p mod N = I - 1 (1 <= I <= N)\n"
     "  --sprt E0 E1 ALPHA BETA stop when decided; bounds in normalised Elo\n"
-    "  --grace-ms MS           time a player gets to exit after its input closes (2000)\n";
+    "  --grace-ms MS           time a player gets to exit after its input closes (2000)\n"
+    "  --max-crashes N         stop when a player crashes or cannot start in N games in a row (3; 0: never)\n"
+    "\n"
+    "Exit status: 0 the match was played (or an SPRT decided it); 1 a player could not\n"
+    "start, did not answer ISREADY before the first game, or kept crashing; 2 a bad\n"
+    "command line or records that cannot be written.\n";
 
 namespace {
 
@@ -136,6 +141,8 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
                 s->shardCount = static_cast<int>(count);
             }
         } else if (option == "--sprt") ok = r.sprt(&s->sprt);
+        else if (option == "--max-crashes")
+            ok = r.integer(option, 0, 1000000, &n) && ((s->maxConsecutiveCrashes = static_cast<int>(n)), true);
         else ok = r.fail("unknown option " + option);
         if (!ok) return false;
     }
@@ -144,6 +151,8 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
         return r.fail("--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME));
     if (s->games > 0) s->pairs = std::max(s->pairs, (s->games + 1) / 2);
     if (s->specA.empty() || s->specB.empty()) return r.fail("both --player-a and --player-b are needed");
+    for (const std::string* spec : {&s->specA, &s->specB})
+        if (spec->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*spec)) return r.fail("unknown built-in player " + *spec);
     if (s->pictures && s->outDir.empty()) return r.fail("--pictures needs --out");
     return true;
 }

@@ -48,6 +48,7 @@ TEST(RefereeOptions, RejectsBadLines) {
         {"--player-a", "x", "--player-b", "y", "--sprt", "5", "0", "0.05", "0.05"},
         {"--player-a", "x", "--player-b", "y", "--pairs"},
         {"--player-a", "x", "--player-b", "y", "--ends", "16", "--extra-ends", "1"},
+        {"--player-a", "x", "--player-b", "builtin:nope"},
     };
     for (const auto& args : bad) {
         MatchSettings s;
