@@ -52,6 +52,7 @@ struct MessageRecord {
 
 struct GameRecord {
     std::array<std::string, 2> names;   // game side 0 throws first in the first end
+    int firstHammerSide = 1;            // the side throwing last in the first end played
     uint64_t seed = 0;
     GameSettings settings;
     std::vector<EndRecord> ends;

@@ -121,11 +121,11 @@ int runMatch(const MatchSettings& settings, std::ostream& out, std::ostream& err
                                                (numbered("game-%04d-", game + 1) + (side ? side1 : side0).name() + ".txt"))
                                                   .string();
             const GameRecord record = playGame(side0, side1, settings.game, pairSeed, files);
-            const GamePlace place{game, pair, nameA, nameB, aSide};
+            const GamePlace place{game, pair, nameA, nameB, aSide, settings.specA, settings.specB, settings.seed};
             const double points = pointsForA(record, aSide);
             const bool normal = record.termination == Termination::Normal;
             summary.addGame(pair, points, normal ? "" : terminationName(record.termination),
-                            !normal && record.failedSide == aSide);
+                            !normal && record.failedSide == aSide, record.firstHammerSide == aSide);
             for (const ShotRecord& shot : record.shots) summary.noteReplyTime(shot.side == aSide, shot.thinkMs);
             if (records.is_open()) records << gameRecordJson(record, place) << std::endl;
             if (settings.pictures && !settings.outDir.empty())

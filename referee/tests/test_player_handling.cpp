@@ -1,6 +1,7 @@
 // Misbehaving players: each ends its game with its own reason, the match goes
 // on with the next game, and no process of theirs is left behind.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "referee/json.h"
 #include "referee/match.h"
 
 namespace Pebblon::Referee {
@@ -32,14 +32,13 @@ std::vector<pid_t> readPids(const fs::path& file) {
     return pids;
 }
 
-std::vector<JsonValue> readRecords(const fs::path& file) {
-    std::vector<JsonValue> records;
+std::vector<nlohmann::json> readRecords(const fs::path& file) {
+    std::vector<nlohmann::json> records;
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        JsonValue v;
-        EXPECT_TRUE(parseJson(line, &v)) << line.substr(0, 200);
-        records.push_back(v);
+        records.push_back(nlohmann::json::parse(line, nullptr, false));
+        EXPECT_FALSE(records.back().is_discarded()) << line.substr(0, 200);
     }
     return records;
 }
@@ -104,11 +103,11 @@ TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind
         // Both games of the pair were played, each to the same end.
         const auto records = readRecords(dir_ / "out" / "games.jsonl");
         ASSERT_EQ(records.size(), 2u) << out.str();
-        for (const JsonValue& r : records) {
-            EXPECT_EQ(r["termination"]["reason"].text, c.reason) << r["termination"]["detail"].text;
+        for (const nlohmann::json& r : records) {
+            EXPECT_EQ(r["termination"]["reason"], c.reason) << r["termination"]["detail"];
             if (std::string(c.reason) != "normal") {
-                EXPECT_EQ(r["termination"]["side"].number, r["a_side"].number);
-                EXPECT_EQ(r["score_a"].number, 0.0);
+                EXPECT_EQ(r["termination"]["side"], r["a_side"]);
+                EXPECT_EQ(r["score_a"], 0.0);
             }
         }
         EXPECT_NE(out.str().find("Score of fake vs draw:"), std::string::npos);
