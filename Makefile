@@ -1,6 +1,8 @@
 # Thin wrapper over CMake; the build lives in build/.
 BUILD_DIR := build
 JOBS := 2
+# CI sets PEBBLON_WERROR=ON so that a warning fails the build.
+PEBBLON_WERROR ?= OFF
 
 .PHONY: all setup configure build test match bench
 
@@ -10,7 +12,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure:
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DPEBBLON_WERROR=$(PEBBLON_WERROR) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -20,14 +22,11 @@ test:
 	@$(MAKE) --no-print-directory build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
 
-# A match between two players when the match runner is there; otherwise the
-# player on a short scripted conversation.
+# A short match of the player against the match runner's baseline player.
 match:
 	@$(MAKE) --no-print-directory setup
 	@$(MAKE) --no-print-directory build
-	@if [ -f scripts/demo_match.sh ]; then BUILD_DIR=$(BUILD_DIR) bash scripts/demo_match.sh; \
-	else PEBBLON=$(BUILD_DIR)/pebblon bash scripts/demo_conversation.sh; fi
+	@BUILD_DIR=$(BUILD_DIR) bash scripts/demo_match.sh
 
 bench: build
-	@if [ -x $(BUILD_DIR)/bench/pebblon-bench ]; then $(BUILD_DIR)/bench/pebblon-bench; \
-	else echo "pebblon-bench is not built yet"; fi
+	@$(BUILD_DIR)/bench/pebblon-bench

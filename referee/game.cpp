@@ -71,7 +71,7 @@ private:
             log(side, true, r.raw);
             if (r.failure != Termination::Normal) return fail(side, r.failure, "ISREADY: " + r.problem);
         }
-        timeLeft_ = {settings_.thinkingTimeMs, settings_.thinkingTimeMs};
+        timeLeft_ = {settings_.startingClockMs(0), settings_.startingClockMs(1)};
         return sendBoth(newGameMessage(record_.names[0], record_.names[1]));
     }
 
@@ -106,8 +106,9 @@ private:
 
     bool playEnd(int end, int firstSide) {
         EndStones stones{};
-        // In an extra end the game runs to this end, so players never see ends left below zero.
-        const int numEnds = std::max(settings_.ends, end + 1);
+        if (end >= settings_.ends)
+            for (int64_t& clock : timeLeft_) clock += settings_.extraEndTimeMs;
+        const int numEnds = settings_.announcedNumEnds(end);
         for (int shotIndex = 0; shotIndex < STONES_PER_END; ++shotIndex) {
             const int side = shotIndex % 2 == 0 ? firstSide : 1 - firstSide;
             if (!sendBoth(positionMessage(stones)) || !sendBoth(setStateMessage(shotIndex, end, numEnds)))

@@ -1,8 +1,10 @@
 // One game between two players: the conversation, the rules, the clock.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,28 @@
 
 namespace Pebblon::Referee {
 
+// What SETSTATE gives as the number of ends during an extra end. Servers
+// differ: some keep the scheduled number (so end >= number of ends), others
+// grow it to end + 1 (so the extra end looks like a last end).
+enum class ExtraEndNumEnds { Grow, Keep };
+
 struct GameSettings {
     int ends = 10;
     int extraEndsCap = 1;                // extra ends played on a tie before it is a draw
-    int64_t thinkingTimeMs = 150000;     // per side and game
+    ExtraEndNumEnds extraEndNumEnds = ExtraEndNumEnds::Grow;
+    int64_t extraEndTimeMs = 0;          // added to both clocks as each extra end begins
+    int64_t thinkingTimeMs = 150000;     // per side and game, unless the side has its own
+    std::array<std::optional<int64_t>, 2> sideThinkingTimeMs{};  // by game side
     int64_t timeMarginMs = 100;          // a reply this late past the clock still counts
     int64_t readyTimeoutMs = 15000;      // to answer ISREADY
     NoiseSettings noise;
     double maxShotSpeed = 40.0;          // m/s; a faster shot is thrown away
+
+    int64_t startingClockMs(int side) const { return sideThinkingTimeMs[side].value_or(thinkingTimeMs); }
+    // The number of ends SETSTATE announces while `end` (from 0) is played.
+    int announcedNumEnds(int end) const {
+        return extraEndNumEnds == ExtraEndNumEnds::Keep ? ends : std::max(ends, end + 1);
+    }
 };
 
 struct ShotRecord {

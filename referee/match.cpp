@@ -120,7 +120,10 @@ int runMatch(const MatchSettings& settings, std::ostream& out, std::ostream& err
                     files.stderrPaths[side] = (fs::path(settings.outDir) / "stderr" /
                                                (numbered("game-%04d-", game + 1) + (side ? side1 : side0).name() + ".txt"))
                                                   .string();
-            const GameRecord record = playGame(side0, side1, settings.game, pairSeed, files);
+            GameSettings gameSettings = settings.game;
+            gameSettings.sideThinkingTimeMs[aSide] = settings.timeMsA;
+            gameSettings.sideThinkingTimeMs[1 - aSide] = settings.timeMsB;
+            const GameRecord record = playGame(side0, side1, gameSettings, pairSeed, files);
             const GamePlace place{game, pair, nameA, nameB, aSide, settings.specA, settings.specB, settings.seed};
             const double points = pointsForA(record, aSide);
             const bool normal = record.termination == Termination::Normal;

@@ -26,6 +26,7 @@ struct MatchSettings {
     std::optional<SprtSettings> sprt;
     int maxConsecutiveCrashes = 3;  // a side that crashes or cannot start this often in a row stops the match
     GameSettings game;
+    std::optional<int64_t> timeMsA, timeMsB;  // a player's own clock; unset: game.thinkingTimeMs
     PlayerSettings player;
 };
 

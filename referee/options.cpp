@@ -19,6 +19,10 @@ const char* const USAGE =
     "  --ends N                ends per game (10)\n"
     "  --extra-ends N          extra ends on a tie before a draw (1)\n"
     "  --time-ms MS            thinking time per side and game (150000)\n"
+    "  --time-ms-a MS, --time-ms-b MS  a player's own thinking time per game (--time-ms)\n"
+    "  --extra-end-numends keep|grow  number of ends SETSTATE gives in an extra end:\n"
+    "                          the scheduled one, or end + 1 (grow)\n"
+    "  --extra-end-time-ms MS  thinking time added to each side as each extra end begins (0)\n"
     "  --margin-ms MS          lateness forgiven past the clock (100)\n"
     "  --ready-timeout-ms MS   time to answer ISREADY (15000)\n"
     "  --seed S                reproduces noise and pairing (default: from the clock)\n"
@@ -111,6 +115,16 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
         else if (option == "--extra-ends")
             ok = r.integer(option, 0, 16, &n) && ((s->game.extraEndsCap = static_cast<int>(n)), true);
         else if (option == "--time-ms") ok = r.integer(option, 1, 1LL << 40, &s->game.thinkingTimeMs);
+        else if (option == "--time-ms-a") ok = r.integer(option, 1, 1LL << 40, &n) && ((s->timeMsA = n), true);
+        else if (option == "--time-ms-b") ok = r.integer(option, 1, 1LL << 40, &n) && ((s->timeMsB = n), true);
+        else if (option == "--extra-end-time-ms") ok = r.integer(option, 0, 1LL << 40, &s->game.extraEndTimeMs);
+        else if (option == "--extra-end-numends") {
+            std::string t;
+            ok = r.text(option, &t);
+            if (ok && t == "keep") s->game.extraEndNumEnds = ExtraEndNumEnds::Keep;
+            else if (ok && t == "grow") s->game.extraEndNumEnds = ExtraEndNumEnds::Grow;
+            else if (ok) ok = r.fail(option + " wants keep or grow, got " + t);
+        }
         else if (option == "--margin-ms") ok = r.integer(option, 0, 1LL << 40, &s->game.timeMarginMs);
         else if (option == "--ready-timeout-ms") ok = r.integer(option, 1, 1LL << 40, &s->game.readyTimeoutMs);
         else if (option == "--seed") {

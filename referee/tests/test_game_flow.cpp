@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -80,6 +81,66 @@ TEST(RefereeGame, HammerPassesToTheSideThatDidNotScoreAndATieGoesToAnExtraEnd) {
     EXPECT_EQ(heardScores, (std::vector<std::string>{"-1", "0", "1", "-1"}));
     // The extra end extends the game so no player sees ends left below zero.
     EXPECT_EQ(lastStates, (std::vector<std::string>{"0/3", "1/3", "2/3", "3/4"}));
+}
+
+// The clocks in the GO messages a player received, in order: {side 0, side 1}.
+std::vector<std::array<int64_t, 2>> clocksHeard(const ScriptedPlayer& p) {
+    std::vector<std::array<int64_t, 2>> out;
+    for (const std::string& m : p.received) {
+        const auto w = wordsOf(m);
+        if (w[0] == "GO") out.push_back({std::stoll(w[1]), std::stoll(w[2])});
+    }
+    return out;
+}
+
+TEST(RefereeGame, ExtraEndsFollowTheServersConventionForTheNumberOfEnds) {
+    struct Case {
+        ExtraEndNumEnds convention;
+        std::vector<std::string> states;  // end/number of ends at the last shot of each end
+    };
+    const Case cases[] = {
+        {ExtraEndNumEnds::Grow, {"0/1", "1/2", "2/3"}},
+        {ExtraEndNumEnds::Keep, {"0/1", "1/1", "2/1"}},
+    };
+    for (const Case& c : cases) {
+        // Every end blank: a one-end game goes to both its extra ends and is drawn.
+        ScriptedPlayer side0("zero", lastStoneScores({0, 1, 2}));
+        ScriptedPlayer side1("one", lastStoneScores({0, 1, 2}));
+        GameSettings settings = quietSettings(1, 2);
+        settings.extraEndNumEnds = c.convention;
+        const GameRecord r = playGame(side0, side1, settings, 9, {});
+        ASSERT_EQ(r.termination, Termination::Normal) << r.problem;
+        EXPECT_EQ(r.ends.size(), 3u);
+        EXPECT_EQ(r.winner, -1);
+        std::vector<std::string> states;
+        for (const std::string& m : side0.received) {
+            const auto w = wordsOf(m);
+            if (w[0] == "SETSTATE" && w[1] == "15") states.push_back(w[2] + "/" + w[3]);
+        }
+        EXPECT_EQ(states, c.states);
+    }
+}
+
+TEST(RefereeGame, EachSideHasItsOwnClockAndEachExtraEndAddsTime) {
+    ScriptedPlayer side0("zero", lastStoneScores({0, 1}));
+    ScriptedPlayer side1("one", lastStoneScores({0, 1}));
+    GameSettings settings = quietSettings(1, 2);
+    settings.thinkingTimeMs = 9000;
+    settings.sideThinkingTimeMs[1] = 4000;
+    settings.extraEndTimeMs = 2500;
+    const GameRecord r = playGame(side0, side1, settings, 9, {});
+    ASSERT_EQ(r.termination, Termination::Normal) << r.problem;
+    const auto heard = clocksHeard(side0);
+    // Eight requests an end; scripted replies cost at most a millisecond each.
+    ASSERT_EQ(heard.size(), 24u);
+    const std::array<int64_t, 2> added[] = {{0, 0}, {2500, 2500}, {5000, 5000}};
+    for (int end = 0; end < 3; ++end) {
+        const auto& first = heard[8 * end];
+        EXPECT_LE(first[0], 9000 + added[end][0]) << "end " << end;
+        EXPECT_GE(first[0], 9000 + added[end][0] - 24) << "end " << end;
+        EXPECT_LE(first[1], 4000 + added[end][1]) << "end " << end;
+        EXPECT_GE(first[1], 4000 + added[end][1] - 24) << "end " << end;
+    }
 }
 
 TEST(RefereeGame, ATieAfterTheExtraEndsIsADraw) {
@@ -162,7 +223,7 @@ TEST(RefereeGame, TheClockRunsFromTheRequestNotFromTheEndOfItsWrite) {
     ASSERT_EQ(r.termination, Termination::Normal);
     ASSERT_EQ(r.shots.size(), 16u);
     for (const ShotRecord& shot : r.shots) {
-        if (shot.side == 0) EXPECT_GE(shot.thinkMs, static_cast<double>(DELAY.count())) << "shot " << shot.shot;
+        if (shot.side == 0) { EXPECT_GE(shot.thinkMs, static_cast<double>(DELAY.count())) << "shot " << shot.shot; }
     }
     EXPECT_GE(r.timeUsedMs[0], 8.0 * static_cast<double>(DELAY.count()));
     EXPECT_LE(r.shots.back().timeLeftMs[0], settings.thinkingTimeMs - 8 * DELAY.count());

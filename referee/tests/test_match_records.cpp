@@ -128,6 +128,31 @@ TEST_F(RefereeMatch, OnePicturePerEndWithTheStonesInPlay) {
     }
 }
 
+TEST_F(RefereeMatch, EachPlayerKeepsItsOwnClockWhenTheSidesSwap) {
+    MatchSettings s = baseline("clocks");
+    s.pairs = 1;
+    s.timeMsA = 7000;
+    s.timeMsB = 3000;
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(s, out), 0);
+    const auto records = lines(dir_ / "clocks" / "games.jsonl");
+    ASSERT_EQ(records.size(), 2u);
+    for (const std::string& line : records) {
+        const nlohmann::json r = nlohmann::json::parse(line);
+        const int aSide = r["a_side"].get<int>();
+        EXPECT_EQ(r["settings"]["side_time_ms"][aSide], 7000);
+        EXPECT_EQ(r["settings"]["side_time_ms"][1 - aSide], 3000);
+        // The first request tells both clocks as they started.
+        for (const nlohmann::json& m : r["messages"]) {
+            const std::string text = m["text"].get<std::string>();
+            if (text.rfind("GO ", 0) != 0) continue;
+            const std::string expected = aSide == 0 ? "GO 7000 3000" : "GO 3000 7000";
+            EXPECT_EQ(text, expected);
+            break;
+        }
+    }
+}
+
 TEST_F(RefereeMatch, SprtStopsTheMatchOnceDecided) {
     MatchSettings s = baseline("sprt");
     s.pairs = 5;

@@ -30,8 +30,33 @@ TEST(RefereeOptions, ReadsAMatch) {
     EXPECT_EQ(s.sprt->beta, 0.1);
     EXPECT_EQ(s.game.noise.alongSigma, 0.0);
     EXPECT_EQ(s.game.noise.acrossSigma, 0.0725);
+    // Unless asked otherwise, the servers' conventions are the referee's own.
+    EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Grow);
+    EXPECT_EQ(s.game.extraEndTimeMs, 0);
+    EXPECT_FALSE(s.timeMsA.has_value());
+    EXPECT_FALSE(s.timeMsB.has_value());
     EXPECT_EQ(defaultPlayerName("./build/pebblon -g 3"), "pebblon");
     EXPECT_EQ(defaultPlayerName("builtin:draw"), "draw");
+}
+
+TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
+    MatchSettings s;
+    bool seedGiven = false;
+    std::string error;
+    ASSERT_TRUE(parseMatchOptions({"--time-ms-b", "4000", "--player-a", "x", "--extra-end-numends", "keep",
+                                   "--player-b", "y", "--extra-end-time-ms", "2500", "--time-ms", "9000",
+                                   "--time-ms-a", "12000"},
+                                  &s, &seedGiven, &error))
+        << error;
+    EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Keep);
+    EXPECT_EQ(s.game.extraEndTimeMs, 2500);
+    EXPECT_EQ(s.game.thinkingTimeMs, 9000);
+    EXPECT_EQ(s.timeMsA, 12000);
+    EXPECT_EQ(s.timeMsB, 4000);
+    ASSERT_TRUE(parseMatchOptions({"--player-a", "x", "--player-b", "y", "--extra-end-numends", "grow"}, &s,
+                                  &seedGiven, &error))
+        << error;
+    EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Grow);
 }
 
 TEST(RefereeOptions, RejectsBadLines) {
@@ -49,6 +74,11 @@ TEST(RefereeOptions, RejectsBadLines) {
         {"--player-a", "x", "--player-b", "y", "--pairs"},
         {"--player-a", "x", "--player-b", "y", "--ends", "16", "--extra-ends", "1"},
         {"--player-a", "x", "--player-b", "builtin:nope"},
+        {"--player-a", "x", "--player-b", "y", "--extra-end-numends", "shrink"},
+        {"--player-a", "x", "--player-b", "y", "--extra-end-numends"},
+        {"--player-a", "x", "--player-b", "y", "--extra-end-time-ms", "-1"},
+        {"--player-a", "x", "--player-b", "y", "--time-ms-a", "0"},
+        {"--player-a", "x", "--player-b", "y", "--time-ms-b", "5s"},
     };
     for (const auto& args : bad) {
         MatchSettings s;

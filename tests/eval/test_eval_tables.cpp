@@ -52,7 +52,7 @@ TEST_F(EvalTables, WinningPercentages) {
         for (int i = 0; i < MODEL_SCORE_SLOTS; ++i) {
             EXPECT_GE(dWinningPercentage[e][i], 0.0);
             EXPECT_LE(dWinningPercentage[e][i], 1.0);
-            if (i > 0) EXPECT_GE(dWinningPercentage[e][i], dWinningPercentage[e][i - 1]) << e << " " << i;
+            if (i > 0) { EXPECT_GE(dWinningPercentage[e][i], dWinningPercentage[e][i - 1]) << e << " " << i; }
         }
     }
 }
@@ -174,7 +174,7 @@ TEST_F(EvalTables, LeadingSideThrowingFirstHasItsStealsCapped) {
         for (int j = c.firstCapped; j < END_SCORE_SLOTS; ++j)
             EXPECT_NEAR(R[j] - R[8], k * c.cap * (dOpeningReward[0][9] - dOpeningReward[0][8]), 1e-12)
                 << "lead " << c.lead << " j " << j;
-        if (c.firstCapped == 10) EXPECT_NEAR(R[9] - R[8], k * 256.0, 1e-12);
+        if (c.firstCapped == 10) { EXPECT_NEAR(R[9] - R[8], k * 256.0, 1e-12); }
     }
 }
 

@@ -370,7 +370,7 @@ TEST_F(FreePath, VelocitiesThatAreNotNumbersOrFarTooFastLoseTheStoneSafely) {
             const int result = b.makeMoveExact(shot);
             EXPECT_GE(result, 0);
             EXPECT_LE(result, 2);
-            if (result == 0) EXPECT_TRUE(sameBytes(b, start));
+            if (result == 0) { EXPECT_TRUE(sameBytes(b, start)); }
             expectConsistent(b);
         }
 }

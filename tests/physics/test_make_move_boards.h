@@ -71,7 +71,7 @@ inline void expectConsistent(const ThinkBoard& b) {
             EXPECT_TRUE(inPlayArea(s.x, s.y)) << "colour " << c << " slot " << i;
             EXPECT_EQ(s.r, std::hypot(s.x, s.y));
             EXPECT_EQ(s.t, std::atan2(s.y, s.x));
-            if (i > 0) EXPECT_LE(b.stones[c][i - 1].r, s.r);
+            if (i > 0) { EXPECT_LE(b.stones[c][i - 1].r, s.r); }
             if (s.r < IN_HOUSE_LIMIT) ++inHouse;
         }
         EXPECT_EQ(b.inHouse[c], inHouse);

@@ -183,7 +183,7 @@ TEST_P(RefineTest, RefinesOnlyPastFourResultsAboveLevelFour) {
         const float seed = before[i].visits * 0.33333334f;
         seeded += seed;
         EXPECT_EQ(f.children[i].visits, i == played ? static_cast<float>(seed + 1.0) : seed) << i;
-        if (i != played) EXPECT_EQ(f.children[i].valueSum, before[i].valueSum * 0.33333334f) << i;
+        if (i != played) { EXPECT_EQ(f.children[i].valueSum, before[i].valueSum * 0.33333334f) << i; }
     }
     EXPECT_EQ(f.visitTotal, seeded + 1.0);
 }

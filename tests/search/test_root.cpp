@@ -188,8 +188,8 @@ TEST_F(RootTest, OnlyRootCellsOfLevelThreeOrMoreAreDivided) {
             for (const auto& grandchild : child->slot) EXPECT_EQ(grandchild.child.load(), nullptr);
         }
         EXPECT_EQ(moveTableUsed(), children);
-        if (level == 2) EXPECT_EQ(children, 0u);
-        if (level == 3) EXPECT_GT(children, 0u);
+        if (level == 2) { EXPECT_EQ(children, 0u); }
+        if (level == 3) { EXPECT_GT(children, 0u); }
     }
 }
 

@@ -71,7 +71,7 @@ TEST(NodeCandidates, SameCodesAsTheRootForThePrograms) {
             const Brumo::ThinkBoard b = boardOf(pos, own, opp);
             const std::vector<int32_t> root = rootCodes(b);
             EXPECT_EQ(nodeCodes(b), root) << "plan " << plan << " shots left " << shotsLeft;
-            if (plan != Plan::NONE && plan != Plan::BLANK) EXPECT_FALSE(root.empty()) << plan;
+            if (plan != Plan::NONE && plan != Plan::BLANK) { EXPECT_FALSE(root.empty()) << plan; }
         }
     }
 }
