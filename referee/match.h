@@ -10,6 +10,7 @@
 
 #include "referee/game.h"
 #include "referee/match_summary.h"
+#include "referee/record_file.h"
 
 namespace Pebblon::Referee {
 
@@ -18,12 +19,14 @@ struct MatchSettings {
     std::string nameA, nameB;   // empty: derived from the player argument
     int pairs = 1;
     int games = 0;              // when positive, stop after this many games (the last pair may be half)
-    uint64_t seed = 1;
+    std::optional<uint64_t> seed;  // empty: the resumed records' seed, or one from the clock
     int shardIndex = 1;         // this process plays pairs p with p mod shardCount == shardIndex - 1
     int shardCount = 1;
     std::string outDir;         // empty: no records, pictures or stderr files
+    ExistingRecords existingRecords = ExistingRecords::Refuse;
     bool pictures = false;
     std::optional<SprtSettings> sprt;
+    int reportEvery = 0;        // when positive, an interim summary after every this many games
     int maxConsecutiveCrashes = 3;  // a side that crashes or cannot start this often in a row stops the match
     GameSettings game;
     std::optional<int64_t> timeMsA, timeMsB;  // a player's own clock; unset: game.thinkingTimeMs

@@ -71,6 +71,18 @@ std::string MatchSummary::progressLine() const {
     return "Score of " + engineA_ + " vs " + engineB_ + ": " + wldText(tally_) + " " + std::to_string(n);
 }
 
+std::string MatchSummary::interimLine(const std::optional<SprtSettings>& sprt) const {
+    const EloEstimate elo = eloEstimate(tally_);
+    std::string line = "Interim: " + progressLine() + " games; Elo " + eloText(elo.elo) + " +/- " +
+                       (std::isfinite(elo.margin) ? number("%.1f", elo.margin) : std::string("inf"));
+    if (sprt) {
+        const SprtBounds bounds = sprtBounds(sprt->alpha, sprt->beta);
+        line += "; LLR " + number("%.3f", llrNormalizedElo(pentanomial(), sprt->elo0, sprt->elo1)) + " (" +
+                number("%.3f", bounds.lower) + ", " + number("%.3f", bounds.upper) + ")";
+    }
+    return line;
+}
+
 void MatchSummary::printTable(std::ostream& out, const std::optional<SprtSettings>& sprt) const {
     const int n = tally_.games();
     const EloEstimate elo = eloEstimate(tally_);

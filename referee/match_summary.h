@@ -44,6 +44,8 @@ public:
     SprtDecision sprtDecision(const SprtSettings& sprt) const;
 
     std::string progressLine() const;
+    // Score, Elo with its interval and, when an SPRT runs, its log-likelihood ratio.
+    std::string interimLine(const std::optional<SprtSettings>& sprt) const;
     void printTable(std::ostream& out, const std::optional<SprtSettings>& sprt) const;
 
 private:

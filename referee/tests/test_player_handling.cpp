@@ -95,6 +95,7 @@ TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind
         SCOPED_TRACE(c.name);
         const fs::path pidFile = dir_ / "pids.txt";
         fs::remove(pidFile);
+        fs::remove_all(dir_ / "out");
         std::string command = c.command;
         command.replace(command.find("%P"), 2, pidFile.string());
         std::ostringstream out;
