@@ -95,6 +95,7 @@ Reply ExternalPlayer::await(ReplyKind kind, Clock::time_point deadline) {
     }
     const ScanResult final = scanReply(pending_, kind);
     reply.shot = final.shot;
+    reply.conceded = final.conceded && reply.failure == Termination::Normal;
     reply.raw.swap(pending_);
     reply.completedAt = lastByte;
     return reply;

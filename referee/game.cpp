@@ -96,6 +96,10 @@ private:
             fail(side, r.failure, r.problem);
             return std::nullopt;
         }
+        if (r.conceded) {
+            fail(side, Termination::Concede, "conceded");
+            return std::nullopt;
+        }
         if (elapsed > static_cast<double>(timeLeft_[side] + settings_.timeMarginMs)) {
             fail(side, Termination::Time, "replied after its time ran out");
             return std::nullopt;

@@ -1,7 +1,7 @@
 // A stand-in player for the referee's tests: speaks just enough of the
 // protocol, and misbehaves in the way its first argument names.
 //   fake_player MODE PIDFILE [ARG]
-// MODE: normal, crash, silent, late, garbage, spam, unterminated, newline, quit, badspin
+// MODE: normal, crash, silent, late, garbage, spam, unterminated, newline, quit, badspin, concede
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,6 +32,7 @@ void say(const std::string& text, bool terminate = true) {
 void answerGo(const std::string& mode, int goCount, long arg) {
     if (mode == "crash" && goCount == arg) ::abort();
     if (mode == "quit" && goCount == arg) std::exit(0);
+    if (mode == "concede" && goCount == arg) return say("CONCEDE");
     if (mode == "silent") {
         std::this_thread::sleep_for(std::chrono::hours(1));
     } else if (mode == "late") {

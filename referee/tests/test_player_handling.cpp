@@ -87,6 +87,7 @@ TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind
         {"answers too late", std::string(REFEREE_FAKE_PLAYER) + " late %P 800", "time"},
         {"answers garbage", std::string(REFEREE_FAKE_PLAYER) + " garbage %P", "illegal"},
         {"answers spin 7", std::string(REFEREE_FAKE_PLAYER) + " badspin %P", "illegal"},
+        {"concedes at its second shot", std::string(REFEREE_FAKE_PLAYER) + " concede %P 2", "concede"},
         {"spams its standard error", std::string(REFEREE_FAKE_PLAYER) + " spam %P 4", "normal"},
         {"replies without terminator", std::string(REFEREE_FAKE_PLAYER) + " unterminated %P", "normal"},
         {"replies with a line end", std::string(REFEREE_FAKE_PLAYER) + " newline %P", "normal"},
