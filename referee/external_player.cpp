@@ -101,6 +101,12 @@ Reply ExternalPlayer::await(ReplyKind kind, Clock::time_point deadline) {
     return reply;
 }
 
+ExitState ExternalPlayer::closeInputAndWait(std::chrono::milliseconds grace) {
+    if (!child_) return {ExitKind::ExitedCleanly, 0};
+    child_->closeInput();
+    return child_->exitState(grace);
+}
+
 void ExternalPlayer::finish() {
     if (child_) child_->shutdown(settings_.shutdownGrace);
     child_.reset();
