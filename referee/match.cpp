@@ -215,7 +215,12 @@ private:
         GameSettings gameSettings = settings_.game;
         gameSettings.sideThinkingTimeMs[aSide] = settings_.timeMsA;
         gameSettings.sideThinkingTimeMs[1 - aSide] = settings_.timeMsB;
-        const GameRecord record = playGame(side0, side1, gameSettings, pairSeed, files);
+        // Both games of a pair start from the same situation, with the sides swapped.
+        const std::optional<StartPosition> start =
+            settings_.starts.empty() ? std::nullopt
+                                     : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) %
+                                                                                     settings_.starts.size()]);
+        const GameRecord record = playGame(side0, side1, gameSettings, pairSeed, files, start);
         const GamePlace place{game, pair, nameA_, nameB_, aSide, settings_.specA, settings_.specB, seed_};
         const bool normal = record.termination == Termination::Normal;
         summary_.addGame(pair, pointsForA(record, aSide), normal ? "" : terminationName(record.termination),

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "referee/game.h"
 #include "referee/match_summary.h"
@@ -29,6 +30,7 @@ struct MatchSettings {
     int reportEvery = 0;        // when positive, an interim summary after every this many games
     int maxConsecutiveCrashes = 3;  // a side that crashes or cannot start this often in a row stops the match
     GameSettings game;
+    std::vector<StartPosition> starts;  // pair p starts from starts[p mod size]; empty: the first end at 0-0
     std::optional<int64_t> timeMsA, timeMsB;  // a player's own clock; unset: game.thinkingTimeMs
     PlayerSettings player;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "referee/start_position.h"
 #include "referee/version.h"
 
 namespace Pebblon::Referee {
@@ -105,6 +106,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     app.add_flag("--resume", resume, "continue the match in OUT: same seed, the pairs already complete are kept");
     app.add_flag("--overwrite", overwrite, "replace the records in OUT");
     app.add_flag("--pictures", s.pictures, "an SVG picture of every end (needs --out)");
+    std::string startFile;
+    app.add_option("--start", startFile, "start pair p from position p of FILE (cycling), see referee/positions/");
     std::string shard;
     app.add_option("--shard", shard, "play only pairs p with p mod N = I - 1 (I/N, 1 <= I <= N)");
     std::vector<double> sprt;
@@ -151,6 +154,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         s.player.shutdownGrace = std::chrono::milliseconds(graceMs);
         s.sprt = sprtFrom(sprt, &problem);
         if (problem.empty()) problem = crossChecks(s, shard, resume, overwrite);
+        if (problem.empty() && !startFile.empty()) {
+            if (auto starts = loadStartPositions(startFile, s.game.ends, &problem)) s.starts = std::move(*starts);
+        }
         line.action = Action::Match;
     }
     if (!problem.empty()) {

@@ -45,6 +45,19 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     out["a_side"] = place.aSide;
     out["sides"] = Json::array({r.names[0], r.names[1]});
     out["first_hammer_side"] = r.firstHammerSide;
+    if (r.start) {
+        Json placed = Json::array();
+        for (int k = 0; k < r.start->shotsPlayed; ++k)
+            placed.push_back(r.start->stones[k].inPlay ? Json::array({r.start->stones[k].at.x, r.start->stones[k].at.y})
+                                                       : Json());
+        out["start"] = {{"name", r.start->name},
+                        {"end", r.start->end},
+                        {"score", Json::array({r.start->score[0], r.start->score[1]})},
+                        {"hammer", r.start->hammer},
+                        {"stones", placed}};
+    } else {
+        out["start"] = nullptr;
+    }
     // As text: a 64-bit seed does not survive readers that hold numbers as doubles.
     out["seed"] = std::to_string(r.seed);
     out["match_seed"] = std::to_string(place.matchSeed);
