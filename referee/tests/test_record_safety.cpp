@@ -144,9 +144,8 @@ TEST_F(RefereeRecordSafety, AMatchStoppedAndResumedEndsAsTheMatchPlayedInOneGo) 
 
 TEST_F(RefereeRecordSafety, ARefereeStoppedAtAnyMomentLeavesWholeRecords) {
     std::mt19937 random(20261215);  // fixed: the same moments on every run
-    std::uniform_int_distribution<int> delayMs(30, 1500);
+    std::uniform_int_distribution<int> delayMs(0, 400);
     const int signals[] = {SIGINT, SIGTERM, SIGSEGV, SIGABRT, SIGHUP, SIGQUIT};
-    int stoppedWithRecords = 0;
     for (int round = 0; round < 12; ++round) {
         const int signal = signals[round % std::size(signals)];
         SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
@@ -154,13 +153,18 @@ TEST_F(RefereeRecordSafety, ARefereeStoppedAtAnyMomentLeavesWholeRecords) {
         std::vector<std::string> args = {"--player-a", "builtin:draw", "--player-b", "builtin:draw", "--pairs", "50",
                                          "--ends", "2", "--out", (dir_ / out).string()};
         const pid_t referee = startReferee(args, dir_ / (out + ".txt"));
+        // Once records are being written, stop it a chosen while later: in a
+        // game, or while its record is on its way to the disk.
+        const fs::path records = dir_ / out / "games.jsonl";
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (lineCount(records) < 1 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(referee, signal);
         const int status = waitFor(referee);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-        const std::string text = fileText(dir_ / out / "games.jsonl");
-        if (text.empty()) continue;
-        ++stoppedWithRecords;
+        const std::string text = fileText(records);
+        ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), '\n');
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
@@ -169,7 +173,6 @@ TEST_F(RefereeRecordSafety, ARefereeStoppedAtAnyMomentLeavesWholeRecords) {
         std::ostringstream table;
         EXPECT_EQ(summarizeRecords({&again}, table, std::nullopt), 0) << table.str();
     }
-    EXPECT_GE(stoppedWithRecords, 6) << "too few rounds stopped after a record was written";
 }
 
 }  // namespace
