@@ -219,10 +219,14 @@ void ChildProcess::reapOrphans() {
     }
 }
 
-void ChildProcess::shutdown(std::chrono::milliseconds grace) {
-    if (reaped_ || pid_ <= 0) return;
+void ChildProcess::closeInput() {
     if (toChild_ >= 0) ::close(toChild_);
     toChild_ = -1;
+}
+
+void ChildProcess::shutdown(std::chrono::milliseconds grace) {
+    if (reaped_ || pid_ <= 0) return;
+    closeInput();
     exitState(grace);
     // The leader is not reaped yet, so its group id cannot have been reused:
     // killing the group reaches anything the player left running.

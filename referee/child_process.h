@@ -40,6 +40,9 @@ public:
     // How the child stands, waiting up to `patience` for it to end; never reaps it.
     ExitState exitState(std::chrono::milliseconds patience);
 
+    // Closes the child's input: it reads end-of-file from then on.
+    void closeInput();
+
     // Closes the child's input, gives it `grace` to end, then kills its whole
     // process group and reaps it. Idempotent.
     void shutdown(std::chrono::milliseconds grace);

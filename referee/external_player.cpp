@@ -95,9 +95,16 @@ Reply ExternalPlayer::await(ReplyKind kind, Clock::time_point deadline) {
     }
     const ScanResult final = scanReply(pending_, kind);
     reply.shot = final.shot;
+    reply.conceded = final.conceded && reply.failure == Termination::Normal;
     reply.raw.swap(pending_);
     reply.completedAt = lastByte;
     return reply;
+}
+
+ExitState ExternalPlayer::closeInputAndWait(std::chrono::milliseconds grace) {
+    if (!child_) return {ExitKind::ExitedCleanly, 0};
+    child_->closeInput();
+    return child_->exitState(grace);
 }
 
 void ExternalPlayer::finish() {

@@ -15,6 +15,8 @@ public:
     Reply await(ReplyKind kind, Clock::time_point deadline) override;
     std::string takeUnsolicited() override;
     void finish() override;
+    // Closes the player's input and tells how it stands `grace` later (it is not ended here).
+    ExitState closeInputAndWait(std::chrono::milliseconds grace);
 
 private:
     Termination failureAfterClosedPipe(std::string* problem);

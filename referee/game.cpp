@@ -9,11 +9,17 @@ namespace {
 
 class GameRunner {
 public:
-    GameRunner(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed, const GameFiles& files)
+    GameRunner(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed, const GameFiles& files,
+               const std::optional<StartPosition>& start)
         : players_{&side0, &side1}, settings_(settings), files_(files), began_(Clock::now()) {
         record_.names = {side0.name(), side1.name()};
         record_.seed = seed;
         record_.settings = settings;
+        record_.start = start;
+        if (start) {
+            record_.total = start->score;
+            record_.firstHammerSide = start->hammer;
+        }
     }
 
     GameRecord run() {
@@ -72,7 +78,16 @@ private:
             if (r.failure != Termination::Normal) return fail(side, r.failure, "ISREADY: " + r.problem);
         }
         timeLeft_ = {settings_.startingClockMs(0), settings_.startingClockMs(1)};
-        return sendBoth(newGameMessage(record_.names[0], record_.names[1]));
+        if (!sendBoth(newGameMessage(record_.names[0], record_.names[1]))) return false;
+        // A game started later is told its past ends the way a server tells them.
+        if (record_.start) {
+            const std::vector<int> past = record_.start->pastEndScores();
+            for (int end = 0; end < static_cast<int>(past.size()); ++end)
+                if (!sendBoth(setStateMessage(0, end, settings_.announcedNumEnds(end))) ||
+                    !sendBoth(scoreMessage(past[end])))
+                    return false;
+        }
+        return true;
     }
 
     // Asks `side` for shot `shotIndex`; returns the asked shot, or nothing after a failure.
@@ -96,6 +111,10 @@ private:
             fail(side, r.failure, r.problem);
             return std::nullopt;
         }
+        if (r.conceded) {
+            fail(side, Termination::Concede, "conceded");
+            return std::nullopt;
+        }
         if (elapsed > static_cast<double>(timeLeft_[side] + settings_.timeMarginMs)) {
             fail(side, Termination::Time, "replied after its time ran out");
             return std::nullopt;
@@ -104,12 +123,12 @@ private:
         return r.shot;
     }
 
-    bool playEnd(int end, int firstSide) {
-        EndStones stones{};
+    // Plays an end from shot `firstShot` with `stones` already thrown.
+    bool playEnd(int end, int firstSide, EndStones stones, int firstShot) {
         if (end >= settings_.ends)
             for (int64_t& clock : timeLeft_) clock += settings_.extraEndTimeMs;
         const int numEnds = settings_.announcedNumEnds(end);
-        for (int shotIndex = 0; shotIndex < STONES_PER_END; ++shotIndex) {
+        for (int shotIndex = firstShot; shotIndex < STONES_PER_END; ++shotIndex) {
             const int side = shotIndex % 2 == 0 ? firstSide : 1 - firstSide;
             if (!sendBoth(positionMessage(stones)) || !sendBoth(setStateMessage(shotIndex, end, numEnds)))
                 return false;
@@ -145,9 +164,11 @@ private:
     }
 
     bool playEnds() {
-        int firstSide = 0;
-        for (int end = 0;; ++end) {
-            if (!playEnd(end, firstSide)) return false;
+        const StartPosition start = record_.start.value_or(StartPosition{});
+        int firstSide = start.firstSide();
+        for (int end = start.end;; ++end) {
+            const bool first = end == start.end;
+            if (!playEnd(end, firstSide, first ? start.stones : EndStones{}, first ? start.shotsPlayed : 0)) return false;
             const int score = record_.ends.back().score;
             // The side that scores throws first next; a blank end keeps the hammer.
             if (score > 0) firstSide = 0;
@@ -188,8 +209,8 @@ private:
 }  // namespace
 
 GameRecord playGame(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed,
-                    const GameFiles& files) {
-    return GameRunner(side0, side1, settings, seed, files).run();
+                    const GameFiles& files, const std::optional<StartPosition>& start) {
+    return GameRunner(side0, side1, settings, seed, files, start).run();
 }
 
 }  // namespace Pebblon::Referee

@@ -11,6 +11,7 @@
 #include "referee/execution_noise.h"
 #include "referee/player.h"
 #include "referee/rules.h"
+#include "referee/start_position.h"
 
 namespace Pebblon::Referee {
 
@@ -68,6 +69,8 @@ struct MessageRecord {
 
 struct GameRecord {
     std::array<std::string, 2> names;   // game side 0 throws first in the first end
+    int firstHammerSide = 1;            // the side throwing last in the first end played
+    std::optional<StartPosition> start; // the situation the game started from, if not the first end at 0-0
     uint64_t seed = 0;
     GameSettings settings;
     std::vector<EndRecord> ends;
@@ -85,7 +88,8 @@ struct GameFiles {
     std::array<std::string, 2> stderrPaths;  // empty: discard
 };
 
+// Plays a game from the first end at 0-0, or from `start`.
 GameRecord playGame(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed,
-                    const GameFiles& files);
+                    const GameFiles& files, const std::optional<StartPosition>& start = std::nullopt);
 
 }  // namespace Pebblon::Referee

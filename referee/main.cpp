@@ -1,6 +1,6 @@
 // pebblon-referee: plays matches between programs that speak the curling
-// server protocol, or rebuilds a match's table from its records.
-#include <chrono>
+// server protocol, rebuilds a match's table from its records, or checks that
+// a program speaks the protocol.
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,17 +13,10 @@ using namespace Pebblon::Referee;
 
 namespace {
 
-int summarize(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    std::optional<SprtSettings> sprt;
-    std::string error;
-    if (!parseSummarizeOptions(args, &files, &sprt, &error)) {
-        std::cerr << error << "\n" << USAGE;
-        return 2;
-    }
+int summarize(const SummarizeSettings& settings) {
     std::vector<std::unique_ptr<std::ifstream>> opened;
     std::vector<std::istream*> inputs;
-    for (const std::string& f : files) {
+    for (const std::string& f : settings.files) {
         if (f == "-") {
             inputs.push_back(&std::cin);
             continue;
@@ -31,34 +24,22 @@ int summarize(const std::vector<std::string>& args) {
         opened.push_back(std::make_unique<std::ifstream>(f));
         if (!*opened.back()) {
             std::cerr << "cannot read " << f << "\n";
-            return 2;
+            return EXIT_USAGE;
         }
         inputs.push_back(opened.back().get());
     }
-    return summarizeRecords(inputs, std::cout, sprt) == 0 ? 0 : 1;
+    return summarizeRecords(inputs, std::cout, settings.sprt) == 0 ? EXIT_MATCH_FINISHED : EXIT_PLAYER_FAILED;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << USAGE;
-        return 0;
+    const CommandLine line = parseCommandLine({argv + 1, argv + argc}, std::cout, std::cerr);
+    switch (line.action) {
+        case Action::Exit: return line.exitStatus;
+        case Action::Summarize: return summarize(line.summarize);
+        case Action::Check: installRefereeSignalHandling(); return runCheck(line.check, std::cout);
+        case Action::Match: installRefereeSignalHandling(); return runMatch(line.match, std::cout, std::cerr);
     }
-    if (!args.empty() && args[0] == "summarize") return summarize({args.begin() + 1, args.end()});
-    MatchSettings settings;
-    bool seedGiven = false;
-    std::string error;
-    if (!parseMatchOptions(args, &settings, &seedGiven, &error)) {
-        std::cerr << error << "\n" << USAGE;
-        return 2;
-    }
-    if (!seedGiven)
-        settings.seed = static_cast<uint64_t>(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count() % (1LL << 62));
-    std::cout << "Seed " << settings.seed << " (repeat with --seed " << settings.seed << ")" << std::endl;
-    installRefereeSignalHandling();
-    return runMatch(settings, std::cout);
+    return EXIT_USAGE;
 }

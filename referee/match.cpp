@@ -1,13 +1,18 @@
 #include "referee/match.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include "referee/match_resume.h"
+#include "referee/ready_check.h"
 #include "referee/record_json.h"
 #include "referee/sheet_picture.h"
+#include "referee/summarize.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -27,6 +32,242 @@ std::string numbered(const char* format, int a, int b = 0) {
     return buffer;
 }
 
+// Counts the games in a row each engine lost by crashing or failing to start.
+class CrashStreaks {
+public:
+    // Returns true when the engine that caused this game's end has now crashed too often in a row.
+    bool note(const GameRecord& record, int aSide, int limit) {
+        const bool crashed = record.termination == Termination::Crash;
+        for (int side = 0; side < 2; ++side) {
+            int& streak = streaks_[side == aSide ? 0 : 1];
+            streak = crashed && record.failedSide == side ? streak + 1 : 0;
+        }
+        return crashed && limit > 0 && streaks_[record.failedSide == aSide ? 0 : 1] >= limit;
+    }
+
+private:
+    std::array<int, 2> streaks_{};  // engine A, engine B
+};
+
+std::string playerLabel(const char* letter, const std::string& name, const std::string& spec) {
+    return std::string("player ") + letter + " (" + name + ": " + spec + ")";
+}
+
+// Engine A's and B's names: given or derived, and never the same.
+std::array<std::string, 2> engineNames(const MatchSettings& settings) {
+    std::array<std::string, 2> names{
+        oneWord(settings.nameA.empty() ? defaultPlayerName(settings.specA) : settings.nameA),
+        oneWord(settings.nameB.empty() ? defaultPlayerName(settings.specB) : settings.nameB)};
+    if (names[0] == names[1]) {
+        names[0] += "-A";
+        names[1] += "-B";
+    }
+    return names;
+}
+
+uint64_t seedFromClock() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count() % (1LL << 62));
+}
+
+class MatchRunner {
+public:
+    MatchRunner(const MatchSettings& settings, std::ostream& out, std::ostream& err)
+        : settings_(settings),
+          out_(out),
+          err_(err),
+          nameA_(engineNames(settings)[0]),
+          nameB_(engineNames(settings)[1]),
+          summary_(nameA_, nameB_) {
+        totalGames_ = settings.games > 0 ? std::min(settings.games, 2 * settings.pairs) : 2 * settings.pairs;
+    }
+
+    int run() {
+        for (const std::string* spec : {&settings_.specA, &settings_.specB})
+            if (spec->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*spec)) {
+                err_ << "pebblon-referee: unknown built-in player " << *spec << "\n";
+                return EXIT_USAGE;
+            }
+        if (const int status = findResumePointAndSeed(); status != EXIT_MATCH_FINISHED) return status;
+        out_ << "Seed " << seed_ << " (repeat with --seed " << seed_ << ")" << std::endl;
+        playerA_ = makePlayer(settings_.specA, nameA_, settings_.player);
+        playerB_ = makePlayer(settings_.specB, nameB_, settings_.player);
+        if (!playersReady()) return EXIT_PLAYER_FAILED;
+        if (const int status = openRecords(); status != EXIT_MATCH_FINISHED) return status;
+        return playPairs();
+    }
+
+private:
+    std::string recordsPath() const {
+        const std::string file = settings_.shardCount > 1
+                                     ? numbered("games-shard-%d-of-%d.jsonl", settings_.shardIndex, settings_.shardCount)
+                                     : std::string("games.jsonl");
+        return (fs::path(settings_.outDir) / file).string();
+    }
+
+    int findResumePointAndSeed() {
+        seed_ = settings_.seed.value_or(0);
+        if (settings_.outDir.empty()) {
+            if (!settings_.seed) seed_ = seedFromClock();
+            return EXIT_MATCH_FINISHED;
+        }
+        std::string problem;
+        if (!RecordFile::usable(recordsPath(), settings_.existingRecords, &problem)) {
+            err_ << "pebblon-referee: " << problem << "\n";
+            return EXIT_USAGE;
+        }
+        const std::vector<std::string> lines = settings_.existingRecords == ExistingRecords::Resume
+                                                   ? RecordFile::readWholeLines(recordsPath())
+                                                   : std::vector<std::string>{};
+        if (lines.empty()) {
+            if (!settings_.seed) seed_ = seedFromClock();
+            return EXIT_MATCH_FINISHED;
+        }
+        const auto point = findResumePoint(lines, {nameA_, nameB_, settings_.seed, totalGames_}, &problem);
+        if (!point) {
+            err_ << "pebblon-referee: cannot resume from " << recordsPath() << ": " << problem << "\n";
+            return EXIT_USAGE;
+        }
+        seed_ = point->seed;
+        resumed_ = *point;
+        return EXIT_MATCH_FINISHED;
+    }
+
+    bool playersReady() {
+        const std::chrono::milliseconds readyTimeout(settings_.game.readyTimeoutMs);
+        for (const auto& [letter, player, spec] : {std::tuple{"A", playerA_.get(), &settings_.specA},
+                                                   std::tuple{"B", playerB_.get(), &settings_.specB}}) {
+            const std::string stderrPath =
+                settings_.outDir.empty()
+                    ? std::string()
+                    : (fs::path(settings_.outDir) / "stderr" / ("ready-check-" + player->name() + ".txt")).string();
+            if (!stderrPath.empty()) {
+                std::error_code ignored;
+                fs::create_directories(fs::path(stderrPath).parent_path(), ignored);
+            }
+            if (const auto problem = checkReady(*player, readyTimeout, stderrPath)) {
+                err_ << "pebblon-referee: " << playerLabel(letter, player->name(), *spec)
+                     << " is not ready: " << *problem << "\n";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int openRecords() {
+        if (settings_.outDir.empty()) return EXIT_MATCH_FINISHED;
+        std::error_code ec;
+        fs::create_directories(fs::path(settings_.outDir) / "stderr", ec);
+        if (settings_.pictures) fs::create_directories(fs::path(settings_.outDir) / "pictures", ec);
+        std::string problem;
+        records_ = RecordFile::create(recordsPath(), resumed_.kept, &problem);
+        if (!records_) {
+            err_ << "pebblon-referee: " << problem << "\n";
+            return EXIT_USAGE;
+        }
+        if (!resumed_.kept.empty() || resumed_.dropped > 0)
+            out_ << "Resuming: " << resumed_.completePairs.size() << " complete pair(s), " << resumed_.games.size()
+                 << " game(s) kept from " << recordsPath() << "; " << resumed_.dropped
+                 << " record(s) of unfinished pairs dropped and played again" << std::endl;
+        return EXIT_MATCH_FINISHED;
+    }
+
+    bool decided() const {
+        return settings_.sprt && summary_.tally().games() > 0 &&
+               summary_.sprtDecision(*settings_.sprt) != SprtDecision::Continue;
+    }
+
+    int playPairs() {
+        for (const RecordDigest& game : resumed_.games) addRecordToSummary(game, summary_);
+        for (int pair = 0; pair < settings_.pairs && !decided(); ++pair) {
+            if (pair % settings_.shardCount != settings_.shardIndex - 1 || resumed_.completePairs.count(pair)) continue;
+            for (int round = 0; round < 2; ++round) {
+                const int game = 2 * pair + round;
+                if (game >= totalGames_) break;
+                if (!playOne(pair, round)) return EXIT_PLAYER_FAILED;
+                if (settings_.reportEvery > 0 && ++playedHere_ % settings_.reportEvery == 0)
+                    out_ << summary_.interimLine(settings_.sprt) << std::endl;
+            }
+        }
+        out_ << std::endl;
+        summary_.printTable(out_, settings_.sprt);
+        if (!settings_.outDir.empty())
+            out_ << (settings_.pictures ? "Records and pictures in " : "Records in ") << settings_.outDir << std::endl;
+        return EXIT_MATCH_FINISHED;
+    }
+
+    // Plays one game of a pair; false when the match must stop.
+    bool playOne(int pair, int round) {
+        const int game = 2 * pair + round;
+        const uint64_t pairSeed = mixSeed(seed_, static_cast<uint64_t>(pair));
+        const int aSide = round;  // A throws first in the first end of the pair's first game
+        Player& side0 = aSide == 0 ? *playerA_ : *playerB_;
+        Player& side1 = aSide == 0 ? *playerB_ : *playerA_;
+        out_ << "Started game " << game + 1 << " of " << totalGames_ << " (" << side0.name() << " vs " << side1.name()
+             << ")" << std::endl;
+        GameFiles files;
+        if (!settings_.outDir.empty())
+            for (int side = 0; side < 2; ++side)
+                files.stderrPaths[side] =
+                    (fs::path(settings_.outDir) / "stderr" /
+                     (numbered("game-%04d-", game + 1) + (side ? side1 : side0).name() + ".txt"))
+                        .string();
+        GameSettings gameSettings = settings_.game;
+        gameSettings.sideThinkingTimeMs[aSide] = settings_.timeMsA;
+        gameSettings.sideThinkingTimeMs[1 - aSide] = settings_.timeMsB;
+        // Both games of a pair start from the same situation, with the sides swapped.
+        const std::optional<StartPosition> start =
+            settings_.starts.empty() ? std::nullopt
+                                     : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) %
+                                                                                     settings_.starts.size()]);
+        const GameRecord record = playGame(side0, side1, gameSettings, pairSeed, files, start);
+        const GamePlace place{game, pair, nameA_, nameB_, aSide, settings_.specA, settings_.specB, seed_};
+        const bool normal = record.termination == Termination::Normal;
+        summary_.addGame(pair, pointsForA(record, aSide), normal ? "" : terminationName(record.termination),
+                         !normal && record.failedSide == aSide, record.firstHammerSide == aSide);
+        for (const ShotRecord& shot : record.shots) summary_.noteReplyTime(shot.side == aSide, shot.thinkMs);
+        if (records_ && !records_->append(gameRecordJson(record, place)))
+            err_ << "pebblon-referee: could not write the record of game " << game + 1 << "\n";
+        if (settings_.pictures && !settings_.outDir.empty())
+            for (const EndRecord& end : record.ends) {
+                std::ofstream picture(fs::path(settings_.outDir) / "pictures" /
+                                      numbered("game-%04d-end-%02d.svg", game + 1, end.end + 1));
+                picture << endPicture(end, record.names, game);
+            }
+        const char* result = record.winner == 0 ? "1-0" : record.winner == 1 ? "0-1" : "1/2-1/2";
+        out_ << "Finished game " << game + 1 << " (" << side0.name() << " vs " << side1.name() << "): " << result
+             << " {" << record.total[0] << " - " << record.total[1] << " in " << record.ends.size() << " ends";
+        if (!normal)
+            out_ << "; " << record.names[record.failedSide] << " loses by " << terminationName(record.termination)
+                 << (record.problem.empty() ? "" : ": " + record.problem);
+        out_ << "}" << std::endl;
+        out_ << summary_.progressLine() << std::endl;
+        if (crashStreaks_.note(record, aSide, settings_.maxConsecutiveCrashes)) {
+            const bool aFailed = record.failedSide == aSide;
+            const std::string diagnostics = firstStderrLines(files.stderrPaths[record.failedSide]);
+            err_ << "pebblon-referee: stopping the match: "
+                 << playerLabel(aFailed ? "A" : "B", aFailed ? nameA_ : nameB_, aFailed ? settings_.specA : settings_.specB)
+                 << " crashed in " << settings_.maxConsecutiveCrashes << " games in a row; last: " << record.problem
+                 << (diagnostics.empty() ? "" : "; its standard error: " + diagnostics) << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    const MatchSettings& settings_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const std::string nameA_, nameB_;
+    MatchSummary summary_;
+    int totalGames_ = 0;
+    uint64_t seed_ = 0;
+    ResumePoint resumed_;
+    std::unique_ptr<Player> playerA_, playerB_;
+    std::optional<RecordFile> records_;
+    CrashStreaks crashStreaks_;
+    int playedHere_ = 0;
+};
+
 }  // namespace
 
 std::string defaultPlayerName(const std::string& playerArg) {
@@ -37,82 +278,8 @@ std::string defaultPlayerName(const std::string& playerArg) {
     return oneWord(fs::path(program).filename().string());
 }
 
-int runMatch(const MatchSettings& settings, std::ostream& out) {
-    std::string nameA = oneWord(settings.nameA.empty() ? defaultPlayerName(settings.specA) : settings.nameA);
-    std::string nameB = oneWord(settings.nameB.empty() ? defaultPlayerName(settings.specB) : settings.nameB);
-    if (nameA == nameB) {
-        nameA += "-A";
-        nameB += "-B";
-    }
-    std::ofstream records;
-    if (!settings.outDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(fs::path(settings.outDir) / "stderr", ec);
-        if (settings.pictures) fs::create_directories(fs::path(settings.outDir) / "pictures", ec);
-        const std::string file = settings.shardCount > 1
-                                     ? numbered("games-shard-%d-of-%d.jsonl", settings.shardIndex, settings.shardCount)
-                                     : std::string("games.jsonl");
-        records.open(fs::path(settings.outDir) / file, std::ios::trunc);
-        if (!records) {
-            out << "cannot write records to " << (fs::path(settings.outDir) / file).string() << "\n";
-            return 2;
-        }
-    }
-    auto playerA = makePlayer(settings.specA, nameA, settings.player);
-    auto playerB = makePlayer(settings.specB, nameB, settings.player);
-    MatchSummary summary(nameA, nameB);
-    const int totalGames = settings.games > 0 ? std::min(settings.games, 2 * settings.pairs) : 2 * settings.pairs;
-    bool stopped = false;
-    for (int pair = 0; pair < settings.pairs && !stopped; ++pair) {
-        if (pair % settings.shardCount != settings.shardIndex - 1) continue;
-        const uint64_t pairSeed = mixSeed(settings.seed, static_cast<uint64_t>(pair));
-        for (int round = 0; round < 2; ++round) {
-            const int game = 2 * pair + round;
-            if (game >= totalGames) break;
-            const int aSide = round;  // A throws first in the first end of the pair's first game
-            Player& side0 = aSide == 0 ? *playerA : *playerB;
-            Player& side1 = aSide == 0 ? *playerB : *playerA;
-            out << "Started game " << game + 1 << " of " << totalGames << " (" << side0.name() << " vs "
-                << side1.name() << ")" << std::endl;
-            GameFiles files;
-            if (!settings.outDir.empty())
-                for (int side = 0; side < 2; ++side)
-                    files.stderrPaths[side] = (fs::path(settings.outDir) / "stderr" /
-                                               (numbered("game-%04d-", game + 1) + (side ? side1 : side0).name() + ".txt"))
-                                                  .string();
-            GameSettings gameSettings = settings.game;
-            gameSettings.sideThinkingTimeMs[aSide] = settings.timeMsA;
-            gameSettings.sideThinkingTimeMs[1 - aSide] = settings.timeMsB;
-            const GameRecord record = playGame(side0, side1, gameSettings, pairSeed, files);
-            const GamePlace place{game, pair, nameA, nameB, aSide};
-            const double points = pointsForA(record, aSide);
-            const bool normal = record.termination == Termination::Normal;
-            summary.addGame(pair, points, normal ? "" : terminationName(record.termination),
-                            !normal && record.failedSide == aSide);
-            for (const ShotRecord& shot : record.shots) summary.noteReplyTime(shot.side == aSide, shot.thinkMs);
-            if (records.is_open()) records << gameRecordJson(record, place) << std::endl;
-            if (settings.pictures && !settings.outDir.empty())
-                for (const EndRecord& end : record.ends) {
-                    std::ofstream picture(fs::path(settings.outDir) / "pictures" /
-                                          numbered("game-%04d-end-%02d.svg", game + 1, end.end + 1));
-                    picture << endPicture(end, record.names, game);
-                }
-            const char* result = record.winner == 0 ? "1-0" : record.winner == 1 ? "0-1" : "1/2-1/2";
-            out << "Finished game " << game + 1 << " (" << side0.name() << " vs " << side1.name() << "): " << result
-                << " {" << record.total[0] << " - " << record.total[1] << " in " << record.ends.size() << " ends";
-            if (!normal)
-                out << "; " << record.names[record.failedSide] << " loses by " << terminationName(record.termination)
-                    << (record.problem.empty() ? "" : ": " + record.problem);
-            out << "}" << std::endl;
-            out << summary.progressLine() << std::endl;
-        }
-        if (settings.sprt && summary.sprtDecision(*settings.sprt) != SprtDecision::Continue) stopped = true;
-    }
-    out << std::endl;
-    summary.printTable(out, settings.sprt);
-    if (!settings.outDir.empty())
-        out << (settings.pictures ? "Records and pictures in " : "Records in ") << settings.outDir << std::endl;
-    return 0;
+int runMatch(const MatchSettings& settings, std::ostream& out, std::ostream& err) {
+    return MatchRunner(settings, out, err).run();
 }
 
 }  // namespace Pebblon::Referee

@@ -18,6 +18,11 @@ std::string eloText(double elo) {
     return number("%.1f", std::abs(elo) < 0.05 ? 0.0 : elo);  // no "-0.0"
 }
 
+std::string wldText(const GameTally& t) {
+    return std::to_string(t.wins) + " - " + std::to_string(t.losses) + " - " + std::to_string(t.draws) + "  [" +
+           number("%.3f", t.games() ? t.points() / t.games() : 0.0) + "]";
+}
+
 std::string failureList(const std::map<std::string, int>& failures) {
     if (failures.empty()) return "none";
     std::string out;
@@ -27,10 +32,13 @@ std::string failureList(const std::map<std::string, int>& failures) {
 
 }  // namespace
 
-void MatchSummary::addGame(int pair, double pointsForA, const std::string& failure, bool failedIsA) {
-    if (pointsForA > 0.75) ++tally_.wins;
-    else if (pointsForA < 0.25) ++tally_.losses;
-    else ++tally_.draws;
+void MatchSummary::addGame(int pair, double pointsForA, const std::string& failure, bool failedIsA,
+                           bool aHadFirstHammer) {
+    for (GameTally* t : {&tally_, &byFirstHammer_[aHadFirstHammer ? 1 : 0]}) {
+        if (pointsForA > 0.75) ++t->wins;
+        else if (pointsForA < 0.25) ++t->losses;
+        else ++t->draws;
+    }
     pairPoints_[pair].push_back(pointsForA);
     if (!failure.empty()) ++(failedIsA ? failuresA_ : failuresB_)[failure];
 }
@@ -60,9 +68,19 @@ SprtDecision MatchSummary::sprtDecision(const SprtSettings& sprt) const {
 
 std::string MatchSummary::progressLine() const {
     const int n = tally_.games();
-    return "Score of " + engineA_ + " vs " + engineB_ + ": " + std::to_string(tally_.wins) + " - " +
-           std::to_string(tally_.losses) + " - " + std::to_string(tally_.draws) + "  [" +
-           number("%.3f", n ? tally_.points() / n : 0.0) + "] " + std::to_string(n);
+    return "Score of " + engineA_ + " vs " + engineB_ + ": " + wldText(tally_) + " " + std::to_string(n);
+}
+
+std::string MatchSummary::interimLine(const std::optional<SprtSettings>& sprt) const {
+    const EloEstimate elo = eloEstimate(tally_);
+    std::string line = "Interim: " + progressLine() + " games; Elo " + eloText(elo.elo) + " +/- " +
+                       (std::isfinite(elo.margin) ? number("%.1f", elo.margin) : std::string("inf"));
+    if (sprt) {
+        const SprtBounds bounds = sprtBounds(sprt->alpha, sprt->beta);
+        line += "; LLR " + number("%.3f", llrNormalizedElo(pentanomial(), sprt->elo0, sprt->elo1)) + " (" +
+                number("%.3f", bounds.lower) + ", " + number("%.3f", bounds.upper) + ")";
+    }
+    return line;
 }
 
 void MatchSummary::printTable(std::ostream& out, const std::optional<SprtSettings>& sprt) const {
@@ -79,6 +97,8 @@ void MatchSummary::printTable(std::ostream& out, const std::optional<SprtSetting
         << (std::isfinite(elo.margin) ? number("%.1f", elo.margin) : std::string("inf"))
         << ", LOS: " << number("%.1f", 100.0 * likelihoodOfSuperiority(tally_)) << " %"
         << ", DrawRatio: " << number("%.1f", n ? 100.0 * tally_.draws / n : 0.0) << " %\n";
+    out << engineA_ << " with the first end's hammer: " << wldText(byFirstHammer_[1]) << " " << byFirstHammer_[1].games()
+        << "; without: " << wldText(byFirstHammer_[0]) << " " << byFirstHammer_[0].games() << "\n";
     out << "Pentanomial [0, 0.5, 1, 1.5, 2]: [" << penta[0] << ", " << penta[1] << ", " << penta[2] << ", "
         << penta[3] << ", " << penta[4] << "]\n";
     out << "Abnormal endings: " << engineA_ << ": " << failureList(failuresA_) << "; " << engineB_ << ": "

@@ -1,180 +1,170 @@
 #include "referee/options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
+#include <charconv>
+
+#include "referee/start_position.h"
+#include "referee/version.h"
 
 namespace Pebblon::Referee {
-
-const char* const USAGE =
-    "usage: pebblon-referee --player-a PLAYER --player-b PLAYER [options]\n"
-    "       pebblon-referee summarize [--sprt E0 E1 ALPHA BETA] RECORDS.jsonl...\n"
-    "\n"
-    "PLAYER is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
-    "  --name-a NAME, --name-b NAME  names in progress lines and records\n"
-    "  --pairs N               pairs of games, sides swapped within a pair (1)\n"
-    "  --games N               stop after N games (sets --pairs to at least N/2 rounded up)\n"
-    "  --ends N                ends per game (10)\n"
-    "  --extra-ends N          extra ends on a tie before a draw (1)\n"
-    "  --time-ms MS            thinking time per side and game (150000)\n"
-    "  --time-ms-a MS, --time-ms-b MS  a player's own thinking time per game (--time-ms)\n"
-    "  --extra-end-numends keep|grow  number of ends SETSTATE gives in an extra end:\n"
-    "                          the scheduled one, or end + 1 (grow)\n"
-    "  --extra-end-time-ms MS  thinking time added to each side as each extra end begins (0)\n"
-    "  --margin-ms MS          lateness forgiven past the clock (100)\n"
-    "  --ready-timeout-ms MS   time to answer ISREADY (15000)\n"
-    "  --seed S                reproduces noise and pairing (default: from the clock)\n"
-    "  --noise-across M        sigma of the miss across the line, metres (0.0725)\n"
-    "  --noise-along M         sigma of the miss along the line, metres (0.29)\n"
-    "  --max-speed V           faster shots are thrown away, m/s (40)\n"
-    "  --out DIR               write records (games.jsonl), player stderr and pictures here\n"
-    "  --pictures              an SVG picture of every end (needs --out)\n"
-    "  --shard I/N             play only pairs p with p mod N = I - 1 (1 <= I <= N)\n"
-    "  --sprt E0 E1 ALPHA BETA stop when decided; bounds in normalised Elo\n"
-    "  --grace-ms MS           time a player gets to exit after its input closes (2000)\n";
-
 namespace {
 
+// Players keep sixteen ends of scores; a game must not run past them.
 constexpr int MAX_ENDS_IN_GAME = 16;
+constexpr int64_t LONGEST_MS = int64_t{1} << 40;
 
-class ArgReader {
-public:
-    ArgReader(const std::vector<std::string>& args, std::string* error) : args_(args), error_(error) {}
-    bool done() const { return i_ >= args_.size(); }
-    const std::string& next() { return args_[i_++]; }
+const char* const EXIT_STATUSES =
+    "PLAYER is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
+    "Records: OUT/games.jsonl; an existing one is kept unless --resume or --overwrite.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the match was played (or an SPRT decided it); summarize read every line;\n"
+    "     check passed every step\n"
+    "  1  a player could not start, did not answer ISREADY before the first game, or\n"
+    "     crashed or could not start in --max-crashes games in a row; summarize met\n"
+    "     malformed lines; check failed a step\n"
+    "  2  a bad command line, or records that cannot be written or resumed\n";
 
-    bool text(const std::string& option, std::string* out) {
-        if (done()) return fail(option + " needs a value");
-        *out = next();
-        return true;
-    }
-    bool integer(const std::string& option, long long low, long long high, int64_t* out) {
-        std::string t;
-        if (!text(option, &t)) return false;
-        char* end = nullptr;
-        errno = 0;
-        const long long v = std::strtoll(t.c_str(), &end, 10);
-        if (t.empty() || *end || errno || v < low || v > high) return fail(option + ": bad value " + t);
-        *out = v;
-        return true;
-    }
-    bool real(const std::string& option, double low, double high, double* out) {
-        std::string t;
-        if (!text(option, &t)) return false;
-        char* end = nullptr;
-        const double v = std::strtod(t.c_str(), &end);
-        if (t.empty() || *end || !std::isfinite(v) || v < low || v > high) return fail(option + ": bad value " + t);
-        *out = v;
-        return true;
-    }
-    bool sprt(std::optional<SprtSettings>* out) {
-        SprtSettings s;
-        if (!real("--sprt", -1000, 1000, &s.elo0) || !real("--sprt", -1000, 1000, &s.elo1) ||
-            !real("--sprt", 1e-9, 0.5, &s.alpha) || !real("--sprt", 1e-9, 0.5, &s.beta))
-            return false;
-        if (s.elo1 <= s.elo0) return fail("--sprt: E1 must exceed E0");
-        *out = s;
-        return true;
-    }
-    bool fail(const std::string& message) {
-        *error_ = message;
-        return false;
-    }
+bool parseShard(const std::string& text, int* index, int* count) {
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto first = std::from_chars(begin, begin + slash, *index);
+    const auto second = std::from_chars(begin + slash + 1, end, *count);
+    return first.ec == std::errc() && first.ptr == begin + slash && second.ec == std::errc() && second.ptr == end &&
+           *count >= 1 && *index >= 1 && *index <= *count;
+}
 
-private:
-    const std::vector<std::string>& args_;
-    std::string* error_;
-    size_t i_ = 0;
-};
+std::optional<SprtSettings> sprtFrom(const std::vector<double>& values, std::string* problem) {
+    if (values.empty()) return std::nullopt;
+    SprtSettings s{values[0], values[1], values[2], values[3]};
+    if (s.elo1 <= s.elo0) *problem = "--sprt: E1 must exceed E0";
+    if (!(s.alpha > 0 && s.alpha <= 0.5 && s.beta > 0 && s.beta <= 0.5)) *problem = "--sprt: ALPHA and BETA must lie in (0, 0.5]";
+    return s;
+}
+
+void addSprt(CLI::App& app, std::vector<double>& values) {
+    app.add_option("--sprt", values, "stop once decided: E0 E1 ALPHA BETA, bounds in normalised Elo")
+        ->expected(4)
+        ->allow_extra_args(false);
+}
+
+// Checks that need more than one option; empty when all is well.
+std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume, bool overwrite) {
+    if (!shard.empty() && !parseShard(shard, &s.shardIndex, &s.shardCount))
+        return "--shard wants I/N with 1 <= I <= N, got " + shard;
+    if (s.game.ends + s.game.extraEndsCap > MAX_ENDS_IN_GAME)
+        return "--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME);
+    if (s.specA.empty() || s.specB.empty()) return "both --player-a and --player-b are needed";
+    for (const std::string* spec : {&s.specA, &s.specB})
+        if (spec->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*spec)) return "unknown built-in player " + *spec;
+    if (s.pictures && s.outDir.empty()) return "--pictures needs --out";
+    if (resume && overwrite) return "--resume and --overwrite exclude each other";
+    if ((resume || overwrite) && s.outDir.empty()) return "--resume and --overwrite need --out";
+    s.existingRecords = resume ? ExistingRecords::Resume : overwrite ? ExistingRecords::Overwrite : ExistingRecords::Refuse;
+    if (s.games > 0) s.pairs = std::max(s.pairs, (s.games + 1) / 2);
+    return {};
+}
 
 }  // namespace
 
-bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, bool* seedGiven, std::string* error) {
-    ArgReader r(args, error);
-    *seedGiven = false;
-    int64_t n = 0;
-    while (!r.done()) {
-        const std::string option = r.next();
-        bool ok = true;
-        if (option == "--player-a") ok = r.text(option, &s->specA);
-        else if (option == "--player-b") ok = r.text(option, &s->specB);
-        else if (option == "--name-a") ok = r.text(option, &s->nameA);
-        else if (option == "--name-b") ok = r.text(option, &s->nameB);
-        else if (option == "--pairs") ok = r.integer(option, 1, 1000000, &n) && ((s->pairs = static_cast<int>(n)), true);
-        else if (option == "--games") {
-            ok = r.integer(option, 1, 2000000, &n);
-            s->games = static_cast<int>(n);
-        } else if (option == "--ends") ok = r.integer(option, 1, 16, &n) && ((s->game.ends = static_cast<int>(n)), true);
-        else if (option == "--extra-ends")
-            ok = r.integer(option, 0, 16, &n) && ((s->game.extraEndsCap = static_cast<int>(n)), true);
-        else if (option == "--time-ms") ok = r.integer(option, 1, 1LL << 40, &s->game.thinkingTimeMs);
-        else if (option == "--time-ms-a") ok = r.integer(option, 1, 1LL << 40, &n) && ((s->timeMsA = n), true);
-        else if (option == "--time-ms-b") ok = r.integer(option, 1, 1LL << 40, &n) && ((s->timeMsB = n), true);
-        else if (option == "--extra-end-time-ms") ok = r.integer(option, 0, 1LL << 40, &s->game.extraEndTimeMs);
-        else if (option == "--extra-end-numends") {
-            std::string t;
-            ok = r.text(option, &t);
-            if (ok && t == "keep") s->game.extraEndNumEnds = ExtraEndNumEnds::Keep;
-            else if (ok && t == "grow") s->game.extraEndNumEnds = ExtraEndNumEnds::Grow;
-            else if (ok) ok = r.fail(option + " wants keep or grow, got " + t);
-        }
-        else if (option == "--margin-ms") ok = r.integer(option, 0, 1LL << 40, &s->game.timeMarginMs);
-        else if (option == "--ready-timeout-ms") ok = r.integer(option, 1, 1LL << 40, &s->game.readyTimeoutMs);
-        else if (option == "--seed") {
-            ok = r.integer(option, 0, (1LL << 62), &n);
-            s->seed = static_cast<uint64_t>(n);
-            *seedGiven = true;
-        } else if (option == "--noise-across") ok = r.real(option, 0, 10, &s->game.noise.acrossSigma);
-        else if (option == "--noise-along") ok = r.real(option, 0, 10, &s->game.noise.alongSigma);
-        else if (option == "--max-speed") ok = r.real(option, 0, 1000, &s->game.maxShotSpeed);
-        else if (option == "--out") ok = r.text(option, &s->outDir);
-        else if (option == "--pictures") s->pictures = true;
-        else if (option == "--grace-ms") {
-            ok = r.integer(option, 0, 600000, &n);
-            s->player.shutdownGrace = std::chrono::milliseconds(n);
-        } else if (option == "--shard") {
-            std::string t;
-            ok = r.text(option, &t);
-            const size_t slash = t.find('/');
-            if (ok) {
-                char* end1 = nullptr;
-                char* end2 = nullptr;
-                const long i = std::strtol(t.c_str(), &end1, 10);
-                const long count = slash == std::string::npos ? 0 : std::strtol(t.c_str() + slash + 1, &end2, 10);
-                if (slash == std::string::npos || slash == 0 || end1 != t.c_str() + slash || *end2 || count < 1 ||
-                    i < 1 || i > count)
-                    ok = r.fail("--shard wants I/N with 1 <= I <= N, got " + t);
-                s->shardIndex = static_cast<int>(i);
-                s->shardCount = static_cast<int>(count);
-            }
-        } else if (option == "--sprt") ok = r.sprt(&s->sprt);
-        else ok = r.fail("unknown option " + option);
-        if (!ok) return false;
-    }
-    // Players keep sixteen ends of scores; a game must not run past them.
-    if (s->game.ends + s->game.extraEndsCap > MAX_ENDS_IN_GAME)
-        return r.fail("--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME));
-    if (s->games > 0) s->pairs = std::max(s->pairs, (s->games + 1) / 2);
-    if (s->specA.empty() || s->specB.empty()) return r.fail("both --player-a and --player-b are needed");
-    if (s->pictures && s->outDir.empty()) return r.fail("--pictures needs --out");
-    return true;
-}
+CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line;
+    MatchSettings& s = line.match;
+    CLI::App app("Plays matches between programs that speak the curling server protocol.", "pebblon-referee");
+    app.set_version_flag("--version", std::string("pebblon-referee ") + REFEREE_VERSION);
+    app.footer(EXIT_STATUSES);
+    app.require_subcommand(0, 1);
 
-bool parseSummarizeOptions(const std::vector<std::string>& args, std::vector<std::string>* files,
-                           std::optional<SprtSettings>* sprt, std::string* error) {
-    ArgReader r(args, error);
-    while (!r.done()) {
-        const std::string word = r.next();
-        if (word == "--sprt") {
-            if (!r.sprt(sprt)) return false;
-        } else {
-            files->push_back(word);
-        }
+    app.add_option("--player-a", s.specA, "engine A: builtin:NAME or a shell command");
+    app.add_option("--player-b", s.specB, "engine B: builtin:NAME or a shell command");
+    app.add_option("--name-a", s.nameA, "A's name in progress lines and records");
+    app.add_option("--name-b", s.nameB, "B's name in progress lines and records");
+    app.add_option("--pairs", s.pairs, "pairs of games, sides swapped within a pair")->check(CLI::Range(1, 1000000))->capture_default_str();
+    app.add_option("--games", s.games, "stop after N games (sets --pairs to at least N/2 rounded up)")->check(CLI::Range(1, 2000000));
+    app.add_option("--ends", s.game.ends, "ends per game")->check(CLI::Range(1, MAX_ENDS_IN_GAME))->capture_default_str();
+    app.add_option("--extra-ends", s.game.extraEndsCap, "extra ends on a tie before a draw")->check(CLI::Range(0, MAX_ENDS_IN_GAME))->capture_default_str();
+    app.add_option("--time-ms", s.game.thinkingTimeMs, "thinking time per side and game, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
+    int64_t timeA = 0, timeB = 0;
+    auto* timeAOption = app.add_option("--time-ms-a", timeA, "A's own thinking time per game, ms (default --time-ms)")->check(CLI::Range(int64_t{1}, LONGEST_MS));
+    auto* timeBOption = app.add_option("--time-ms-b", timeB, "B's own thinking time per game, ms (default --time-ms)")->check(CLI::Range(int64_t{1}, LONGEST_MS));
+    std::string numEnds = "grow";
+    app.add_option("--extra-end-numends", numEnds, "number of ends SETSTATE gives in an extra end: the scheduled one (keep) or end + 1 (grow)")
+        ->check(CLI::IsMember({"keep", "grow"}))->capture_default_str();
+    app.add_option("--extra-end-time-ms", s.game.extraEndTimeMs, "thinking time added to each side as each extra end begins, ms")->check(CLI::Range(int64_t{0}, LONGEST_MS))->capture_default_str();
+    app.add_option("--margin-ms", s.game.timeMarginMs, "lateness forgiven past the clock, ms")->check(CLI::Range(int64_t{0}, LONGEST_MS))->capture_default_str();
+    app.add_option("--ready-timeout-ms", s.game.readyTimeoutMs, "time to answer ISREADY, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
+    uint64_t seed = 0;
+    auto* seedOption = app.add_option("--seed", seed, "reproduces noise and pairing (default: from the clock, or the resumed records')")->check(CLI::Range(uint64_t{0}, uint64_t{1} << 62));
+    app.add_option("--noise-across", s.game.noise.acrossSigma, "sigma of the miss across the line, m")->check(CLI::Range(0.0, 10.0))->capture_default_str();
+    app.add_option("--noise-along", s.game.noise.alongSigma, "sigma of the miss along the line, m")->check(CLI::Range(0.0, 10.0))->capture_default_str();
+    app.add_option("--max-speed", s.game.maxShotSpeed, "faster shots are thrown away, m/s")->check(CLI::Range(0.0, 1000.0))->capture_default_str();
+    app.add_option("--out", s.outDir, "write records (games.jsonl), player stderr and pictures here");
+    bool resume = false, overwrite = false;
+    app.add_flag("--resume", resume, "continue the match in OUT: same seed, the pairs already complete are kept");
+    app.add_flag("--overwrite", overwrite, "replace the records in OUT");
+    app.add_flag("--pictures", s.pictures, "an SVG picture of every end (needs --out)");
+    std::string startFile;
+    app.add_option("--start", startFile, "start pair p from position p of FILE (cycling), see referee/positions/");
+    std::string shard;
+    app.add_option("--shard", shard, "play only pairs p with p mod N = I - 1 (I/N, 1 <= I <= N)");
+    std::vector<double> sprt;
+    addSprt(app, sprt);
+    app.add_option("--report-every", s.reportEvery, "an interim summary every N games: score, Elo, LLR")->check(CLI::Range(0, 1000000));
+    int graceMs = static_cast<int>(s.player.shutdownGrace.count());
+    app.add_option("--grace-ms", graceMs, "time a player gets to exit after its input closes, ms")->check(CLI::Range(0, 600000))->capture_default_str();
+    app.add_option("--max-crashes", s.maxConsecutiveCrashes, "stop when a player crashes or cannot start in N games in a row (0: never)")->check(CLI::Range(0, 1000000))->capture_default_str();
+
+    CLI::App* summarize = app.add_subcommand("summarize", "rebuild a match's table from its records");
+    summarize->add_option("files", line.summarize.files, "record files (- for standard input)")->required();
+    std::vector<double> summarizeSprt;
+    addSprt(*summarize, summarizeSprt);
+    summarize->footer(EXIT_STATUSES);
+
+    CLI::App* check = app.add_subcommand("check", "check that a program speaks the protocol, step by step");
+    check->add_option("command", line.check.command, "the program, as a shell command")->required();
+    check->add_option("--ready-timeout-ms", line.check.readyTimeoutMs, "time to answer ISREADY, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
+    check->add_option("--time-ms", line.check.clockMs, "each side's clock in the requests, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
+    check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")->check(CLI::Range(int64_t{0}, LONGEST_MS))->capture_default_str();
+    check->footer(EXIT_STATUSES);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e, out, err);
+        line.action = Action::Exit;
+        line.exitStatus = status == 0 ? 0 : EXIT_USAGE;
+        return line;
     }
-    if (files->empty()) return r.fail("summarize needs record files (or - for standard input)");
-    return true;
+    std::string problem;
+    if (summarize->parsed()) {
+        line.summarize.sprt = sprtFrom(summarizeSprt, &problem);
+        line.action = Action::Summarize;
+    } else if (check->parsed()) {
+        line.check.marginMs = s.game.timeMarginMs;
+        line.action = Action::Check;
+    } else {
+        if (timeAOption->count()) s.timeMsA = timeA;
+        if (timeBOption->count()) s.timeMsB = timeB;
+        if (seedOption->count()) s.seed = seed;
+        s.game.extraEndNumEnds = numEnds == "keep" ? ExtraEndNumEnds::Keep : ExtraEndNumEnds::Grow;
+        s.player.shutdownGrace = std::chrono::milliseconds(graceMs);
+        s.sprt = sprtFrom(sprt, &problem);
+        if (problem.empty()) problem = crossChecks(s, shard, resume, overwrite);
+        if (problem.empty() && !startFile.empty()) {
+            if (auto starts = loadStartPositions(startFile, s.game.ends, &problem)) s.starts = std::move(*starts);
+        }
+        line.action = Action::Match;
+    }
+    if (!problem.empty()) {
+        err << problem << "\nRun with --help for more information.\n";
+        line.action = Action::Exit;
+        line.exitStatus = EXIT_USAGE;
+    }
+    return line;
 }
 
 }  // namespace Pebblon::Referee

@@ -1,23 +1,33 @@
-// The referee's command line.
+// The referee's command line: a match (the default), `summarize` or `check`.
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "referee/check.h"
 #include "referee/match.h"
 
 namespace Pebblon::Referee {
 
-extern const char* const USAGE;
+struct SummarizeSettings {
+    std::vector<std::string> files;  // "-" for standard input
+    std::optional<SprtSettings> sprt;
+};
 
-// Parses the options of a match (everything after the program name).
-// `seedGiven` tells whether --seed was on the line.
-bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* settings, bool* seedGiven,
-                       std::string* error);
+enum class Action { Match, Summarize, Check, Exit };
 
-// Parses "summarize [--sprt E0 E1 ALPHA BETA] FILE..." (without the word summarize).
-bool parseSummarizeOptions(const std::vector<std::string>& args, std::vector<std::string>* files,
-                           std::optional<SprtSettings>* sprt, std::string* error);
+struct CommandLine {
+    Action action = Action::Exit;
+    int exitStatus = 0;  // for Exit: 0 after --help or --version, EXIT_USAGE after a bad line
+    MatchSettings match;
+    SummarizeSettings summarize;
+    CheckSettings check;
+};
+
+// Parses everything after the program name. Help, the version and errors are
+// printed to `out` and `err` here.
+CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace Pebblon::Referee

@@ -12,6 +12,7 @@ const char* terminationName(Termination reason) {
         case Termination::Crash: return "crash";
         case Termination::Disconnect: return "disconnect";
         case Termination::Illegal: return "illegal";
+        case Termination::Concede: return "concede";
     }
     return "unknown";
 }

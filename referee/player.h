@@ -14,12 +14,13 @@
 namespace Pebblon::Referee {
 
 // Why a game ended; anything but Normal is a loss for the side that caused it.
-enum class Termination { Normal, Time, Crash, Disconnect, Illegal };
+enum class Termination { Normal, Time, Crash, Disconnect, Illegal, Concede };
 const char* terminationName(Termination reason);
 
 struct Reply {
     Termination failure = Termination::Normal;
     Shot shot;
+    bool conceded = false;      // CONCEDE instead of a shot
     std::string raw;            // the bytes received for this reply
     std::string problem;        // for a failure: what happened
     Clock::time_point completedAt{};

@@ -110,6 +110,19 @@ ScanResult scanReply(std::string_view bytes, ReplyKind kind) {
     ScanResult result;
     if (tokens.empty()) return result;
     const Token& head = tokens[0];
+    // Servers of this protocol take CONCEDE in place of a shot: the game is given up.
+    constexpr std::string_view concede = "CONCEDE";
+    if (kind == ReplyKind::BestShot && !head.terminated && tokens.size() == 1 && isPrefixNoCase(head.text, concede)) {
+        result.conceded = head.text.size() == concede.size();
+        if (result.conceded) result.state = ScanState::CompleteUnterminated;
+        return result;
+    }
+    if (kind == ReplyKind::BestShot && equalsNoCase(head.text, concede)) {
+        if (tokens.size() > 1) return illegal("unexpected text after CONCEDE");
+        result.conceded = true;
+        result.state = ScanState::Complete;
+        return result;
+    }
     if (!head.terminated && tokens.size() == 1 && isPrefixNoCase(head.text, word)) {
         if (head.text.size() == word.size() && wanted == 1) result.state = ScanState::CompleteUnterminated;
         return result;

@@ -32,6 +32,7 @@ enum class ScanState {
 struct ScanResult {
     ScanState state = ScanState::Incomplete;
     Shot shot;            // for BestShot
+    bool conceded = false;  // for BestShot: the player gave up the game instead
     std::string problem;  // for Illegal: what was wrong
 };
 

@@ -1,24 +1,32 @@
 #include "referee/record_json.h"
 
-#include "referee/json.h"
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "referee/version.h"
 
 namespace Pebblon::Referee {
 namespace {
 
-std::string shotJson(const Shot& s) {
-    return "[" + jsonNumber(s.vx) + "," + jsonNumber(s.vy) + "," + std::to_string(s.spin) + "]";
+// Insertion order keeps the record readable in the order it is written.
+using Json = nlohmann::ordered_json;
+
+Json shotJson(const Shot& s) { return Json::array({s.vx, s.vy, s.spin}); }
+
+Json stonesJson(const EndStones& stones) {
+    Json out = Json::array();
+    for (const SlotStone& stone : stones) out.push_back(stone.inPlay ? Json::array({stone.at.x, stone.at.y}) : Json());
+    return out;
 }
 
-std::string stonesJson(const EndStones& stones) {
-    std::string out = "[";
-    for (int k = 0; k < STONES_PER_END; ++k) {
-        if (k) out += ",";
-        out += stones[k].inPlay ? "[" + jsonNumber(stones[k].at.x) + "," + jsonNumber(stones[k].at.y) + "]" : "null";
-    }
-    return out + "]";
+std::string utcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buffer;
 }
-
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
@@ -28,58 +36,69 @@ double pointsForA(const GameRecord& record, int aSide) {
 }
 
 std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
-    std::string out = "{";
-    out += "\"game\":" + std::to_string(place.game);
-    out += ",\"pair\":" + std::to_string(place.pair);
-    out += ",\"engines\":{\"a\":" + jsonQuoted(place.engineA) + ",\"b\":" + jsonQuoted(place.engineB) + "}";
-    out += ",\"a_side\":" + std::to_string(place.aSide);
-    out += ",\"sides\":[" + jsonQuoted(r.names[0]) + "," + jsonQuoted(r.names[1]) + "]";
+    Json out;
+    out["format"] = RECORD_FORMAT_VERSION;
+    out["game"] = place.game;
+    out["pair"] = place.pair;
+    out["engines"] = {{"a", place.engineA}, {"b", place.engineB}};
+    out["players"] = {{"a", place.commandA}, {"b", place.commandB}};
+    out["a_side"] = place.aSide;
+    out["sides"] = Json::array({r.names[0], r.names[1]});
+    out["first_hammer_side"] = r.firstHammerSide;
+    if (r.start) {
+        Json placed = Json::array();
+        for (int k = 0; k < r.start->shotsPlayed; ++k)
+            placed.push_back(r.start->stones[k].inPlay ? Json::array({r.start->stones[k].at.x, r.start->stones[k].at.y})
+                                                       : Json());
+        out["start"] = {{"name", r.start->name},
+                        {"end", r.start->end},
+                        {"score", Json::array({r.start->score[0], r.start->score[1]})},
+                        {"hammer", r.start->hammer},
+                        {"stones", placed}};
+    } else {
+        out["start"] = nullptr;
+    }
     // As text: a 64-bit seed does not survive readers that hold numbers as doubles.
-    out += ",\"seed\":\"" + std::to_string(r.seed) + "\"";
-    out += ",\"settings\":{\"ends\":" + std::to_string(r.settings.ends) +
-           ",\"extra_ends\":" + std::to_string(r.settings.extraEndsCap) +
-           ",\"time_ms\":" + std::to_string(r.settings.thinkingTimeMs) +
-           ",\"side_time_ms\":[" + std::to_string(r.settings.startingClockMs(0)) + "," +
-           std::to_string(r.settings.startingClockMs(1)) + "]" +
-           ",\"extra_end_numends\":\"" +
-           (r.settings.extraEndNumEnds == ExtraEndNumEnds::Keep ? "keep" : "grow") + "\"" +
-           ",\"extra_end_time_ms\":" + std::to_string(r.settings.extraEndTimeMs) +
-           ",\"margin_ms\":" + std::to_string(r.settings.timeMarginMs) +
-           ",\"noise_across\":" + jsonNumber(r.settings.noise.acrossSigma) +
-           ",\"noise_along\":" + jsonNumber(r.settings.noise.alongSigma) +
-           ",\"max_speed\":" + jsonNumber(r.settings.maxShotSpeed) + "}";
-    out += ",\"score_a\":" + jsonNumber(pointsForA(r, place.aSide));
-    out += ",\"winner_side\":" + std::to_string(r.winner);
-    out += ",\"total\":[" + std::to_string(r.total[0]) + "," + std::to_string(r.total[1]) + "]";
-    out += ",\"termination\":{\"reason\":" + jsonQuoted(terminationName(r.termination)) +
-           ",\"side\":" + std::to_string(r.failedSide) + ",\"detail\":" + jsonQuoted(r.problem) + "}";
-    out += ",\"time_used_ms\":[" + jsonNumber(r.timeUsedMs[0]) + "," + jsonNumber(r.timeUsedMs[1]) + "]";
-    out += ",\"ends\":[";
-    for (size_t i = 0; i < r.ends.size(); ++i) {
-        const EndRecord& e = r.ends[i];
-        if (i) out += ",";
-        out += "{\"end\":" + std::to_string(e.end) + ",\"first_side\":" + std::to_string(e.firstSide) +
-               ",\"score\":" + std::to_string(e.score) + ",\"stones\":" + stonesJson(e.stones) + "}";
-    }
-    out += "],\"shots\":[";
-    for (size_t i = 0; i < r.shots.size(); ++i) {
-        const ShotRecord& s = r.shots[i];
-        if (i) out += ",";
-        out += "{\"end\":" + std::to_string(s.end) + ",\"shot\":" + std::to_string(s.shot) +
-               ",\"side\":" + std::to_string(s.side) + ",\"asked\":" + shotJson(s.asked) +
-               ",\"thrown\":" + shotJson(s.thrown) + ",\"discarded\":" + boolText(s.discarded) +
-               ",\"hog\":" + boolText(s.hogViolation) + ",\"guard_zone_foul\":" + boolText(s.guardZoneFoul) +
-               ",\"think_ms\":" + jsonNumber(s.thinkMs) + ",\"time_left_ms\":[" + std::to_string(s.timeLeftMs[0]) +
-               "," + std::to_string(s.timeLeftMs[1]) + "],\"after\":" + stonesJson(s.after) + "}";
-    }
-    out += "],\"messages\":[";
-    for (size_t i = 0; i < r.messages.size(); ++i) {
-        const MessageRecord& m = r.messages[i];
-        if (i) out += ",";
-        out += "{\"ms\":" + jsonNumber(m.atMs) + ",\"" + (m.fromPlayer ? "from" : "to") +
-               "\":" + std::to_string(m.side) + ",\"text\":" + jsonQuoted(m.text) + "}";
-    }
-    return out + "]}";
+    out["seed"] = std::to_string(r.seed);
+    out["match_seed"] = std::to_string(place.matchSeed);
+    out["date"] = utcNow();
+    out["referee_version"] = REFEREE_VERSION;
+    out["settings"] = {{"ends", r.settings.ends},
+                       {"extra_ends", r.settings.extraEndsCap},
+                       {"time_ms", r.settings.thinkingTimeMs},
+                       {"side_time_ms", Json::array({r.settings.startingClockMs(0), r.settings.startingClockMs(1)})},
+                       {"extra_end_numends", r.settings.extraEndNumEnds == ExtraEndNumEnds::Keep ? "keep" : "grow"},
+                       {"extra_end_time_ms", r.settings.extraEndTimeMs},
+                       {"margin_ms", r.settings.timeMarginMs},
+                       {"noise_across", r.settings.noise.acrossSigma},
+                       {"noise_along", r.settings.noise.alongSigma},
+                       {"max_speed", r.settings.maxShotSpeed}};
+    out["score_a"] = pointsForA(r, place.aSide);
+    out["winner_side"] = r.winner;
+    out["total"] = Json::array({r.total[0], r.total[1]});
+    out["termination"] = {
+        {"reason", terminationName(r.termination)}, {"side", r.failedSide}, {"detail", r.problem}};
+    out["time_used_ms"] = Json::array({r.timeUsedMs[0], r.timeUsedMs[1]});
+    Json& ends = out["ends"] = Json::array();
+    for (const EndRecord& e : r.ends)
+        ends.push_back({{"end", e.end}, {"first_side", e.firstSide}, {"score", e.score}, {"stones", stonesJson(e.stones)}});
+    Json& shots = out["shots"] = Json::array();
+    for (const ShotRecord& s : r.shots)
+        shots.push_back({{"end", s.end},
+                         {"shot", s.shot},
+                         {"side", s.side},
+                         {"asked", shotJson(s.asked)},
+                         {"thrown", shotJson(s.thrown)},
+                         {"discarded", s.discarded},
+                         {"hog", s.hogViolation},
+                         {"guard_zone_foul", s.guardZoneFoul},
+                         {"think_ms", s.thinkMs},
+                         {"time_left_ms", Json::array({s.timeLeftMs[0], s.timeLeftMs[1]})},
+                         {"after", stonesJson(s.after)}});
+    Json& messages = out["messages"] = Json::array();
+    for (const MessageRecord& m : r.messages)
+        messages.push_back({{"ms", m.atMs}, {m.fromPlayer ? "from" : "to", m.side}, {"text", m.text}});
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace Pebblon::Referee

@@ -3,37 +3,35 @@
 #include <map>
 #include <utility>
 
-#include "referee/json.h"
+#include "referee/record_reader.h"
 
 namespace Pebblon::Referee {
+
+void addRecordToSummary(const RecordDigest& record, MatchSummary& summary) {
+    const bool normal = record.termination == "normal";
+    for (const auto& [side, thinkMs] : record.replyTimes) summary.noteReplyTime(side == record.aSide, thinkMs);
+    summary.addGame(record.pair, record.scoreA, normal ? "" : record.termination,
+                    !normal && record.failedSide == record.aSide, record.aHadFirstHammer);
+}
 
 int summarizeRecords(const std::vector<std::istream*>& inputs, std::ostream& out,
                      const std::optional<SprtSettings>& sprt) {
     std::map<std::pair<std::string, std::string>, MatchSummary> summaries;
-    int malformed = 0;
+    int malformed = 0, cutShort = 0;
     for (std::istream* in : inputs) {
         std::string line;
         while (std::getline(*in, line)) {
             if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            JsonValue record;
-            const JsonValue* score = nullptr;
-            if (parseJson(line, &record)) score = &record["score_a"];
-            if (!score || score->kind != JsonValue::Kind::Number || record["engines"]["a"].kind != JsonValue::Kind::String ||
-                record["pair"].kind != JsonValue::Kind::Number) {
-                ++malformed;
+            std::string problem;
+            const auto record = readRecordLine(line, &problem);
+            if (!record) {
+                // A last line without its line end is a record cut short while
+                // it was written: not the file's fault, so not an error.
+                (in->eof() ? cutShort : malformed) += 1;
                 continue;
             }
-            const std::string a = record["engines"]["a"].text;
-            const std::string b = record["engines"]["b"].text;
-            auto it = summaries.try_emplace({a, b}, a, b).first;
-            const JsonValue& termination = record["termination"];
-            const std::string reason = termination["reason"].text;
-            const bool normal = reason.empty() || reason == "normal";
-            const bool failedIsA = termination["side"].number == record["a_side"].number;
-            for (const JsonValue& shot : record["shots"].items)
-                it->second.noteReplyTime(shot["side"].number == record["a_side"].number, shot["think_ms"].number);
-            it->second.addGame(static_cast<int>(record["pair"].number), score->number, normal ? "" : reason,
-                               !normal && failedIsA);
+            auto it = summaries.try_emplace({record->engineA, record->engineB}, record->engineA, record->engineB).first;
+            addRecordToSummary(*record, it->second);
         }
     }
     bool first = true;
@@ -44,6 +42,7 @@ int summarizeRecords(const std::vector<std::istream*>& inputs, std::ostream& out
     }
     if (summaries.empty()) out << "no game records found\n";
     if (malformed) out << malformed << " malformed record line(s) skipped\n";
+    if (cutShort) out << cutShort << " unfinished last line(s) skipped\n";
     return malformed;
 }
 

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "referee/match_summary.h"
+#include "referee/record_reader.h"
 
 namespace Pebblon::Referee {
+
+// Counts one game read back from its record.
+void addRecordToSummary(const RecordDigest& record, MatchSummary& summary);
 
 // Reads JSON-lines records from every stream; one table per pairing of engines.
 // Returns the number of malformed lines (reported on `out`).

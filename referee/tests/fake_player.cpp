@@ -1,13 +1,16 @@
 // A stand-in player for the referee's tests: speaks just enough of the
 // protocol, and misbehaves in the way its first argument names.
 //   fake_player MODE PIDFILE [ARG]
-// MODE: normal, crash, silent, late, garbage, spam, unterminated, newline, quit, badspin
+// MODE: normal, crash, silent, late, garbage, spam, unterminated, newline, quit, badspin, concede,
+//       caseful (understands upper-case commands only), chatty (answers NEWGAME),
+//       linger (does not exit when its input closes)
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -32,6 +35,7 @@ void say(const std::string& text, bool terminate = true) {
 void answerGo(const std::string& mode, int goCount, long arg) {
     if (mode == "crash" && goCount == arg) ::abort();
     if (mode == "quit" && goCount == arg) std::exit(0);
+    if (mode == "concede" && goCount == arg) return say("CONCEDE");
     if (mode == "silent") {
         std::this_thread::sleep_for(std::chrono::hours(1));
     } else if (mode == "late") {
@@ -70,14 +74,18 @@ int main(int argc, char** argv) {
     int goCount = 0;
     for (;;) {
         const ssize_t n = ::read(0, block, sizeof block);
+        if (n <= 0 && mode == "linger") std::this_thread::sleep_for(std::chrono::hours(1));
         if (n <= 0) return 0;
         pending.append(block, static_cast<size_t>(n));
         size_t nul;
         while ((nul = pending.find('\0')) != std::string::npos) {
-            const std::string message = pending.substr(0, nul);
+            std::string message = pending.substr(0, nul);
+            if (mode != "caseful")
+                for (char& c : message) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             pending.erase(0, nul + 1);
             if (message.rfind("ISREADY", 0) == 0) say("READYOK");
             else if (message.rfind("GO ", 0) == 0) answerGo(mode, ++goCount, arg);
+            else if (message.rfind("NEWGAME", 0) == 0 && mode == "chatty") say("HELLO");
             else if (message.rfind("DISCONNECT", 0) == 0) return 0;
         }
     }

@@ -1,6 +1,7 @@
 // Matches on disk: records that rebuild the table, shards that add up to the
 // whole match, seeds that reproduce it, pictures of every end.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <map>
 #include <sstream>
 
-#include "referee/json.h"
 #include "referee/match.h"
 #include "referee/summarize.h"
 
@@ -33,9 +33,7 @@ std::string endsOf(const std::string& record) {
 }
 
 int gameOf(const std::string& record) {
-    JsonValue v;
-    EXPECT_TRUE(parseJson(record, &v));
-    return static_cast<int>(v["game"].number);
+    return nlohmann::json::parse(record).at("game").get<int>();
 }
 
 std::string tableOf(const std::string& matchOutput) {
@@ -110,9 +108,8 @@ TEST_F(RefereeMatch, OnePicturePerEndWithTheStonesInPlay) {
     ASSERT_EQ(runMatch(s, out), 0);
     const auto records = lines(dir_ / "pictures" / "games.jsonl");
     ASSERT_EQ(records.size(), 1u);
-    JsonValue record;
-    ASSERT_TRUE(parseJson(records[0], &record));
-    const auto& ends = record["ends"].items;
+    const nlohmann::json record = nlohmann::json::parse(records[0]);
+    const nlohmann::json& ends = record["ends"];
     ASSERT_GE(ends.size(), 2u);
     for (size_t e = 0; e < ends.size(); ++e) {
         char name[64];
@@ -126,7 +123,7 @@ TEST_F(RefereeMatch, OnePicturePerEndWithTheStonesInPlay) {
         for (size_t at = svg.find("stroke=\"#222\""); at != std::string::npos; at = svg.find("stroke=\"#222\"", at + 1))
             ++stones;
         size_t inPlay = 0;
-        for (const JsonValue& stone : ends[e]["stones"].items) inPlay += !stone.isNull() && stone.at(1).number <= 12.0;
+        for (const nlohmann::json& stone : ends[e]["stones"]) inPlay += !stone.is_null() && stone[1].get<double>() <= 12.0;
         EXPECT_EQ(stones, inPlay) << name;
     }
 }
@@ -141,16 +138,16 @@ TEST_F(RefereeMatch, EachPlayerKeepsItsOwnClockWhenTheSidesSwap) {
     const auto records = lines(dir_ / "clocks" / "games.jsonl");
     ASSERT_EQ(records.size(), 2u);
     for (const std::string& line : records) {
-        JsonValue r;
-        ASSERT_TRUE(parseJson(line, &r));
-        const int aSide = static_cast<int>(r["a_side"].number);
-        EXPECT_EQ(r["settings"]["side_time_ms"].at(aSide).number, 7000);
-        EXPECT_EQ(r["settings"]["side_time_ms"].at(1 - aSide).number, 3000);
+        const nlohmann::json r = nlohmann::json::parse(line);
+        const int aSide = r["a_side"].get<int>();
+        EXPECT_EQ(r["settings"]["side_time_ms"][aSide], 7000);
+        EXPECT_EQ(r["settings"]["side_time_ms"][1 - aSide], 3000);
         // The first request tells both clocks as they started.
-        for (const JsonValue& m : r["messages"].items) {
-            if (m["text"].text.rfind("GO ", 0) != 0) continue;
+        for (const nlohmann::json& m : r["messages"]) {
+            const std::string text = m["text"].get<std::string>();
+            if (text.rfind("GO ", 0) != 0) continue;
             const std::string expected = aSide == 0 ? "GO 7000 3000" : "GO 3000 7000";
-            EXPECT_EQ(m["text"].text, expected);
+            EXPECT_EQ(text, expected);
             break;
         }
     }
@@ -165,21 +162,6 @@ TEST_F(RefereeMatch, SprtStopsTheMatchOnceDecided) {
     ASSERT_EQ(runMatch(s, out), 0);
     EXPECT_EQ(lines(dir_ / "sprt" / "games.jsonl").size(), 2u);
     EXPECT_NE(out.str().find("accepted"), std::string::npos) << out.str();
-}
-
-TEST(RefereeJson, ReadsBackWhatItWrites) {
-    JsonValue v;
-    const std::string text = "{\"a\":[1,-2.5e-3,true,null],\"s\":" + jsonQuoted(std::string("x\"\\\n\0y", 6)) +
-                             ",\"n\":" + jsonNumber(0.1 + 0.2) + "}";
-    ASSERT_TRUE(parseJson(text, &v));
-    EXPECT_EQ(v["a"].items.size(), 4u);
-    EXPECT_EQ(v["a"].at(1).number, -2.5e-3);
-    EXPECT_TRUE(v["a"].at(2).boolean);
-    EXPECT_TRUE(v["a"].at(3).isNull());
-    EXPECT_EQ(v["s"].text, std::string("x\"\\\n\0y", 6));
-    EXPECT_EQ(v["n"].number, 0.1 + 0.2);
-    EXPECT_TRUE(v["missing"]["deeper"].isNull());
-    for (const char* bad : {"{", "[1,]", "{\"a\" 1}", "\"open", "[1] 2", "tru"}) EXPECT_FALSE(parseJson(bad, &v)) << bad;
 }
 
 }  // namespace

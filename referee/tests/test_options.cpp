@@ -1,19 +1,30 @@
 // The command line of a match.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "referee/options.h"
+#include "referee/version.h"
 
 namespace Pebblon::Referee {
 namespace {
 
+// Parses a match's line; false (with what was said) when it is not one.
+bool parseMatch(const std::vector<std::string>& args, MatchSettings* s, std::string* error) {
+    std::ostringstream out, err;
+    const CommandLine line = parseCommandLine(args, out, err);
+    *s = line.match;
+    *error = err.str();
+    return line.action == Action::Match;
+}
+
 TEST(RefereeOptions, ReadsAMatch) {
     MatchSettings s;
-    bool seedGiven = false;
     std::string error;
-    ASSERT_TRUE(parseMatchOptions({"--player-a", "./pebblon -g 1000", "--player-b", "builtin:greedy", "--games", "5",
+    ASSERT_TRUE(parseMatch({"--player-a", "./pebblon -g 1000", "--player-b", "builtin:greedy", "--games", "5",
                                    "--ends", "2", "--time-ms", "30000", "--seed", "99", "--shard", "2/3", "--out",
                                    "dir", "--pictures", "--sprt", "0", "5", "0.05", "0.1", "--noise-along", "0"},
-                                  &s, &seedGiven, &error))
+                                  &s, &error))
         << error;
     EXPECT_EQ(s.specA, "./pebblon -g 1000");
     EXPECT_EQ(s.specB, "builtin:greedy");
@@ -21,7 +32,6 @@ TEST(RefereeOptions, ReadsAMatch) {
     EXPECT_EQ(s.pairs, 3);
     EXPECT_EQ(s.game.ends, 2);
     EXPECT_EQ(s.game.thinkingTimeMs, 30000);
-    EXPECT_TRUE(seedGiven);
     EXPECT_EQ(s.seed, 99u);
     EXPECT_EQ(s.shardIndex, 2);
     EXPECT_EQ(s.shardCount, 3);
@@ -41,20 +51,19 @@ TEST(RefereeOptions, ReadsAMatch) {
 
 TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
     MatchSettings s;
-    bool seedGiven = false;
     std::string error;
-    ASSERT_TRUE(parseMatchOptions({"--time-ms-b", "4000", "--player-a", "x", "--extra-end-numends", "keep",
+    ASSERT_TRUE(parseMatch({"--time-ms-b", "4000", "--player-a", "x", "--extra-end-numends", "keep",
                                    "--player-b", "y", "--extra-end-time-ms", "2500", "--time-ms", "9000",
                                    "--time-ms-a", "12000"},
-                                  &s, &seedGiven, &error))
+                                  &s, &error))
         << error;
     EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Keep);
     EXPECT_EQ(s.game.extraEndTimeMs, 2500);
     EXPECT_EQ(s.game.thinkingTimeMs, 9000);
     EXPECT_EQ(s.timeMsA, 12000);
     EXPECT_EQ(s.timeMsB, 4000);
-    ASSERT_TRUE(parseMatchOptions({"--player-a", "x", "--player-b", "y", "--extra-end-numends", "grow"}, &s,
-                                  &seedGiven, &error))
+    ASSERT_TRUE(parseMatch({"--player-a", "x", "--player-b", "y", "--extra-end-numends", "grow"}, &s,
+                                  &error))
         << error;
     EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Grow);
 }
@@ -73,6 +82,7 @@ TEST(RefereeOptions, RejectsBadLines) {
         {"--player-a", "x", "--player-b", "y", "--sprt", "5", "0", "0.05", "0.05"},
         {"--player-a", "x", "--player-b", "y", "--pairs"},
         {"--player-a", "x", "--player-b", "y", "--ends", "16", "--extra-ends", "1"},
+        {"--player-a", "x", "--player-b", "builtin:nope"},
         {"--player-a", "x", "--player-b", "y", "--extra-end-numends", "shrink"},
         {"--player-a", "x", "--player-b", "y", "--extra-end-numends"},
         {"--player-a", "x", "--player-b", "y", "--extra-end-time-ms", "-1"},
@@ -81,10 +91,59 @@ TEST(RefereeOptions, RejectsBadLines) {
     };
     for (const auto& args : bad) {
         MatchSettings s;
-        bool seedGiven = false;
-        std::string error;
-        EXPECT_FALSE(parseMatchOptions(args, &s, &seedGiven, &error)) << args.back();
+            std::string error;
+        EXPECT_FALSE(parseMatch(args, &s, &error)) << args.back();
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// What people expect of a command line: help wherever it is asked for, the
+// version, --opt=value, and the exit status a script can test.
+TEST(RefereeOptions, HelpVersionAndOptionEqualsValue) {
+    const std::vector<std::string> helps[] = {
+        {"--help"},
+        {"--player-a", "x", "--help"},
+        {"--player-a", "x", "--player-b", "y", "--pairs", "3", "-h"},
+        {"summarize", "--help"},
+        {"check", "x", "--help"},
+    };
+    for (const auto& args : helps) {
+        std::ostringstream out, err;
+        const CommandLine line = parseCommandLine(args, out, err);
+        EXPECT_EQ(line.action, Action::Exit) << args.back();
+        EXPECT_EQ(line.exitStatus, 0);
+        EXPECT_NE(out.str().find("Exit status"), std::string::npos) << out.str();
+    }
+    std::ostringstream out, err;
+    const CommandLine version = parseCommandLine({"--player-a", "x", "--version"}, out, err);
+    EXPECT_EQ(version.action, Action::Exit);
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_NE(out.str().find(REFEREE_VERSION), std::string::npos) << out.str();
+
+    MatchSettings s;
+    std::string error;
+    ASSERT_TRUE(parseMatch({"--player-a=./pebblon -t 2", "--player-b", "builtin:draw", "--pairs=4", "--out=o",
+                            "--resume", "--report-every=10", "--sprt", "-5", "5", "0.05", "0.05"},
+                           &s, &error))
+        << error;
+    EXPECT_EQ(s.specA, "./pebblon -t 2");
+    EXPECT_EQ(s.pairs, 4);
+    EXPECT_EQ(s.reportEvery, 10);
+    EXPECT_EQ(s.existingRecords, ExistingRecords::Resume);
+    EXPECT_EQ(s.sprt->elo0, -5.0);
+    EXPECT_FALSE(s.seed.has_value());
+
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--player-a", "x", "--player-b", "y", "--out", "o", "--resume", "--overwrite"},
+             {"--player-a", "x", "--player-b", "y", "--resume"},
+             {"--player-a", "x", "--player-b", "y", "--pairs=0"},
+             {"summarize"},
+         }) {
+        std::ostringstream o, e;
+        const CommandLine line = parseCommandLine(bad, o, e);
+        EXPECT_EQ(line.action, Action::Exit) << bad.back();
+        EXPECT_EQ(line.exitStatus, EXIT_USAGE);
+        EXPECT_FALSE(e.str().empty());
     }
 }
 

@@ -1,10 +1,12 @@
 // Misbehaving players: each ends its game with its own reason, the match goes
 // on with the next game, and no process of theirs is left behind.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "referee/json.h"
 #include "referee/match.h"
 
 namespace Pebblon::Referee {
@@ -31,14 +32,13 @@ std::vector<pid_t> readPids(const fs::path& file) {
     return pids;
 }
 
-std::vector<JsonValue> readRecords(const fs::path& file) {
-    std::vector<JsonValue> records;
+std::vector<nlohmann::json> readRecords(const fs::path& file) {
+    std::vector<nlohmann::json> records;
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        JsonValue v;
-        EXPECT_TRUE(parseJson(line, &v)) << line.substr(0, 200);
-        records.push_back(v);
+        records.push_back(nlohmann::json::parse(line, nullptr, false));
+        EXPECT_FALSE(records.back().is_discarded()) << line.substr(0, 200);
     }
     return records;
 }
@@ -87,16 +87,16 @@ TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind
         {"answers too late", std::string(REFEREE_FAKE_PLAYER) + " late %P 800", "time"},
         {"answers garbage", std::string(REFEREE_FAKE_PLAYER) + " garbage %P", "illegal"},
         {"answers spin 7", std::string(REFEREE_FAKE_PLAYER) + " badspin %P", "illegal"},
+        {"concedes at its second shot", std::string(REFEREE_FAKE_PLAYER) + " concede %P 2", "concede"},
         {"spams its standard error", std::string(REFEREE_FAKE_PLAYER) + " spam %P 4", "normal"},
         {"replies without terminator", std::string(REFEREE_FAKE_PLAYER) + " unterminated %P", "normal"},
         {"replies with a line end", std::string(REFEREE_FAKE_PLAYER) + " newline %P", "normal"},
-        {"never answers ISREADY, with a child of its own", std::string(REFEREE_FAKES_DIR) + "/never_ready.sh %P",
-         "time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path pidFile = dir_ / "pids.txt";
         fs::remove(pidFile);
+        fs::remove_all(dir_ / "out");
         std::string command = c.command;
         command.replace(command.find("%P"), 2, pidFile.string());
         std::ostringstream out;
@@ -105,11 +105,11 @@ TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind
         // Both games of the pair were played, each to the same end.
         const auto records = readRecords(dir_ / "out" / "games.jsonl");
         ASSERT_EQ(records.size(), 2u) << out.str();
-        for (const JsonValue& r : records) {
-            EXPECT_EQ(r["termination"]["reason"].text, c.reason) << r["termination"]["detail"].text;
+        for (const nlohmann::json& r : records) {
+            EXPECT_EQ(r["termination"]["reason"], c.reason) << r["termination"]["detail"];
             if (std::string(c.reason) != "normal") {
-                EXPECT_EQ(r["termination"]["side"].number, r["a_side"].number);
-                EXPECT_EQ(r["score_a"].number, 0.0);
+                EXPECT_EQ(r["termination"]["side"], r["a_side"]);
+                EXPECT_EQ(r["score_a"], 0.0);
             }
         }
         EXPECT_NE(out.str().find("Score of fake vs draw:"), std::string::npos);
@@ -127,13 +127,54 @@ TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind
     }
 }
 
+// A player that cannot start, never gets ready or keeps crashing stops the
+// match with one line naming it and the cause, and exit status 1; an unknown
+// built-in is a usage error.
+TEST_F(RefereePlayerHandling, APlayerThatCannotPlayStopsTheMatch) {
+    struct Case {
+        const char* name;
+        std::string command;  // %P is replaced by the pid file
+        int pairs;
+        int status;
+        size_t records;
+        std::vector<std::string> said;  // parts of the line on the error stream
+    } cases[] = {
+        {"no such program", "./no-such-engine %P", 3, EXIT_PLAYER_FAILED, 0,
+         {"player A (fake: ./no-such-engine", "exited with status 127", "not found"}},
+        {"never answers ISREADY, with a child of its own", std::string(REFEREE_FAKES_DIR) + "/never_ready.sh %P", 3,
+         EXIT_PLAYER_FAILED, 0, {"player A (fake:", "no READYOK within 1000 ms"}},
+        {"crashes at every first shot", std::string(REFEREE_FAKE_PLAYER) + " crash %P 1", 5, EXIT_PLAYER_FAILED, 3,
+         {"player A (fake:", "crashed in 3 games in a row; last: exited with status"}},
+        {"unknown built-in", "builtin:nope %P", 1, EXIT_USAGE, 0, {"unknown built-in player builtin:nope"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pidFile = dir_ / "pids.txt";
+        fs::remove(pidFile);
+        fs::remove_all(dir_ / "out");
+        std::string command = c.command;
+        command.replace(command.find("%P"), 2, pidFile.string());
+        MatchSettings s = settingsFor(command);
+        s.pairs = c.pairs;
+        std::ostringstream out, err;
+        EXPECT_EQ(runMatch(s, out, err), c.status) << out.str();
+        const std::string line = err.str();
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        for (const std::string& part : c.said) EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+        const fs::path records = dir_ / "out" / "games.jsonl";
+        EXPECT_EQ(fs::exists(records) ? readRecords(records).size() : 0u, c.records);
+        for (pid_t pid : readPids(pidFile)) EXPECT_FALSE(processExists(pid)) << "pid " << pid;
+    }
+}
+
 TEST_F(RefereePlayerHandling, StandardErrorGoesToAFilePerGame) {
     const fs::path pidFile = dir_ / "pids.txt";
     std::ostringstream out;
     ASSERT_EQ(runMatch(settingsFor(std::string(REFEREE_FAKE_PLAYER) + " spam " + pidFile.string() + " 2"), out), 0);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir_ / "out" / "stderr")) {
-        if (entry.path().filename().string().find("fake") == std::string::npos) continue;
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("game-", 0) != 0 || file.find("fake") == std::string::npos) continue;
         ++files;
         // Eight replies, each after 128 KiB of diagnostics: more than a pipe holds.
         EXPECT_EQ(fs::file_size(entry.path()), 8u * 2u * 64u * 1024u);

@@ -36,8 +36,21 @@ TEST(RefereeProtocol, ScansReplies) {
         {"BESTSHOT 0.1 -29.5 1 0\0"s, ReplyKind::BestShot, ScanState::Illegal},
         {"READYOK\0"s, ReplyKind::BestShot, ScanState::Illegal},
         {std::string(2000, ' '), ReplyKind::BestShot, ScanState::Illegal},
+        {"CONC", ReplyKind::BestShot, ScanState::Incomplete},
+        {"CONCEDE", ReplyKind::BestShot, ScanState::CompleteUnterminated},
+        {"concede\0"s, ReplyKind::BestShot, ScanState::Complete},
+        {"CONCEDE now\0"s, ReplyKind::BestShot, ScanState::Illegal},
+        {"CONCEDE\0"s, ReplyKind::ReadyOk, ScanState::Illegal},
     };
-    for (const Case& c : cases) EXPECT_EQ(scanReply(c.bytes, c.kind).state, c.state) << '"' << c.bytes << '"';
+    for (const Case& c : cases) {
+        const ScanResult r = scanReply(c.bytes, c.kind);
+        EXPECT_EQ(r.state, c.state) << '"' << c.bytes << '"';
+        // Only a whole CONCEDE gives the game up.
+        EXPECT_EQ(r.conceded, c.bytes.rfind("CONCEDE", 0) == 0 || c.bytes.rfind("concede", 0) == 0
+                                  ? c.state != ScanState::Illegal && c.kind == ReplyKind::BestShot
+                                  : false)
+            << '"' << c.bytes << '"';
+    }
 }
 
 TEST(RefereeProtocol, ReadsTheShot) {

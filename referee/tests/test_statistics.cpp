@@ -47,11 +47,11 @@ TEST(RefereeStatistics, LogLikelihoodRatioOfPairs) {
 
 TEST(RefereeStatistics, SummaryCountsPairsAndFailures) {
     MatchSummary s("A", "B");
-    s.addGame(0, 1.0);
+    s.addGame(0, 1.0, "", false, true);
     s.addGame(0, 0.5);
-    s.addGame(1, 0.0, "time", true);
+    s.addGame(1, 0.0, "time", true, true);
     s.addGame(1, 0.0);
-    s.addGame(2, 1.0, "crash", false);  // a pair not finished: no pentanomial count
+    s.addGame(2, 1.0, "crash", false, true);  // a pair not finished: no pentanomial count
     EXPECT_EQ(s.tally().wins, 2);
     EXPECT_EQ(s.tally().losses, 2);
     EXPECT_EQ(s.tally().draws, 1);
@@ -60,6 +60,10 @@ TEST(RefereeStatistics, SummaryCountsPairsAndFailures) {
     std::ostringstream table;
     s.printTable(table, std::nullopt);
     EXPECT_NE(table.str().find("A: time 1; B: crash 1"), std::string::npos) << table.str();
+    // Split by who held the hammer in the first end, as chess splits by colour.
+    EXPECT_NE(table.str().find("A with the first end's hammer: 2 - 1 - 0  [0.667] 3; without: 0 - 1 - 1  [0.250] 2"),
+              std::string::npos)
+        << table.str();
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// `pebblon-referee check CMD`: a scripted conversation that tells whether a
+// program speaks this protocol well enough to be refereed, one line per step.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace Pebblon::Referee {
+
+struct CheckSettings {
+    std::string command;               // run through /bin/sh
+    int64_t readyTimeoutMs = 15000;    // to answer ISREADY
+    int64_t clockMs = 10000;           // each side's clock in the GO requests
+    int64_t marginMs = 100;            // lateness forgiven past the clock
+    int64_t graceMs = 2000;            // to exit once its input closes
+    double maxShotSpeed = 40.0;        // m/s
+};
+
+// Runs the conversation; returns 0 when every step passed, 1 otherwise.
+int runCheck(const CheckSettings& settings, std::ostream& out);
+
+}  // namespace Pebblon::Referee
