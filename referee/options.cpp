@@ -23,6 +23,7 @@ const char* const USAGE =
     "  --extra-end-numends keep|grow  number of ends SETSTATE gives in an extra end:\n"
     "                          the scheduled one, or end + 1 (grow)\n"
     "  --extra-end-time-ms MS  thinking time added to each side as each extra end begins (0)\n"
+    "  --always-extra-ends     play every extra end, tied or not; the total decides (tests)\n"
     "  --margin-ms MS          lateness forgiven past the clock (100)\n"
     "  --ready-timeout-ms MS   time to answer ISREADY (15000)\n"
     "  --seed S                reproduces noise and pairing (default: from the clock)\n"
@@ -131,6 +132,7 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
         else if (option == "--max-speed") ok = r.real(option, 0, 1000, &s->game.maxShotSpeed);
         else if (option == "--out") ok = r.text(option, &s->outDir);
         else if (option == "--pictures") s->pictures = true;
+        else if (option == "--always-extra-ends") s->game.alwaysExtraEnds = true;
         else if (option == "--grace-ms") {
             ok = r.integer(option, 0, 600000, &n);
             s->player.shutdownGrace = std::chrono::milliseconds(n);

@@ -44,6 +44,7 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
            ",\"extra_end_numends\":\"" +
            (r.settings.extraEndNumEnds == ExtraEndNumEnds::Keep ? "keep" : "grow") + "\"" +
            ",\"extra_end_time_ms\":" + std::to_string(r.settings.extraEndTimeMs) +
+           ",\"always_extra_ends\":" + (r.settings.alwaysExtraEnds ? "true" : "false") +
            ",\"margin_ms\":" + std::to_string(r.settings.timeMarginMs) +
            ",\"noise_across\":" + jsonNumber(r.settings.noise.acrossSigma) +
            ",\"noise_along\":" + jsonNumber(r.settings.noise.alongSigma) +

@@ -35,6 +35,7 @@ TEST(RefereeOptions, ReadsAMatch) {
     EXPECT_EQ(s.game.extraEndTimeMs, 0);
     EXPECT_FALSE(s.timeMsA.has_value());
     EXPECT_FALSE(s.timeMsB.has_value());
+    EXPECT_FALSE(s.game.alwaysExtraEnds);
     EXPECT_EQ(defaultPlayerName("./build/pebblon -g 3"), "pebblon");
     EXPECT_EQ(defaultPlayerName("builtin:draw"), "draw");
 }
@@ -45,7 +46,7 @@ TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
     std::string error;
     ASSERT_TRUE(parseMatchOptions({"--time-ms-b", "4000", "--player-a", "x", "--extra-end-numends", "keep",
                                    "--player-b", "y", "--extra-end-time-ms", "2500", "--time-ms", "9000",
-                                   "--time-ms-a", "12000"},
+                                   "--time-ms-a", "12000", "--always-extra-ends"},
                                   &s, &seedGiven, &error))
         << error;
     EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Keep);
@@ -53,6 +54,7 @@ TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
     EXPECT_EQ(s.game.thinkingTimeMs, 9000);
     EXPECT_EQ(s.timeMsA, 12000);
     EXPECT_EQ(s.timeMsB, 4000);
+    EXPECT_TRUE(s.game.alwaysExtraEnds);
     ASSERT_TRUE(parseMatchOptions({"--player-a", "x", "--player-b", "y", "--extra-end-numends", "grow"}, &s,
                                   &seedGiven, &error))
         << error;
