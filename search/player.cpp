@@ -47,15 +47,13 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     const std::optional<uint64_t> budget =
         settings_.fixedBudgetMs ? settings_.fixedBudgetMs : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds);
 
-    int now = immediateCandidate(codes_, n, board_.shotsLeft);
-    // Too short a clock to search: the strategy's first candidate, at once.
-    if (now < 0 && !budget && n > 0) now = 0;
+    const int now = immediateCandidate(codes_, n, board_.shotsLeft);
     if (now >= 0) {
         *result = immediateShot(board_, codes_[now]);
         return 1;
     }
     if (!budget) {
-        *result = fallbackTeeDraw();
+        *result = unsearchedShot(board_, codes_, n);
         return 0;
     }
 

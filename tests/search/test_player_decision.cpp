@@ -92,7 +92,7 @@ TEST_F(PlayerDecision, AnExtraEndIsPlannedAsTheLastEndUnderEitherConvention) {
     }
 }
 
-TEST_F(PlayerDecision, TooShortAClockPlaysTheFirstCandidateWithoutSearch) {
+TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
     struct Case {
         int end, numEnds;
         int64_t timeLeftMs;
@@ -114,13 +114,29 @@ TEST_F(PlayerDecision, TooShortAClockPlaysTheFirstCandidateWithoutSearch) {
         ::testing::internal::CaptureStderr();
         const int status = player.play(f, result);
         const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, 1) << c.timeLeftMs << " ms";
+        EXPECT_EQ(status, 0) << c.timeLeftMs << " ms";
         EXPECT_EQ(player.root().childCount, 0) << "no search was prepared";
         EXPECT_EQ(log.find("MCP"), std::string::npos) << log;
+        // The first candidate, a freeze, aimed at the middle of its range.
         KillerMove codes[ROOT_CANDIDATE_CAPACITY]{};
         ASSERT_GT(pushKillerRoot(codes, player.board()), 1);
-        EXPECT_EQ(result, immediateShot(player.board(), codes[0])) << c.timeLeftMs << " ms";
+        ASSERT_EQ(codes[0].kind(), Kind::FREEZE_OPS1_R);
+        fRMoveXY<double> freeze{};
+        ASSERT_TRUE(rootCandidateShot(player.board(), codes[0], &freeze));
+        EXPECT_EQ(result, MoveXY::fromShotIndices({freeze.vx, freeze.vy, freeze.spin})) << c.timeLeftMs << " ms";
     }
+}
+
+TEST_F(PlayerDecision, TooShortAClockWithNoCandidateDrawsToTheTee) {
+    FixedBits bits;
+    MonteCarloPlayer<ClientField> player(bits.source());
+    // Shot 4 without a plan offers no candidate (as in the fall-back above).
+    ClientField f = fieldAt(4, 2, 0, 0);
+    f.timeLeft[0] = 50;
+    putStone(f.stone, 0, 0.0, -4.0);
+    MoveXY result{};
+    EXPECT_EQ(player.play(f, result), 0);
+    EXPECT_EQ(result, fallbackTeeDraw());
 }
 
 TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
