@@ -32,7 +32,7 @@ DEFAULT_BUDGET_MS = 5000
 UNLIMITED_CLOCK_MS = 2147483647
 CLOCK_RESERVE_MS = 2000
 PER_SHOT_RESERVE_MS = 400
-REPLY_OVERHEAD_RESERVE_MS = 150
+REPLY_OVERHEAD_RESERVE_MS = 300
 LATER_REPLY_RESERVE_MS = 30
 MIN_SEARCH_BUDGET_MS = 1
 # Replies to a clock at most this long are reported against the clock itself.
@@ -168,7 +168,7 @@ def main():
     print("replies later than budget + %.0f ms: %d" % (args.limit_ms, len(late)))
     for x in sorted(late, reverse=True)[:10]:
         print("  +%.1f ms: %.1f ms for %s ms, game %d, end %d, shot %d (%s)" %
-              (x[0], x[1], "no search" if x[2] is None else x[2]) + x[3:])
+              ((x[0], x[1], "no search" if x[2] is None else x[2]) + x[3:]))
     if memory:
         kbs = [kb for _, _, kb in memory]
         print("peak memory per game, MiB: min %.0f, max %.0f; in game order: %s" %
