@@ -125,9 +125,10 @@ TEST(PlayerBudget, NoBudgetComesWithinTheReplyReserveOfTheClock) {
         for (const auto& e : ends)
             for (int shot = 0; shot < 16; ++shot) {
                 const std::optional<uint64_t> budget = thinkingBudgetMs(clock, shot, e[0], e[1]);
-                if (budget)
+                if (budget) {
                     EXPECT_LE(static_cast<int64_t>(*budget) + LEAST_RESERVE_MS, clock)
                         << "shot " << shot << ", end " << e[0] << " of " << e[1] << ", " << clock << " ms";
+                }
             }
 }
 
