@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <iostream>
+
+#include "client/decision_log.h"
 #include "search/move_xy.h"
 #include "search/player.h"
 #include "search/transposition.h"
@@ -18,6 +21,7 @@ void decideBySearch(const ClientField& field, uint64_t* moveWord, void*) {
     MoveXY result{};
     player.play(field, result);  // its status plays no part: every GO is answered
     *moveWord = result.word;
+    writeDecisionLog(std::cerr, player.lastReport());
 }
 
 // A reply may leave late workers still finishing a playout in the tables:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -38,6 +37,9 @@ void MoveDecision::setUpBoard(const DecisionInput& in, ThinkBoard* b) {
 int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     finishSearch();
     setUpBoard(in, &board_);
+    report_ = DecisionReport{};
+    // The end plan steers the candidates of the first half of an end only.
+    if (board_.shotsLeft > LATE_END_SHOTS_LEFT) report_.endPlan = board_.endPlan;
 
     std::fill(std::begin(codes_), std::end(codes_), KillerMove{});
     const int n = std::clamp(pushKillerRoot(codes_, board_), 0, ROOT_CANDIDATE_CAPACITY);
@@ -75,9 +77,8 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     const int chosen = chooseRootChild(root_);
     const MoveXY cell = root_.cells[chosen].dive_largest();
     // Grid cells have no code: they are reported as kind 0.
-    const int kind = chosen < children.candidates ? codes_[chosen].kind() : 0;
-    std::cerr << "best_type:" << kind << " " << (kind < 89 ? KillerStr[kind] : std::string()) << '\n';
-    std::cerr << "MCP : " << static_cast<uint32_t>(root_.playouts) << " playouts were done." << '\n';
+    report_.searched = DecisionReport::Search{chosen < children.candidates ? codes_[chosen].kind() : Kind::PASS,
+                                              root_.playouts.load(std::memory_order_relaxed)};
 
     // A stopped worker 0 no longer draws from its generator; a running one
     // still may, so the reply then draws from the copy taken before it began.

@@ -31,6 +31,17 @@ struct SearchSettings {
     void (*workerPrologue)(int index) = nullptr;
 };
 
+// What a decision tells about itself, for the player's log.
+struct DecisionReport {
+    // The end plan that chose the candidates (first half of an end only).
+    std::optional<int> endPlan;
+    struct Search {
+        int bestKind;       // kind of the chosen root child; PASS for a grid cell
+        uint32_t playouts;  // recorded when the reply was chosen
+    };
+    std::optional<Search> searched;  // empty when no search ran
+};
+
 // The orchestration shared by every game-record type.
 class MoveDecision {
 public:
@@ -57,6 +68,7 @@ public:
     const ThinkBoard& board() const { return board_; }
     const RootNode<MoveXY>& root() const { return root_; }
     uint64_t lastBudgetMs() const { return budgetMs_; }
+    const DecisionReport& lastReport() const { return report_; }
 
 private:
     // Runs the workers until each has stopped, or until the budget and a
@@ -68,6 +80,7 @@ private:
     int endPlan_ = 0;
     int opponentPlan_ = 0;
     uint64_t budgetMs_ = 0;
+    DecisionReport report_;
     ThinkBoard board_{};
     KillerMove codes_[ROOT_CANDIDATE_CAPACITY]{};
     RootNode<MoveXY> root_;

@@ -127,4 +127,8 @@ static_assert(KillerMove::make(Kind::SHORT_TEE_SHOT_R, 0, 0, 0, true).code == 65
 extern const std::string KillerStr[KILLER_KIND_COUNT];
 extern const std::string EndPlanStr[END_PLAN_COUNT];
 
+// The name of a kind or plan; the empty name for a number that is none.
+const std::string& killerKindName(int kind);
+const std::string& endPlanName(int plan);
+
 }  // namespace Pebblon

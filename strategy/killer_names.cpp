@@ -58,4 +58,12 @@ const std::string EndPlanStr[END_PLAN_COUNT] = {
     "PREVENT_STEAL",
 };
 
+namespace {
+const std::string NO_NAME;
+}  // namespace
+
+const std::string& killerKindName(int kind) { return kind >= 0 && kind < KILLER_KIND_COUNT ? KillerStr[kind] : NO_NAME; }
+
+const std::string& endPlanName(int plan) { return plan >= 0 && plan < END_PLAN_COUNT ? EndPlanStr[plan] : NO_NAME; }
+
 }  // namespace Pebblon

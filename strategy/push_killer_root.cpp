@@ -1,6 +1,4 @@
 // Root candidates: the fixed late-end list, or the program's end plan.
-#include <iostream>
-
 #include "strategy/candidate_list.h"
 #include "strategy/killer.h"
 
@@ -61,11 +59,8 @@ int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
 int pushKillerRoot(KillerMove* out, const ThinkBoard& board) {
     if (board.shotsLeft <= LATE_END_SHOTS_LEFT) return pushLateEnd(out, board);
 
-    const int plan = board.endPlan;
-    // An unknown plan has no name; it is still logged, and proposes nothing.
-    const std::string& name = plan >= 0 && plan < END_PLAN_COUNT ? EndPlanStr[plan] : EndPlanStr[Plan::NONE];
-    std::cerr << "plan: " << plan << " " << name << std::endl;
-    return pushPlanCandidates(plan, out, ROOT_CANDIDATE_CAPACITY, board);
+    // An unknown plan proposes nothing.
+    return pushPlanCandidates(board.endPlan, out, ROOT_CANDIDATE_CAPACITY, board);
 }
 
 }  // namespace Pebblon

@@ -111,12 +111,10 @@ TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
         putStone(f.stone, 1, -0.2, 0.4);
         putStone(f.stone, 3, 0.1, -0.2);
         MoveXY result{};
-        ::testing::internal::CaptureStderr();
         const int status = player.play(f, result);
-        const std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 0) << c.timeLeftMs << " ms";
         EXPECT_EQ(player.root().childCount, 0) << "no search was prepared";
-        EXPECT_EQ(log.find("MCP"), std::string::npos) << log;
+        EXPECT_FALSE(player.lastReport().searched);
         // The first candidate, a freeze, aimed at the middle of its range.
         KillerMove codes[ROOT_CANDIDATE_CAPACITY]{};
         ASSERT_GT(pushKillerRoot(codes, player.board()), 1);
@@ -150,6 +148,8 @@ TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
     EXPECT_EQ(player.board().endPlan, 5);
     EXPECT_EQ(result, MoveXY::make(0, 0, 0, 0));  // the lowest corner: thrown away
     EXPECT_EQ(player.root().childCount, 0) << "no search was prepared";
+    EXPECT_EQ(player.lastReport().endPlan, std::optional<int>(Plan::PREVENT_MULTI));
+    EXPECT_FALSE(player.lastReport().searched);
 }
 
 TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
@@ -168,6 +168,8 @@ TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
     EXPECT_NEAR(vx, -0.99, 0.05);
     EXPECT_NEAR(vy, -29.6, 0.1);
     EXPECT_EQ(spin, 0);
+    EXPECT_FALSE(player.lastReport().endPlan) << "the second half of an end has no plan";
+    EXPECT_FALSE(player.lastReport().searched);
 }
 
 TEST_F(PlayerDecision, NoPlanYetFallsBackToTheTeeDraw) {
@@ -202,9 +204,7 @@ TEST_F(PlayerDecision, ShortRealSearch) {
     putStone(f.stone, 7, 1.5, -5.0);
 
     MoveXY result{};
-    ::testing::internal::CaptureStderr();
     const int status = player.play(f, result);
-    const std::string log = ::testing::internal::GetCapturedStderr();
     // A worker late past the budget may record one more playout after the
     // reply; once joined, the root holds every playout.
     player.finishSearch();
@@ -222,19 +222,14 @@ TEST_F(PlayerDecision, ShortRealSearch) {
     EXPECT_LE(result.vyIndex(), 32768);
     EXPECT_EQ(result.word >> 33 & 0x7FFF, 0u) << "unused bits stay zero";
 
-    std::istringstream lines(log);
-    std::string bestLine, countLine;
-    std::getline(lines, bestLine);
-    std::getline(lines, countLine);
-    ASSERT_EQ(bestLine.rfind("best_type:", 0), 0u) << log;
-    const int kind = std::stoi(bestLine.substr(10));
-    ASSERT_GE(kind, 0);
-    ASSERT_LT(kind, KILLER_KIND_COUNT);
-    EXPECT_EQ(bestLine, "best_type:" + std::to_string(kind) + " " + KillerStr[kind]);
-    // The line counts the playouts recorded when the reply was chosen.
-    ASSERT_EQ(countLine.rfind("MCP : ", 0), 0u) << log;
-    EXPECT_EQ(countLine.substr(countLine.size() - 20), " playouts were done.");
-    const uint32_t reported = static_cast<uint32_t>(std::stoul(countLine.substr(6)));
+    // Late in the end no plan steers the candidates.
+    const DecisionReport& report = player.lastReport();
+    EXPECT_FALSE(report.endPlan);
+    ASSERT_TRUE(report.searched);
+    EXPECT_GE(report.searched->bestKind, 0);
+    EXPECT_LT(report.searched->bestKind, KILLER_KIND_COUNT);
+    // The report counts the playouts recorded when the reply was chosen.
+    const uint32_t reported = report.searched->playouts;
     EXPECT_GT(reported, 0u);
     EXPECT_LE(reported, playouts);
     EXPECT_GE(reported + WORKER_COUNT, playouts) << "each late worker adds at most its last playout";
@@ -253,14 +248,13 @@ TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
     DSFMT peek = thread_tools[0].dsfmt;
     const int spin = static_cast<int>(nextWord(peek) & 1);
     MoveXY result{};
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(player.play(f, result), 0);
-    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(player.root().timeLimitMs, 20u);
     ASSERT_EQ(player.root().childCount, 4);
     for (int m = 0; m < 4; ++m) EXPECT_EQ(player.root().cells[m].cell, MoveXY::wholeSpace(spin).part(m));
     EXPECT_EQ(result.spin(), spin);
-    EXPECT_EQ(log.rfind("best_type:0 PASS\n", 0), 0u) << log;
+    ASSERT_TRUE(player.lastReport().searched);
+    EXPECT_EQ(player.lastReport().searched->bestKind, Kind::PASS);
 }
 
 }  // namespace

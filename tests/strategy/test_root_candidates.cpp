@@ -110,23 +110,24 @@ TEST(RootCandidates, PlansOnSimplePositions) {
         EXPECT_EQ(rootCodes(boardOf(c.pos, c.own, c.opp)), c.expected) << c.what;
 }
 
-TEST(RootCandidates, PlanLineNamesThePlan) {
-    struct LogCase {
-        int plan;
-        const char* line;
-    };
-    const LogCase cases[] = {
-        {Plan::BLANK, "plan: 9 BLANK\n"},
-        {Plan::FORCE_1_AGG, "plan: 1 FORCE_1_AGG\n"},
-        {Plan::PREVENT_STEAL, "plan: 10 PREVENT_STEAL\n"},
-        {Plan::NONE, "plan: 0 \n"},
-        {42, "plan: 42 \n"},  // no such plan: no name, and no read past the names
-    };
-    for (const LogCase& c : cases) {
+TEST(RootCandidates, ListsAreMadeSilently) {
+    // The player's log is the client's to write.
+    const int plans[] = {Plan::BLANK, Plan::FORCE_1_AGG, Plan::NONE, 42};
+    for (int plan : plans) {
         std::string log;
-        rootCodes(boardOf(early(c.plan), {}, {}), &log);
-        EXPECT_EQ(log, c.line);
+        rootCodes(boardOf(early(plan), {}, {}), &log);
+        EXPECT_EQ(log, "") << plan;
     }
+}
+
+TEST(KillerNames, NamesAndTheEmptyNameForNumbersThatAreNone) {
+    EXPECT_EQ(endPlanName(Plan::PREVENT_STEAL), "PREVENT_STEAL");
+    EXPECT_EQ(endPlanName(Plan::NONE), "");
+    EXPECT_EQ(endPlanName(END_PLAN_COUNT), "");
+    EXPECT_EQ(endPlanName(-1), "");
+    EXPECT_EQ(killerKindName(Kind::Tee_Line_Shot_OPS_R), "Tee_Line_Shot_OPS_R");
+    EXPECT_EQ(killerKindName(KILLER_KIND_COUNT), "");
+    EXPECT_EQ(killerKindName(-1), "");
 }
 
 std::vector<int32_t> onlyKinds(const std::vector<int32_t>& codes, std::initializer_list<int> kinds) {
