@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "physics/think_board.h"
+#include "strategy/end_plans.h"
 
 namespace Pebblon::Brumo {
 
@@ -29,27 +29,6 @@ DecisionInput readDecisionInput(const Field& field) {
             field.scoreBalance, field.hammer[0], field.timeLeft[side],
             field.stone};
 }
-
-// One random bit for an end-plan choice between two plans.
-using PlanBitSource = std::function<int()>;
-
-// The lowest bit of the first output of an MT19937 seeded, right now, with
-// one value of the platform's random device: every choice is independent of
-// any earlier one and of the search's own generators.
-int randomDevicePlanBit();
-
-// End plans (indices of EndPlanStr) for the side throwing first and for the
-// side with the hammer, given the ends left after this one and colour 0's
-// lead. `bit` is asked only where the choice is open.
-int planForFirst(int endsLeft, int lead, const PlanBitSource& bit);
-int planForHammer(int endsLeft, int lead, const PlanBitSource& bit);
-
-// The two plans of a new end: the program's own first, then the opponent's.
-struct EndPlans {
-    int own;
-    int opponent;
-};
-EndPlans chooseEndPlans(int ownColour, int endsLeft, int lead, const PlanBitSource& bit);
 
 // The cleared board with the header of this decision (plans left at 0).
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board);
