@@ -34,7 +34,7 @@ void hitOrFreeze(int kind, const fPosXYRT<double>& target, fRMoveXY<double>* w) 
 }  // namespace
 
 int immediateCandidate(const KillerMove* codes, int n, int shotsLeft) {
-    if (n == 1 && shotsLeft > 7) return 0;
+    if (n == 1 && shotsLeft > LATE_END_SHOTS_LEFT) return 0;
     for (int i = 0; i < n; ++i)
         if (codes[i].playAtOnce()) return i;
     return -1;
@@ -202,7 +202,7 @@ MoveXY unsearchedShot(const ThinkBoard& board, const KillerMove* codes, int n) {
 RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const KillerMove* codes, int n,
                              DSFMT* rng) {
     root->clear();
-    const bool lateEnd = b.shotsLeft <= 7;
+    const bool lateEnd = b.shotsLeft <= LATE_END_SHOTS_LEFT;
     const bool stoneInPlay = b.count[0] + b.count[1] != 0;
     const int grid = !lateEnd ? 0 : stoneInPlay ? 8 : 4;
     const int kept = std::clamp(n, 0, ROOT_CHILD_CAPACITY - grid);

@@ -16,8 +16,8 @@ namespace {
 using PlayerTest::boardWith;
 using PlayerTest::buildTablesOnce;
 
-KillerMove code(int kind, int slot = 0, int target = 0, int atOnce = 0, int tenths = 0) {
-    return KillerMove{kind + 1024 * slot + 8192 * target + 65536 * atOnce + 262144 * tenths};
+KillerMove code(int kind, int slot = 0, int target = 0, bool atOnce = false, int tenths = 0) {
+    return KillerMove::make(kind, slot, target, tenths, atOnce);
 }
 
 // A work shot left over from an unrelated earlier candidate.
@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(PlayerCandidates, WhichCandidateIsPlayedAtOnce) {
-    const KillerMove plain = code(42), plain2 = code(41), atOnce = code(3, 0, 0, 1);
+    const KillerMove plain = code(Kind::Tee_Shot_R), plain2 = code(Kind::Tee_Shot_L), atOnce = code(Kind::SHORT_TEE_SHOT_R, 0, 0, true);
     struct Case {
         const char* what;
         std::vector<KillerMove> codes;
@@ -74,7 +74,7 @@ TEST_F(PlayerCandidates, WhichCandidateIsPlayedAtOnce) {
 TEST_F(PlayerCandidates, ImmediateShotIsTheLevelZeroWordOfTheExactShot) {
     // shotsLeft 6: the mover is colour 1; its stone in slot 0 at (0.1, -0.5).
     const ThinkBoard b = boardWith(6, {{0.4, 0.3}}, {{0.1, -0.5}});
-    for (const KillerMove& m : {code(42), code(5, 0, 0, 1), code(82, 0, 0, 0, 20)}) {
+    for (const KillerMove& m : {code(Kind::Tee_Shot_R), code(Kind::RIGHT_SIDE_SHOT_R, 0, 0, true), code(Kind::Stone_Guard_R, 0, 0, false, 20)}) {
         fMoveXY<double> exact{0.0, 0.0, 0};
         genKiller(b, m, &exact);
         const MoveXY word = immediateShot(b, m);
@@ -104,11 +104,11 @@ TEST_F(PlayerCandidates, StoneGuardDistanceInSinglePrecision) {
     // shotsLeft 9: the mover is colour 0, its stone in slot 0 at (0.1, -0.5).
     const ThinkBoard b = boardWith(9, {{0.1, -0.5}}, {{-0.3, 0.2}});
     fRMoveXY<double> work = STALE;
-    ASSERT_TRUE(rootCandidateShot(b, code(82, 0, 0, 0, 3), &work));
+    ASSERT_TRUE(rootCandidateShot(b, code(Kind::Stone_Guard_R, 0, 0, false, 3), &work));
     expectSameShot(work, drawShot(0.1, -0.5 - 0.30000001192092896, 0, 0.59375), "Stone_Guard_R at 3 tenths");
-    ASSERT_TRUE(rootCandidateShot(b, code(82, 0, 0, 0, 30), &work));
+    ASSERT_TRUE(rootCandidateShot(b, code(Kind::Stone_Guard_R, 0, 0, false, 30), &work));
     expectSameShot(work, drawShot(0.1, -3.5, 0, 0.59375), "Stone_Guard_R at 30 tenths");
-    ASSERT_TRUE(rootCandidateShot(b, code(81, 0, 0, 0, 30), &work));
+    ASSERT_TRUE(rootCandidateShot(b, code(Kind::Stone_Guard_L, 0, 0, false, 30), &work));
     expectSameShot(work, drawShot(0.1, -3.5, 1, 0.59375), "Stone_Guard_L at 30 tenths");
 }
 
@@ -128,57 +128,57 @@ TEST_F(PlayerCandidates, EveryKindFollowsItsRule) {
         KillerMove code;
         fRMoveXY<double> expected;
     } cases[] = {
-        {"TEE_SHOT_R", code(1), drawShot(0.0, 0.0, 0, 0.59375)},
-        {"TEE_SHOT_L", code(2), drawShot(0.0, 0.0, 1, 0.59375)},
-        {"HITSTRONG_OPS1_R", code(12, 5), generated(0, [&](G s) { genRStrongHit(opp0, s); })},
-        {"HITMIDDLE_OPS1_L", code(15), generated(1, [&](G s) { genRMiddleHit(opp0, s); })},
-        {"HITWEAK_OPS1_R", code(16), generated(0, [&](G s) { genRWeakHit(opp0, s); })},
-        {"FREEZE_OPS1_L", code(19), generated(1, [&](G s) { genRFreeze(opp0, s); })},
-        {"HITSTRONG_OPS2_L", code(21), generated(1, [&](G s) { genRStrongHit(opp1, s); })},
-        {"HITMIDDLE_OPS2_R", code(22), generated(0, [&](G s) { genRMiddleHit(opp1, s); })},
-        {"HITWEAK_OPS2_L", code(25), generated(1, [&](G s) { genRWeakHit(opp1, s); })},
-        {"FREEZE_OPS2_R", code(26), generated(0, [&](G s) { genRFreeze(opp1, s); })},
-        {"Center_Guard", code(28), drawShot(0.0, -4.0, 0, 0.59375)},
-        {"Center_Tight_Guard", code(29), drawShot(0.0, -2.5, 0, 0.59375)},
-        {"Center_High_Guard", code(30), drawShot(0.0, -6.0, 0, 0.59375)},
-        {"Right_Guard", code(31), drawShot(0.9200000166893005, -4.0, 0, 0.59375)},
-        {"Right_Tight_Guard", code(32), drawShot(0.9200000166893005, -2.5, 0, 0.59375)},
-        {"Right_High_Guard", code(33), drawShot(0.9200000166893005, -6.0, 0, 0.59375)},
-        {"Left_Guard", code(34), drawShot(-0.9200000166893005, -4.0, 1, 0.59375)},
-        {"Left_Tight_Guard", code(35), drawShot(-0.9200000166893005, -2.5, 1, 0.59375)},
-        {"Left_High_Guard", code(36), drawShot(-0.9200000166893005, -6.0, 1, 0.59375)},
-        {"Shot_Guard_L", code(37, 1), drawShot(own1.x, own1.y - 4.0, 1, 0.59375)},
-        {"Shot_Guard_R", code(38), drawShot(own0.x, own0.y - 4.0, 0, 0.59375)},
-        {"Shot_Tight_Guard_L", code(39), drawShot(own0.x, own0.y - 2.5, 1, 0.59375)},
-        {"Shot_Tight_Guard_R", code(40, 1), drawShot(own1.x, own1.y - 2.5, 0, 0.59375)},
-        {"Tee_Shot_L", code(41), drawShot(0.0, 0.0, 1, 0.59375)},
-        {"Tee_Shot_R", code(42), drawShot(0.0, 0.0, 0, 0.59375)},
-        {"Short_Tee_Shot_L", code(43), drawShot(0.0, -0.6100000143051147, 1, 0.59375)},
-        {"Long_Tee_Shot_R", code(46), drawShot(0.0, 0.6100000143051147, 0, 0.59375)},
-        {"Right_Side_Shot1_L", code(47), drawShot(0.6100000143051147, 0.0, 1, 0.59375)},
-        {"Right_Side_Shot2_R", code(50), drawShot(1.2200000286102295, 0.0, 0, 0.59375)},
-        {"Left_Side_Shot1_R", code(52), drawShot(-0.6100000143051147, 0.0, 0, 0.59375)},
-        {"Left_Side_Shot2_L", code(53), drawShot(-1.2200000286102295, 0.0, 1, 0.59375)},
-        {"Come_Around_L", code(55, 1, 0, 0, 55), generated(1, [&](G s) { genR_Come_Around(own1, 55, s); })},
-        {"Come_Around_OPS_R", code(58, 1, 0, 0, 40), generated(0, [&](G s) { genR_Come_Around(opp1, 40, s); })},
-        {"Center_Freeze_L", code(59), generated(1, [&](G s) { genR_Center_Freeze(own0, s); })},
-        {"Corner_Freeze_L", code(61),
+        {"TEE_SHOT_R", code(Kind::TEE_SHOT_R), drawShot(0.0, 0.0, 0, 0.59375)},
+        {"TEE_SHOT_L", code(Kind::TEE_SHOT_L), drawShot(0.0, 0.0, 1, 0.59375)},
+        {"HITSTRONG_OPS1_R", code(Kind::HITSTRONG_OPS1_R, 5), generated(0, [&](G s) { genRStrongHit(opp0, s); })},
+        {"HITMIDDLE_OPS1_L", code(Kind::HITMIDDLE_OPS1_L), generated(1, [&](G s) { genRMiddleHit(opp0, s); })},
+        {"HITWEAK_OPS1_R", code(Kind::HITWEAK_OPS1_R), generated(0, [&](G s) { genRWeakHit(opp0, s); })},
+        {"FREEZE_OPS1_L", code(Kind::FREEZE_OPS1_L), generated(1, [&](G s) { genRFreeze(opp0, s); })},
+        {"HITSTRONG_OPS2_L", code(Kind::HITSTRONG_OPS2_L), generated(1, [&](G s) { genRStrongHit(opp1, s); })},
+        {"HITMIDDLE_OPS2_R", code(Kind::HITMIDDLE_OPS2_R), generated(0, [&](G s) { genRMiddleHit(opp1, s); })},
+        {"HITWEAK_OPS2_L", code(Kind::HITWEAK_OPS2_L), generated(1, [&](G s) { genRWeakHit(opp1, s); })},
+        {"FREEZE_OPS2_R", code(Kind::FREEZE_OPS2_R), generated(0, [&](G s) { genRFreeze(opp1, s); })},
+        {"Center_Guard", code(Kind::Center_Guard), drawShot(0.0, -4.0, 0, 0.59375)},
+        {"Center_Tight_Guard", code(Kind::Center_Tight_Guard), drawShot(0.0, -2.5, 0, 0.59375)},
+        {"Center_High_Guard", code(Kind::Center_High_Guard), drawShot(0.0, -6.0, 0, 0.59375)},
+        {"Right_Guard", code(Kind::Right_Guard), drawShot(0.9200000166893005, -4.0, 0, 0.59375)},
+        {"Right_Tight_Guard", code(Kind::Right_Tight_Guard), drawShot(0.9200000166893005, -2.5, 0, 0.59375)},
+        {"Right_High_Guard", code(Kind::Right_High_Guard), drawShot(0.9200000166893005, -6.0, 0, 0.59375)},
+        {"Left_Guard", code(Kind::Left_Guard), drawShot(-0.9200000166893005, -4.0, 1, 0.59375)},
+        {"Left_Tight_Guard", code(Kind::Left_Tight_Guard), drawShot(-0.9200000166893005, -2.5, 1, 0.59375)},
+        {"Left_High_Guard", code(Kind::Left_High_Guard), drawShot(-0.9200000166893005, -6.0, 1, 0.59375)},
+        {"Shot_Guard_L", code(Kind::Shot_Guard_L, 1), drawShot(own1.x, own1.y - 4.0, 1, 0.59375)},
+        {"Shot_Guard_R", code(Kind::Shot_Guard_R), drawShot(own0.x, own0.y - 4.0, 0, 0.59375)},
+        {"Shot_Tight_Guard_L", code(Kind::Shot_Tight_Guard_L), drawShot(own0.x, own0.y - 2.5, 1, 0.59375)},
+        {"Shot_Tight_Guard_R", code(Kind::Shot_Tight_Guard_R, 1), drawShot(own1.x, own1.y - 2.5, 0, 0.59375)},
+        {"Tee_Shot_L", code(Kind::Tee_Shot_L), drawShot(0.0, 0.0, 1, 0.59375)},
+        {"Tee_Shot_R", code(Kind::Tee_Shot_R), drawShot(0.0, 0.0, 0, 0.59375)},
+        {"Short_Tee_Shot_L", code(Kind::Short_Tee_Shot_L), drawShot(0.0, -0.6100000143051147, 1, 0.59375)},
+        {"Long_Tee_Shot_R", code(Kind::Long_Tee_Shot_R), drawShot(0.0, 0.6100000143051147, 0, 0.59375)},
+        {"Right_Side_Shot1_L", code(Kind::Right_Side_Shot1_L), drawShot(0.6100000143051147, 0.0, 1, 0.59375)},
+        {"Right_Side_Shot2_R", code(Kind::Right_Side_Shot2_R), drawShot(1.2200000286102295, 0.0, 0, 0.59375)},
+        {"Left_Side_Shot1_R", code(Kind::Left_Side_Shot1_R), drawShot(-0.6100000143051147, 0.0, 0, 0.59375)},
+        {"Left_Side_Shot2_L", code(Kind::Left_Side_Shot2_L), drawShot(-1.2200000286102295, 0.0, 1, 0.59375)},
+        {"Come_Around_L", code(Kind::Come_Around_L, 1, 0, false, 55), generated(1, [&](G s) { genR_Come_Around(own1, 55, s); })},
+        {"Come_Around_OPS_R", code(Kind::Come_Around_OPS_R, 1, 0, false, 40), generated(0, [&](G s) { genR_Come_Around(opp1, 40, s); })},
+        {"Center_Freeze_L", code(Kind::Center_Freeze_L), generated(1, [&](G s) { genR_Center_Freeze(own0, s); })},
+        {"Corner_Freeze_L", code(Kind::Corner_Freeze_L),
          drawShot(own0.x - 0.20506096064353999, own0.y - 0.19506096064354, 1, 0.296875)},
-        {"Corner_Freeze_R", code(62, 1),
+        {"Corner_Freeze_R", code(Kind::Corner_Freeze_R, 1),
          drawShot(own1.x + 0.20506096064353999, own1.y - 0.19506096064354, 0, 0.296875)},
-        {"Corner_Freeze_OPS_L", code(65, 1),
+        {"Corner_Freeze_OPS_L", code(Kind::Corner_Freeze_OPS_L, 1),
          drawShot(opp1.x - 0.20506096064353999, opp1.y - 0.19506096064354, 1, 0.296875)},
-        {"Corner_Freeze_OPS_R", code(66),
+        {"Corner_Freeze_OPS_R", code(Kind::Corner_Freeze_OPS_R),
          drawShot(opp0.x + 0.20506096064353999, opp0.y - 0.19506096064354, 0, 0.296875)},
-        {"Split_Shot_L", code(67), drawShot(-own0.x, own0.y, 1, 0.296875)},
-        {"Split_Tick_Shot_R", code(70), generated(0, [&](G s) { genR_Tick_Shot(own0, s); })},
-        {"Raise_Shot_L", code(73, 1), generated(1, [&](G s) { genR_Raise_Shot(own1, s); })},
-        {"Hit_And_Stay_R", code(76, 1), generated(0, [&](G s) { genRStrongHit(opp1, s); })},
-        {"RunBack_L", code(77, 1, 0), generated(1, [&](G s) { genR_RunBack(opp1, opp0, s); })},
-        {"RunBack_COL_R", code(80, 0, 1), generated(0, [&](G s) { genR_RunBack(own0, opp1, s); })},
-        {"Hit_And_Stay_COL_L", code(83), generated(1, [&](G s) { genRStrongHit(own0, s); })},
-        {"Raise_Shot_OPS_R", code(86, 1), generated(0, [&](G s) { genR_Raise_Shot(opp1, s); })},
-        {"Tee_Line_Shot_OPS_L", code(87, 1), drawShot(opp1.x, 0.0, 1, 0.59375)},
+        {"Split_Shot_L", code(Kind::Split_Shot_L), drawShot(-own0.x, own0.y, 1, 0.296875)},
+        {"Split_Tick_Shot_R", code(Kind::Split_Tick_Shot_R), generated(0, [&](G s) { genR_Tick_Shot(own0, s); })},
+        {"Raise_Shot_L", code(Kind::Raise_Shot_L, 1), generated(1, [&](G s) { genR_Raise_Shot(own1, s); })},
+        {"Hit_And_Stay_R", code(Kind::Hit_And_Stay_R, 1), generated(0, [&](G s) { genRStrongHit(opp1, s); })},
+        {"RunBack_L", code(Kind::RunBack_L, 1, 0), generated(1, [&](G s) { genR_RunBack(opp1, opp0, s); })},
+        {"RunBack_COL_R", code(Kind::RunBack_COL_R, 0, 1), generated(0, [&](G s) { genR_RunBack(own0, opp1, s); })},
+        {"Hit_And_Stay_COL_L", code(Kind::Hit_And_Stay_COL_L), generated(1, [&](G s) { genRStrongHit(own0, s); })},
+        {"Raise_Shot_OPS_R", code(Kind::Raise_Shot_OPS_R, 1), generated(0, [&](G s) { genR_Raise_Shot(opp1, s); })},
+        {"Tee_Line_Shot_OPS_L", code(Kind::Tee_Line_Shot_OPS_L, 1), drawShot(opp1.x, 0.0, 1, 0.59375)},
     };
     for (const Case& c : cases) {
         fRMoveXY<double> work = STALE;
@@ -193,7 +193,7 @@ TEST_F(PlayerCandidates, OpponentFreezeIsTheCentreFreezeGenerator) {
     fRMoveXY<double> expected{0.0, 0.0, 0, 0.0, 0.0};
     genR_Center_Freeze(b.stones[1][1], &expected);
     fRMoveXY<double> work = STALE;
-    ASSERT_TRUE(rootCandidateShot(b, code(64, 1), &work));
+    ASSERT_TRUE(rootCandidateShot(b, code(Kind::Center_Freeze_OPS_R, 1), &work));
     expectSameShot(work, expected, "Center_Freeze_OPS_R");
     EXPECT_EQ(MoveXY::fromRangedShot(work).level(), 10);
 }
@@ -207,7 +207,7 @@ TEST_F(PlayerCandidates, KindsWithoutRuleRepeatThePreviousShot) {
     }
     // PASS takes only the lowest corner of the shot space.
     fRMoveXY<double> work = STALE;
-    ASSERT_TRUE(rootCandidateShot(b, code(0), &work));
+    ASSERT_TRUE(rootCandidateShot(b, code(Kind::PASS), &work));
     expectSameShot(work, {-3.1, 26.9, STALE.spin, STALE.wx, STALE.wy}, "PASS");
 }
 
@@ -217,7 +217,7 @@ TEST_F(PlayerCandidates, RootChildrenShareOneWorkShot) {
     // A first PASS has spin 0 and no tolerance; a later one keeps the
     // previous candidate's spin and tolerance; a kind without rule repeats
     // the previous cell.
-    const KillerMove codes[] = {code(0), code(41), code(71), code(0)};
+    const KillerMove codes[] = {code(Kind::PASS), code(Kind::Tee_Shot_L), code(Kind::Tick_Shot_L), code(Kind::PASS)};
     DSFMT rng;
     dsfmt_init_gen_rand(&rng, 1);
     const RootChildren made = addRootChildren(&root, b, codes, 4, &rng);
@@ -240,7 +240,7 @@ TEST_F(PlayerCandidates, RootChildrenShareOneWorkShot) {
 TEST_F(PlayerCandidates, GridOfBothCurlsLateInTheEnd) {
     RootNode<MoveXY> root;
     const ThinkBoard b = boardWith(5, {{0.1, -0.5}}, {{-0.3, 0.2}});
-    const KillerMove codes[] = {code(18), code(19)};
+    const KillerMove codes[] = {code(Kind::FREEZE_OPS1_R), code(Kind::FREEZE_OPS1_L)};
     DSFMT rng;
     dsfmt_init_gen_rand(&rng, 1);
     const DSFMT before = rng;
@@ -300,7 +300,7 @@ TEST_F(PlayerCandidates, NeverMoreThan128Children) {
 
 TEST_F(PlayerCandidates, ChoiceByTheBestQuarterMean) {
     const ThinkBoard b = boardWith(9, {{0.1, -0.5}}, {{-0.3, 0.2}});
-    const KillerMove codes[] = {code(41), code(42), code(28), code(29)};
+    const KillerMove codes[] = {code(Kind::Tee_Shot_L), code(Kind::Tee_Shot_R), code(Kind::Center_Guard), code(Kind::Center_Tight_Guard)};
     DSFMT rng;
     dsfmt_init_gen_rand(&rng, 1);
     RootNode<MoveXY> root;
