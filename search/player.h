@@ -5,6 +5,53 @@
 // too short to search, and otherwise searches a root made of the
 // candidates' cells (and, late in the end, of the whole shot space) with the
 // search workers, then sends a shot drawn in the best cell found.
+//
+// Map of the search: who calls whom, file by file
+//
+//   MoveDecision::decide                          player.cpp
+//     finishSearch -> WorkerCrew::joinAll          worker_crew.cpp  the last reply's late workers
+//     setUpBoard: setUpBoardHeader,                player_board.cpp
+//       chooseEndPlans (shots 0 and 1),            strategy/end_plans.cpp
+//       placeReceivedStones                        player_board.cpp
+//     pushKillerRoot                               strategy/push_killer_root.cpp
+//     thinkingBudgetMs                             player_budget.cpp
+//     immediateCandidate / unsearchedShot          player_candidates.cpp  no search
+//     addRootChildren                              player_candidates.cpp  root cells
+//     runWorkers -> WorkerCrew::start, awaitAll    worker_crew.cpp
+//       mc_thread, one per worker                  root.cpp
+//         iterate: selectRootCell, a private copy of the root board
+//           divisionFor -> dive_try_child          division.cpp   shot space, mvTT records
+//             RecursiveDivChild::selectSubCell     div_record.cpp
+//           do_uct (root form)                     uct.cpp        one playout to the end of the end
+//             ThinkBoard::makeMove                 physics/       noise, free paths, collisions
+//             updateAfterShot, cutOff              uct.cpp
+//             nodeForPosition -> lookupBoard       uct.cpp, transposition.cpp  bdTT nodes
+//             dive_try_node -> finerNode,          division.cpp
+//               nodeStep -> genKiller,             strategy/gen_killer.cpp
+//               do_uct (node form)                 uct.cpp
+//             policyShot                           uct.cpp        below the tree levels
+//           RecursiveDivChild::recordResult        div_record.cpp
+//     chooseRootChild, dive_largest, genNR         player_candidates.cpp, div_record.cpp
+//
+// Who may write what
+//   - The start-up thread, before any worker exists: the simulator,
+//     evaluation, Zobrist and blocking-zone tables. Read-only afterwards.
+//   - The answering thread (MoveDecision), only while no worker runs, that
+//     is after finishSearch: the decision's board, its candidate codes, the
+//     root (clear, addChild, time and playout limits), worker 0's generator
+//     before the search, and the table resets between decisions.
+//   - Each worker: its own ThreadTools (generators, noise engine) and its
+//     private board copies; nothing of another worker's own.
+//   - All workers, concurrently, and only so:
+//       root cells and mvTT records: statistics in recordResult, under the
+//         record's spin lock; read without it as relaxed atomics;
+//       bdTT nodes: candidate statistics under the node's spin lock, read
+//         without it through relaxed atomic_ref;
+//       root.playouts: relaxed additions; root.stop: seq_cst store of 1;
+//       table entries: claimed by a CAS of the key from 0, initialised by
+//         the claimer alone, published by a release store of the key that
+//         readers load with acquire; a division link (slot[k].child) is set
+//         once, by CAS.
 #pragma once
 
 #include <cstdint>
