@@ -19,6 +19,7 @@ constexpr double RECEDING_TOLERANCE_SQ = 1e-05;  // m^2
 constexpr double NO_EVENT_TIME = 9999.0;         // s
 
 thread_local uint64_t handOverCount = 0;
+thread_local ContactRule contactRuleOfThread = ContactRule::Closing;
 
 inline uint32_t bit(int i) { return 1u << i; }
 inline int lowest(uint32_t set) { return std::countr_zero(set); }
@@ -26,6 +27,17 @@ inline double square(double v) { return v * v; }
 
 inline double distanceSq(const FSStone& a, const FSStone& b) {
     return square(b.x - a.x) + square(b.y - a.y);
+}
+
+// Whether two stones within contact distance collide: under the closing rule
+// only when their relative velocity along the line from a to b brings them
+// together (a resting stone has speed 0). Asked only for pairs in contact, so
+// pairs further apart never pay for it.
+inline bool collides(const FSStone& a, const FSStone& b) {
+    if (contactRuleOfThread == ContactRule::EveryContact) return true;
+    const double relVx = a.speed * std::sin(a.direction) - b.speed * std::sin(b.direction);
+    const double relVy = a.speed * std::cos(a.direction) - b.speed * std::cos(b.direction);
+    return relVx * (b.x - a.x) + relVy * (b.y - a.y) > 0.0;
 }
 
 // Table index of a speed, kept inside the table for any input.
@@ -128,6 +140,8 @@ Event eventStep(FSBoard& fs) {
             if (d2 >= reach) {
                 si.nearStill &= ~bit(j);
             } else if (d2 < CONTACT_DISTANCE_SQ) {
+                // Touching but moving apart: no event, and no time to wait for.
+                if (!collides(si, fs.rec[j])) continue;
                 collisionAw_As(&si, &fs.rec[j]);
                 startMoving(fs, i, j);
                 return Event::Collision;
@@ -150,6 +164,8 @@ Event eventStep(FSBoard& fs) {
             FSStone& sj = fs.rec[j];
             const double d2 = distanceSq(si, sj);
             if (d2 < CONTACT_DISTANCE_SQ) {
+                // Touching but moving apart: no event, and no time to wait for.
+                if (!collides(si, sj)) continue;
                 collisionMoving(&si, &sj);
                 afterMovingContact(fs, i, j);
                 return Event::Collision;
@@ -225,6 +241,9 @@ int resolveCascade(FSBoard* fs, ThinkBoard* board) {
 }
 
 uint64_t rigidBodyHandOvers() { return handOverCount; }
+
+ContactRule contactRule() { return contactRuleOfThread; }
+void setContactRule(ContactRule rule) { contactRuleOfThread = rule; }
 
 template <int N, class Board, class Stone>
 int loopHitZone1_N(Board* board, const Stone& stone) {

@@ -85,6 +85,20 @@ extern template int loopHitZone1_N<1, Brumo::ThinkBoard, fMStone<double>>(
 // protected stone leaves play. The board is written only on success.
 int resolveCascade(FSBoard* fs, Brumo::ThinkBoard* board);
 
+// Which pairs of stones within contact distance collide in the event loop.
+// Closing: only a pair whose relative velocity along the line of centres
+// brings the two together. Stones stay where they are during a collision, so
+// a pair that has just collided still touches at the next pass; under this
+// rule it is no event, nor is a pair that touches or overlaps and moves apart.
+// EveryContact: every pair within contact distance collides at every pass,
+// moving apart or not. That was the loop's rule before it was mended: a pair
+// that had just collided collided again and again (touching pairs on the
+// sheet ran through the event budget). It is kept only so that tests and the
+// fidelity benchmark can measure the difference; the search never sets it.
+enum class ContactRule { Closing, EveryContact };
+ContactRule contactRule();                // of the calling thread; Closing unless set
+void setContactRule(ContactRule rule);    // for the calling thread
+
 // How many shots the calling thread has handed to the rigid-body finish.
 // Observability for tests and tools; never read by the search.
 uint64_t rigidBodyHandOvers();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "physics/shot_conversion.h"
 #include "physics/sim_tables.h"
 #include "physics/think_board.h"
 #include "physics/zobrist.h"
@@ -53,6 +54,20 @@ inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> st
     b.rehash();
     b.countEndScore();
     return b;
+}
+
+// The draw that comes to rest at (x, y).
+inline fMoveXY<double> drawTo(double x, double y, int spin) {
+    fMoveXY<double> s{0.0, 0.0, spin};
+    FastSimulator::FXYtoFMV({x, y}, &s);
+    return s;
+}
+
+// The shot through (x, y) whose straight-line range reaches `extra` beyond it.
+inline fMoveXY<double> throughPoint(double x, double y, double extra, int spin) {
+    fMoveXY<double> s{0.0, 0.0, spin};
+    FastSimulator::rotateToPassPointGoF({x, y}, extra, &s);
+    return s;
 }
 
 inline bool sameBytes(const ThinkBoard& a, const ThinkBoard& b) {
