@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 #include "physics/shot_conversion.h"
 #include "physics/sim_tables.h"
@@ -34,7 +35,7 @@ protected:
 
 // A board set up the way the move decision does it: stones pushed, each flag
 // word its colour plus the given bits, frontY the bound of the stones.
-inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> stones) {
+inline ThinkBoard makeBoard(int shotsLeft, std::span<const PlacedStone> stones) {
     ThinkBoard b;
     b.clear();
     b.shotsLeft = shotsLeft;
@@ -54,6 +55,10 @@ inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> st
     b.rehash();
     b.countEndScore();
     return b;
+}
+
+inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> stones) {
+    return makeBoard(shotsLeft, std::span<const PlacedStone>(stones.begin(), stones.size()));
 }
 
 // The draw that comes to rest at (x, y).
