@@ -91,6 +91,29 @@ bool nearAny(Point p, const std::vector<Point>& stones) {
 
 }  // namespace
 
+TouchingCensus touchingCensus(const std::vector<RecordedShot>& shots) {
+    TouchingCensus t;
+    for (const RecordedShot& shot : shots) {
+        int stones = 0;
+        bool pair = false;
+        for (int a = 0; a < STONES_PER_END; ++a) {
+            if (!shot.before[a].inPlay) continue;
+            ++stones;
+            for (int b = a + 1; b < STONES_PER_END; ++b) {
+                if (!shot.before[b].inPlay) continue;
+                const double gap = distance(shot.before[a].at, shot.before[b].at) - 2 * Referee::STONE_RADIUS_M;
+                if (gap >= TOUCHING_GAP) continue;
+                t.smallestGap = pair || t.withPair ? std::min(t.smallestGap, gap) : gap;
+                t.largestGap = pair || t.withPair ? std::max(t.largestGap, gap) : gap;
+                pair = true;
+            }
+        }
+        if (stones >= 2) ++t.positions;
+        if (pair) ++t.withPair;
+    }
+    return t;
+}
+
 const char* shotClassName(int shotClass) {
     static const char* const names[SHOT_CLASSES] = {"free path",     "one collision",     "any collision",
                                                    "touching pair", "six or more stones", "all shots"};

@@ -39,4 +39,13 @@ struct ShotComparison {
 // The player's model runs under the calling thread's contact rule.
 ShotComparison compareShot(const RecordedShot& shot);
 
+// How often the position before a shot holds a touching pair.
+struct TouchingCensus {
+    int positions = 0;        // positions before a shot with two or more stones
+    int withPair = 0;         // of those, holding a pair within contact distance
+    double smallestGap = 0.0; // m, surface gaps of those pairs (negative: overlap)
+    double largestGap = 0.0;
+};
+TouchingCensus touchingCensus(const std::vector<RecordedShot>& shots);
+
 }  // namespace Pebblon::Fidelity

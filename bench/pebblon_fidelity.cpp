@@ -60,6 +60,15 @@ int main(int argc, char** argv) {
         std::cout << "\n";
     }
 
+    const TouchingCensus census = touchingCensus(shots);
+    std::printf("Positions before a shot with two or more stones: %d; holding a pair within contact distance: %d"
+                " (%.1f%%)",
+                census.positions, census.withPair, census.positions ? 100.0 * census.withPair / census.positions : 0.0);
+    if (census.withPair)
+        std::printf(", surface gaps %.2f to %.2f mm", 1000.0 * census.smallestGap, 1000.0 * census.largestGap);
+    std::printf("\n");
+    std::fflush(stdout);
+
     FastSimulator::buildSimulatorTablesOnce();
     initZobristKeys();
     struct Rule {
