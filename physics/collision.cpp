@@ -19,6 +19,10 @@ constexpr double RECEDING_TOLERANCE_SQ = 1e-05;  // m^2
 constexpr double NO_EVENT_TIME = 9999.0;         // s
 
 thread_local uint64_t handOverCount = 0;
+thread_local ContactRule contactRuleOfThread = ContactRule::Closing;
+thread_local double peakEnergy = 0.0;
+thread_local uint64_t nonClosingCount = 0;
+thread_local uint64_t spinBeyondCount = 0;
 
 inline uint32_t bit(int i) { return 1u << i; }
 inline int lowest(uint32_t set) { return std::countr_zero(set); }
@@ -26,6 +30,29 @@ inline double square(double v) { return v * v; }
 
 inline double distanceSq(const FSStone& a, const FSStone& b) {
     return square(b.x - a.x) + square(b.y - a.y);
+}
+
+// Whether two stones within contact distance collide: under the closing rule
+// only when their relative velocity along the line from a to b brings them
+// together (a resting stone has speed 0). Asked only for pairs in contact, so
+// pairs further apart never pay for it.
+inline bool collides(const FSStone& a, const FSStone& b) {
+    const double relVx = a.speed * std::sin(a.direction) - b.speed * std::sin(b.direction);
+    const double relVy = a.speed * std::cos(a.direction) - b.speed * std::cos(b.direction);
+    if (relVx * (b.x - a.x) + relVy * (b.y - a.y) > 0.0) return true;
+    ++nonClosingCount;
+    return contactRuleOfThread == ContactRule::EveryContact;
+}
+
+inline void boundSpin(FSStone& s) {
+    if (!(std::fabs(s.w) > MAX_SPIN)) return;
+    ++spinBeyondCount;
+    if (contactRuleOfThread == ContactRule::Closing) s.w = std::clamp(s.w, -MAX_SPIN, MAX_SPIN);
+}
+
+inline void boundSpins(FSStone& a, FSStone& b) {
+    boundSpin(a);
+    boundSpin(b);
 }
 
 // Table index of a speed, kept inside the table for any input.
@@ -128,7 +155,10 @@ Event eventStep(FSBoard& fs) {
             if (d2 >= reach) {
                 si.nearStill &= ~bit(j);
             } else if (d2 < CONTACT_DISTANCE_SQ) {
+                // Touching but moving apart: no event, and no time to wait for.
+                if (!collides(si, fs.rec[j])) continue;
                 collisionAw_As(&si, &fs.rec[j]);
+                boundSpins(si, fs.rec[j]);
                 startMoving(fs, i, j);
                 return Event::Collision;
             } else if (!found || d2 < nearestSq) {
@@ -150,7 +180,10 @@ Event eventStep(FSBoard& fs) {
             FSStone& sj = fs.rec[j];
             const double d2 = distanceSq(si, sj);
             if (d2 < CONTACT_DISTANCE_SQ) {
+                // Touching but moving apart: no event, and no time to wait for.
+                if (!collides(si, sj)) continue;
                 collisionMoving(&si, &sj);
+                boundSpins(si, sj);
                 afterMovingContact(fs, i, j);
                 return Event::Collision;
             }
@@ -175,6 +208,12 @@ Event eventStep(FSBoard& fs) {
     for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1)
         if (!advance(fs, lowest(ms), dt)) return Event::Void;
     return fs.movingSet == 0 ? Event::Settled : Event::Advanced;
+}
+
+void noteMovingEnergy(const FSBoard& fs) {
+    double sumSq = 0.0;
+    for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1) sumSq += square(fs.rec[lowest(ms)].speed);
+    noteKineticEnergy(0.5 * sumSq);
 }
 
 void writeBack(const FSBoard& fs, ThinkBoard* board) {
@@ -208,8 +247,11 @@ void collisionMoving(FSStone* si, FSStone* sj) {
 }
 
 int resolveCascade(FSBoard* fs, ThinkBoard* board) {
+    noteMovingEnergy(*fs);
     for (int iteration = 0; iteration < EVENT_BUDGET; ++iteration) {
-        switch (eventStep(*fs)) {
+        const Event event = eventStep(*fs);
+        if (event == Event::Collision) noteMovingEnergy(*fs);
+        switch (event) {
             case Event::Void:
                 return 0;
             case Event::Settled:
@@ -225,6 +267,15 @@ int resolveCascade(FSBoard* fs, ThinkBoard* board) {
 }
 
 uint64_t rigidBodyHandOvers() { return handOverCount; }
+uint64_t nonClosingContacts() { return nonClosingCount; }
+uint64_t spinsBeyondBound() { return spinBeyondCount; }
+
+void noteKineticEnergy(double joulesPerKg) { peakEnergy = std::max(peakEnergy, joulesPerKg); }
+double peakKineticEnergy() { return peakEnergy; }
+void resetKineticEnergyWatch() { peakEnergy = 0.0; }
+
+ContactRule contactRule() { return contactRuleOfThread; }
+void setContactRule(ContactRule rule) { contactRuleOfThread = rule; }
 
 template <int N, class Board, class Stone>
 int loopHitZone1_N(Board* board, const Stone& stone) {

@@ -17,6 +17,13 @@ inline constexpr int EVENT_BUDGET = 101;                                // itera
 inline constexpr double SURFACE_TRANSFER = 0.159;                       // share of tangential surface speed passed on
 inline constexpr double SPIN_PER_TANGENTIAL_SPEED = 13.793103845167682; // 2 / STONE_RADIUS, 1/m
 inline constexpr double STOP_TIME_PER_SPEED = 0.08326938030788934;      // s per m/s, 1 / FRICTION
+// Bound of a stone's angular velocity in the event loop, rad/s (a surface
+// speed of 14.5 m/s). Each contact turns both stones' spin in the sense that
+// raises the surface speed passed on at their next contact, about 1.3 times
+// a contact. Stones that meet once or twice stay far below the bound; in a
+// cluster of touching stones, where contacts follow each other without the
+// stones moving, spin and speed would otherwise feed on each other.
+inline constexpr double MAX_SPIN = 100.0;
 
 // A stone during collision handling.
 struct FMoment {
@@ -84,6 +91,39 @@ extern template int loopHitZone1_N<1, Brumo::ThinkBoard, fMStone<double>>(
 // spent (2, or 0 when that finish finds the shot void). 0 also when a
 // protected stone leaves play. The board is written only on success.
 int resolveCascade(FSBoard* fs, Brumo::ThinkBoard* board);
+
+// Which pairs of stones within contact distance collide in the event loop.
+// Closing: only a pair whose relative velocity along the line of centres
+// brings the two together, and spins stay within MAX_SPIN. Stones stay where
+// they are during a collision, so a pair that has just collided still touches
+// at the next pass; under this rule it is no event, nor is a pair that
+// touches or overlaps and moves apart, nor a resting pair.
+// EveryContact: every pair within contact distance collides at every pass,
+// moving apart or not, and spin is unbounded. That was the loop's rule before
+// it was mended: a pair that had just collided collided again and again, its
+// spin growing at every repeat (touching pairs on the sheet ran through the
+// event budget). It is kept only so that tests and the fidelity benchmark can
+// measure the difference; the search never sets it.
+enum class ContactRule { Closing, EveryContact };
+ContactRule contactRule();                // of the calling thread; Closing unless set
+void setContactRule(ContactRule rule);    // for the calling thread
+
+// Kinetic energy per unit mass (1/2 of the sum of squared speeds, J/kg) of
+// the calling thread's stones, noted after every collision of the one-stone
+// path and of the event loop and after every step of the rigid-body finish;
+// the watch keeps the largest value since its reset. Speeds only fall between
+// those points. Observability for tests and tools; never read by the search.
+void noteKineticEnergy(double joulesPerKg);
+double peakKineticEnergy();
+void resetKineticEnergyWatch();
+
+// How many times the calling thread's event loop found a pair within contact
+// distance that was not approaching (skipped under Closing, collided under
+// EveryContact). Observability for tests and tools; never read by the search.
+uint64_t nonClosingContacts();
+// How many times a collision left a spin beyond MAX_SPIN (bounded under
+// Closing, left under EveryContact). Observability as above.
+uint64_t spinsBeyondBound();
 
 // How many shots the calling thread has handed to the rigid-body finish.
 // Observability for tests and tools; never read by the search.

@@ -82,6 +82,16 @@ struct BodySet {
     }
 };
 
+// 1/2 of the sum of squared speeds of every body, J/kg.
+double kineticEnergy(const BodySet& set) {
+    double sumSq = 0.0;
+    for (int i = 0; i < set.total; ++i) {
+        const b2Vec2 v = set.body[i]->GetLinearVelocity();
+        sumSq += static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y;
+    }
+    return 0.5 * sumSq;
+}
+
 }  // namespace
 
 b2Body* createBody(double x, double y, b2World* world) {
@@ -148,6 +158,7 @@ bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
 
     for (int step = 0; step < MAX_STEPS; ++step) {
         world.Step(RIGID_STEP_SECONDS, RIGID_VELOCITY_ITERATIONS, RIGID_POSITION_ITERATIONS);
+        noteKineticEnergy(kineticEnergy(set));
 
         for (int i = set.moving - 1; i >= 0; --i) {
             b2Body* body = set.body[i];

@@ -17,12 +17,6 @@ namespace {
 
 using namespace FastSimulator;
 
-fMoveXY<double> throughPoint(double x, double y, double extra, int spin) {
-    fMoveXY<double> s{0.0, 0.0, spin};
-    rotateToPassPointGoF({x, y}, extra, &s);
-    return s;
-}
-
 // Normal and tangential components of a velocity about the line direction phi.
 struct Components {
     double normal, tangential;

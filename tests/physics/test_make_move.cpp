@@ -17,18 +17,6 @@ namespace {
 
 using namespace FastSimulator;
 
-fMoveXY<double> drawTo(double x, double y, int spin) {
-    fMoveXY<double> s{0.0, 0.0, spin};
-    FXYtoFMV({x, y}, &s);
-    return s;
-}
-
-fMoveXY<double> throughPoint(double x, double y, double extra, int spin) {
-    fMoveXY<double> s{0.0, 0.0, spin};
-    rotateToPassPointGoF({x, y}, extra, &s);
-    return s;
-}
-
 // ---- noise engine -------------------------------------------------------
 
 TEST(NoiseEngine, IsTheMinimalStandardGenerator) {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
+#include "physics/shot_conversion.h"
 #include "physics/sim_tables.h"
 #include "physics/think_board.h"
 #include "physics/zobrist.h"
@@ -33,7 +35,7 @@ protected:
 
 // A board set up the way the move decision does it: stones pushed, each flag
 // word its colour plus the given bits, frontY the bound of the stones.
-inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> stones) {
+inline ThinkBoard makeBoard(int shotsLeft, std::span<const PlacedStone> stones) {
     ThinkBoard b;
     b.clear();
     b.shotsLeft = shotsLeft;
@@ -53,6 +55,24 @@ inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> st
     b.rehash();
     b.countEndScore();
     return b;
+}
+
+inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> stones) {
+    return makeBoard(shotsLeft, std::span<const PlacedStone>(stones.begin(), stones.size()));
+}
+
+// The draw that comes to rest at (x, y).
+inline fMoveXY<double> drawTo(double x, double y, int spin) {
+    fMoveXY<double> s{0.0, 0.0, spin};
+    FastSimulator::FXYtoFMV({x, y}, &s);
+    return s;
+}
+
+// The shot through (x, y) whose straight-line range reaches `extra` beyond it.
+inline fMoveXY<double> throughPoint(double x, double y, double extra, int spin) {
+    fMoveXY<double> s{0.0, 0.0, spin};
+    FastSimulator::rotateToPassPointGoF({x, y}, extra, &s);
+    return s;
 }
 
 inline bool sameBytes(const ThinkBoard& a, const ThinkBoard& b) {

@@ -1,0 +1,99 @@
+#include "bench/fidelity_shots.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "referee/builtin_players.h"
+#include "referee/execution_noise.h"
+
+namespace Pebblon::Fidelity {
+
+using Referee::EndStones;
+using Json = nlohmann::json;
+
+namespace {
+
+// Built-in players answer at once; the clock only has to outlast the game.
+constexpr int64_t BUILTIN_THINKING_MS = 3600 * 1000;
+
+// The stones a record lists after a shot: [x, y] in play, null out of play.
+EndStones stonesFromJson(const Json& after) {
+    EndStones stones{};
+    for (int k = 0; k < Referee::STONES_PER_END && k < static_cast<int>(after.size()); ++k) {
+        const Json& s = after.at(k);
+        if (!s.is_array()) continue;
+        stones[k] = {{s.at(0).get<double>(), s.at(1).get<double>()}, true};
+    }
+    return stones;
+}
+
+// The shots of one game line; throws on a line that is not such a record.
+void appendShotsOfLine(const std::string& line, std::vector<RecordedShot>* out) {
+    const Json game = Json::parse(line);
+    EndStones before{};
+    int end = -1;
+    for (const Json& s : game.at("shots")) {
+        const Json& thrown = s.at("thrown");
+        if (s.at("end").get<int>() != end) {
+            end = s.at("end").get<int>();
+            before = EndStones{};
+        }
+        if (!s.at("discarded").get<bool>())
+            out->push_back({before, s.at("shot").get<int>(),
+                            {thrown.at(0).get<double>(), thrown.at(1).get<double>(), thrown.at(2).get<int>()}});
+        before = stonesFromJson(s.at("after"));
+    }
+}
+
+}  // namespace
+
+void appendShots(const Referee::GameRecord& game, std::vector<RecordedShot>* out) {
+    EndStones before{};
+    int end = -1;
+    for (const Referee::ShotRecord& s : game.shots) {
+        if (s.end != end) {
+            end = s.end;
+            before = EndStones{};
+        }
+        if (!s.discarded) out->push_back({before, s.shot, s.thrown});
+        before = s.after;
+    }
+}
+
+std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed) {
+    Referee::GameSettings settings;
+    settings.ends = ends;
+    settings.thinkingTimeMs = BUILTIN_THINKING_MS;
+    std::vector<RecordedShot> shots;
+    for (int g = 0; g < games; ++g) {
+        Referee::GreedyPlayer greedy("greedy");
+        Referee::DrawPlayer draw("draw");
+        Referee::Player& side0 = g % 2 == 0 ? static_cast<Referee::Player&>(greedy) : draw;
+        Referee::Player& side1 = g % 2 == 0 ? static_cast<Referee::Player&>(draw) : greedy;
+        const Referee::GameRecord record =
+            Referee::playGame(side0, side1, settings, Referee::mixSeed(seed, static_cast<uint64_t>(g)), {});
+        appendShots(record, &shots);
+    }
+    return shots;
+}
+
+bool shotsFromRecords(const std::string& path, std::vector<RecordedShot>* out, int* malformed) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::vector<RecordedShot> shots;
+        try {
+            appendShotsOfLine(line, &shots);
+        } catch (const Json::exception&) {
+            ++*malformed;
+            continue;
+        }
+        out->insert(out->end(), shots.begin(), shots.end());
+    }
+    return true;
+}
+
+}  // namespace Pebblon::Fidelity
