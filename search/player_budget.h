@@ -24,7 +24,7 @@ inline constexpr int64_t CLOCK_RESERVE_MS = 2000;
 inline constexpr int64_t PER_SHOT_RESERVE_MS = 400;
 // A short clock keeps back what this reply may cost beyond its budget: on a
 // 2-core machine with the other core busy, 99% of the replies came within
-// 56 ms of their budgets, but the worst two of 1760 came 228 and 319 ms
+// 56 ms of their budgets, but the worst two of 2560 came 228 and 319 ms
 // after, when the join of the last search's late workers and its table
 // reset ran into this request; half as much again is kept...
 inline constexpr int64_t REPLY_OVERHEAD_RESERVE_MS = 500;
