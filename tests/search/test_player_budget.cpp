@@ -39,26 +39,27 @@ TEST(PlayerBudget, ALongClockIsSharedOverTheShotsLeftLessTheReserves) {
 }
 
 TEST(PlayerBudget, AShortClockKeepsAReserveForEveryReplyAndMaySkipTheSearch) {
-    // Short-clock reserve: 300 ms for this reply and 30 ms for each later one.
+    // Short-clock reserve: 500 ms for this reply and 30 ms for each later one.
     const BudgetCase cases[] = {
-        {"last shot, 2400 ms", 2400, 14, 9, 10, 2100},
-        {"last shot, 400 ms", 400, 15, 9, 10, 100},
-        {"last shot, 301 ms", 301, 14, 9, 10, 1},
-        {"last shot, 300 ms", 300, 14, 9, 10, NO_SEARCH},
+        {"last shot, 2400 ms", 2400, 14, 9, 10, 1900},
+        {"last shot, 600 ms", 600, 15, 9, 10, 100},
+        {"last shot, 501 ms", 501, 14, 9, 10, 1},
+        {"last shot, 500 ms", 500, 14, 9, 10, NO_SEARCH},
+        {"last shot, 400 ms", 400, 15, 9, 10, NO_SEARCH},
         {"last shot, 100 ms", 100, 14, 9, 10, NO_SEARCH},
         {"last shot, 1 ms", 1, 14, 9, 10, NO_SEARCH},
         {"last shot, 0 ms", 0, 14, 9, 10, NO_SEARCH},
         {"overdrawn clock", -2, 3, 4, 10, NO_SEARCH},
         {"very overdrawn clock", -600000, 3, 4, 10, NO_SEARCH},
-        // 80 shots: (30000 - 300 - 79 * 30) / 80.
-        {"short clock for a whole game", 30000, 0, 0, 10, 341},
-        // Three shots (t = 3): (2400 - 360) / 3.
-        {"third-last shot, 2400 ms", 2400, 10, 9, 10, 680},
-        {"third-last shot, 400 ms", 400, 11, 9, 10, 13},
-        {"third-last shot, 362 ms", 362, 10, 9, 10, NO_SEARCH},
-        {"third-last shot, 363 ms", 363, 10, 9, 10, 1},
-        // Two ends to go from here: 16 shots, (4000 - 750) / 16.
-        {"first shot of the last two ends", 4000, 1, 8, 10, 203},
+        // 80 shots: (30000 - 500 - 79 * 30) / 80.
+        {"short clock for a whole game", 30000, 0, 0, 10, 339},
+        // Three shots (t = 3): (2400 - 560) / 3.
+        {"third-last shot, 2400 ms", 2400, 10, 9, 10, 613},
+        {"third-last shot, 600 ms", 600, 11, 9, 10, 13},
+        {"third-last shot, 562 ms", 562, 10, 9, 10, NO_SEARCH},
+        {"third-last shot, 563 ms", 563, 10, 9, 10, 1},
+        // Two ends to go from here: 16 shots, (4000 - 950) / 16.
+        {"first shot of the last two ends", 4000, 1, 8, 10, 190},
         {"malformed header at the int limits", 300, INT_MIN, INT_MAX, INT_MIN, NO_SEARCH},
     };
     for (const BudgetCase& c : cases) EXPECT_EQ(budgetOf(c), c.budgetMs) << c.what;
@@ -73,25 +74,28 @@ TEST(PlayerBudget, AnExtraEndIsALastEndUnderEitherConvention) {
         std::optional<uint64_t> budgetMs;
     };
     const ExtraEndCase cases[] = {
-        // Eight shots (t = 8): short reserve 510 ms, long reserve 5200 ms.
+        // Eight shots (t = 8): short reserve 710 ms, long reserve 5200 ms.
         {10000, 0, 600},
-        {2400, 0, 236},
-        {2400, 1, 236},
-        {1000, 0, 61},
+        {2400, 0, 211},
+        {2400, 1, 211},
+        {1000, 0, 36},
+        {710, 0, NO_SEARCH},
         {400, 0, NO_SEARCH},
         {100, 0, NO_SEARCH},
         {1, 1, NO_SEARCH},
         {0, 0, NO_SEARCH},
-        // Four shots (t = 4): long reserve 3600, short 390.
+        // Four shots (t = 4): long reserve 3600, short 590.
         {4000, 9, 100},
-        {2400, 8, 502},
-        {400, 9, 2},
+        {2400, 8, 452},
+        {700, 9, 27},
+        {400, 9, NO_SEARCH},
         // Three shots (t = 3), where the scheduled number of ends gave the whole clock.
-        {2400, 11, 680},
+        {2400, 11, 613},
         // The last shot (t = 1).
-        {2400, 14, 2100},
-        {2400, 15, 2100},
-        {400, 15, 100},
+        {2400, 14, 1900},
+        {2400, 15, 1900},
+        {600, 15, 100},
+        {400, 15, NO_SEARCH},
         {100, 14, NO_SEARCH},
         {1, 15, NO_SEARCH},
         {0, 14, NO_SEARCH},
@@ -119,7 +123,7 @@ TEST(PlayerBudget, AnExtraEndIsALastEndUnderEitherConvention) {
 TEST(PlayerBudget, NoBudgetComesWithinTheReplyReserveOfTheClock) {
     // A reply arrives some time after its budget; the reserve is at least 150 ms.
     constexpr int64_t LEAST_RESERVE_MS = 150;
-    const int64_t clocks[] = {0, 1, 100, 150, 151, 300, 301, 400, 1000, 2400, 2401, 5200, 8000, 60000};
+    const int64_t clocks[] = {0, 1, 100, 150, 151, 400, 500, 501, 1000, 2400, 2401, 5200, 8000, 60000};
     const int ends[][2] = {{0, 1}, {0, 2}, {9, 10}, {10, 10}, {10, 11}, {11, 10}, {12, 13}, {3, 1}};
     for (int64_t clock : clocks)
         for (const auto& e : ends)
@@ -157,9 +161,9 @@ TEST(PlayerBudget, AShortClockLastsThroughTheExtraEnds) {
     };
     // Each extra end is planned as the last, so what is left after it is
     // the reply reserve less the last reply's overhead: with the loaded
-    // machine's worst (228 ms past the budget) that pays for one more end of
-    // unsearched replies, with a reply 140 ms late for two.
-    const Case cases[] = {{1, 228, 5}, {1, 20, 15}, {2, 140, 5}};
+    // machine's worst (319 ms past the budget) that pays for two more ends
+    // of unsearched replies, with a reply 450 ms late for one.
+    const Case cases[] = {{1, 450, 5}, {1, 20, 15}, {2, 319, 5}};
     for (const Case& c : cases)
         for (int64_t clock : {400, 1000, 2400, 8000, 30000})
             for (bool keep : {true, false})

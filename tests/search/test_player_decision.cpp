@@ -97,9 +97,9 @@ TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
         int end, numEnds;
         int64_t timeLeftMs;
     };
-    // Shot 12, two shots of the program to go: 331 ms, less 300 ms for this
+    // Shot 12, two shots of the program to go: 531 ms, less 500 ms for this
     // reply and 30 ms for the next, leave too little to search with.
-    const Case cases[] = {{9, 10, 331}, {9, 10, 100}, {9, 10, 1}, {10, 10, 100}, {10, 11, 100}, {1, 1, 0}};
+    const Case cases[] = {{9, 10, 531}, {9, 10, 100}, {9, 10, 1}, {10, 10, 100}, {10, 11, 100}, {1, 1, 0}};
     for (const Case& c : cases) {
         FixedBits bits;
         MonteCarloPlayer<ClientField> player(bits.source());
@@ -241,10 +241,10 @@ TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
     settings.workers = 2;
     MonteCarloPlayer<ClientField> player(bits.source(), settings);
     // Shot 13, level game, three ends to go after this one: no candidate.
-    // 26 shots of this player remain: 1570 ms of clock, less 300 ms for this
+    // 26 shots of this player remain: 1770 ms of clock, less 500 ms for this
     // reply and 30 ms for each later one, give 20 ms.
     ClientField f = fieldAt(13, 6, 0, 0);
-    f.timeLeft[0] = 1570;
+    f.timeLeft[0] = 1770;
     DSFMT peek = thread_tools[0].dsfmt;
     const int spin = static_cast<int>(nextWord(peek) & 1);
     MoveXY result{};
