@@ -115,6 +115,7 @@ TEST(RefereeRecordReader, TakesOnlyWellFormedRecords) {
         {R"("match_seed":"18446744073709551615")", R"("match_seed":"18446744073709551616")"},
         {R"("think_ms":3})", R"("think_ms":"3"})"},      {R"("engines":{"a":"x")", R"("engines":{"a":7)"},
         {R"(]})", R"(]} x)"},                            {R"(]})", R"(])"},
+        {R"("reason":"time")", R"("reason":"")"},
     };
     for (const auto& [from, to] : spoilt) {
         std::string bad = good;
