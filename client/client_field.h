@@ -28,8 +28,8 @@ struct ClientField {
 
 static_assert(sizeof(ClientField) == 352);
 
-// The process's match record; its end of life writes the three-line match
-// summary to standard error.
+// The process's match record; the player's entry point writes its summary
+// when the conversation ends.
 extern ClientField myField;
 
 }  // namespace Pebblon

@@ -14,6 +14,7 @@ namespace Pebblon {
 inline constexpr double STONE_RADIUS = 0.14499999582767487;      // m
 inline constexpr double STONE_DIAMETER = 0.28999999165534973;    // m
 inline constexpr double IN_HOUSE_LIMIT = 1.975000038743019;      // m from the tee
+inline constexpr double FOUR_FOOT_RADIUS = 0.6100000143051147;   // m, 0.61f widened
 inline constexpr double RELEASE_DISTANCE = 36.399999499320984;   // m, release point to tee
 inline constexpr double SIDE_LIMIT = 2.230000004172325;          // m, |x| of a stone in play
 inline constexpr double BACK_LIMIT = 1.975000038743019;          // m, largest y (exclusive)

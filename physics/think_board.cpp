@@ -1,5 +1,6 @@
 #include "physics/think_board.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "physics/zobrist.h"
@@ -16,6 +17,9 @@ constexpr double HASH_ORIGIN_Y = 4.514999732375145;
 // Sorted insertion shared by pushStone and the shot simulation. Returns the
 // slot written; moves flag words along only when `flag` is not negative.
 int insertSorted(ThinkBoard& b, int c, double x, double y, int flag) {
+    assert(c == 0 || c == 1);
+    assert(b.count[c] >= 0 && b.count[c] < STONES_PER_COLOUR);
+    assert(b.inHouse[c] >= 0 && b.inHouse[c] <= b.count[c]);
     const double r = std::hypot(x, y);
     const double t = std::atan2(y, x);
     int start;

@@ -17,9 +17,20 @@ inline constexpr int FLAG_GUARD_ZONE = 4;  // outside the house, in front of the
 inline constexpr int FLAG_PROTECTED = 8;   // may not be removed by the current shot
 
 // Guard zone: y below the tee line by more than a radius.
-inline constexpr double GUARD_ZONE_Y = -0.14499999582767487;
+inline constexpr double GUARD_ZONE_Y = -STONE_RADIUS;
 
 inline constexpr int HASH_LEVELS = 12;
+inline constexpr int STONES_PER_COLOUR = 8;  // stones each side throws in an end
+
+// The free-guard-zone rule in shots left in the end (counted after the
+// shot): while more than this remain (the first four stones), guards are
+// marked and protected; at exactly this many colour 0's marks come off.
+inline constexpr int FREE_GUARD_END_SHOTS_LEFT = 11;
+
+// What makeMove reports.
+inline constexpr int MOVE_UNCHANGED = 0;  // board as it was: the stone left play untouched, or a void shot
+inline constexpr int MOVE_RESTED = 1;     // the stone rests in play without contact; lastSlot holds it
+inline constexpr int MOVE_COLLIDED = 2;   // at least one collision; stones rebuilt, flags left to the caller
 
 struct ThinkBoard {
     int endsLeft;       // ends after the current one
@@ -30,10 +41,10 @@ struct ThinkBoard {
     int endPlan;        // plan assumed for the program
     int opponentPlan;   // plan assumed for the opponent
     uint64_t hash[HASH_LEVELS];  // Zobrist keys, [0] finest
-    fPosXYRT<double> stones[2][8];
+    fPosXYRT<double> stones[2][STONES_PER_COLOUR];
     int inHouse[2];
     int count[2];
-    int flags[2][8];
+    int flags[2][STONES_PER_COLOUR];
     int lastSlot;       // slot of the last stone thrown without contact, -1 after set-up
     double frontY;      // lower bound of every stone's y; 999.0 on an empty sheet
 
@@ -45,13 +56,17 @@ struct ThinkBoard {
     // gives the new slot the flag word `flag`; returns the slot used.
     int insertStone(int colour, double x, double y, int flag);
 
-    // Throws one shot with execution noise: 0 board unchanged, 1 the stone
-    // came to rest without contact, 2 at least one collision.
+    // Throws one shot with execution noise; returns MOVE_UNCHANGED,
+    // MOVE_RESTED or MOVE_COLLIDED.
     int makeMove(const fMoveXY<double>& shot);
 
     // The same shot thrown exactly as given, without execution noise: what
     // makeMove does after its noise step. Used by tests and offline checks.
     int makeMoveExact(const fMoveXY<double>& shot);
+
+    // The colour about to throw, and the other one.
+    int mover() const { return 1 - shotsLeft % 2; }
+    int opponent() const { return shotsLeft % 2; }
 
     // endScore from stones and inHouse.
     void countEndScore();

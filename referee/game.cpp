@@ -175,7 +175,7 @@ private:
             if (score < 0) firstSide = 1;
             const int played = end + 1;
             if (played < settings_.ends) continue;
-            if (record_.total[0] != record_.total[1]) return true;
+            if (record_.total[0] != record_.total[1] && !settings_.alwaysExtraEnds) return true;
             if (played >= settings_.ends + settings_.extraEndsCap) return true;
         }
     }

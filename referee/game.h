@@ -23,6 +23,7 @@ enum class ExtraEndNumEnds { Grow, Keep };
 struct GameSettings {
     int ends = 10;
     int extraEndsCap = 1;                // extra ends played on a tie before it is a draw
+    bool alwaysExtraEnds = false;        // play every extra end, tied or not (to exercise them)
     ExtraEndNumEnds extraEndNumEnds = ExtraEndNumEnds::Grow;
     int64_t extraEndTimeMs = 0;          // added to both clocks as each extra end begins
     int64_t thinkingTimeMs = 150000;     // per side and game, unless the side has its own

@@ -109,6 +109,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
                    "number of ends SETSTATE gives in an extra end: the scheduled one (keep) or end + 1 (grow)")
         ->check(CLI::IsMember({"keep", "grow"}))
         ->capture_default_str();
+    app.add_flag("--always-extra-ends", s.game.alwaysExtraEnds,
+                 "play every extra end, tied or not; the total decides (tests)");
     app.add_option("--extra-end-time-ms", s.game.extraEndTimeMs,
                    "thinking time added to each side as each extra end begins, ms")
         ->check(CLI::Range(int64_t{0}, LONGEST_MS))

@@ -69,6 +69,7 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
                        {"side_time_ms", Json::array({r.settings.startingClockMs(0), r.settings.startingClockMs(1)})},
                        {"extra_end_numends", r.settings.extraEndNumEnds == ExtraEndNumEnds::Keep ? "keep" : "grow"},
                        {"extra_end_time_ms", r.settings.extraEndTimeMs},
+                       {"always_extra_ends", r.settings.alwaysExtraEnds},
                        {"margin_ms", r.settings.timeMarginMs},
                        {"noise_across", r.settings.noise.acrossSigma},
                        {"noise_along", r.settings.noise.alongSigma},

@@ -11,6 +11,9 @@
 # per side and game. OPPONENT (default builtin:greedy; "self" for a second
 # pebblon) and BUILD_DIR (default build) can be set. --load keeps one core
 # busy with a CPU-bound process for the whole run (stopped afterwards).
+# Extra ends under a server's convention, with no lateness forgiven:
+#   ENDS=1 scripts/soak.sh --load 60 8000 --margin-ms 0 --always-extra-ends \
+#       --extra-end-numends keep
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -8,9 +8,12 @@ For every reply of an engine whose name starts with PREFIX (default
 "pebblon") it recomputes the thinking budget the player gave its workers
 (from the remaining time in the "GO" and the shots it still throws, as the
 player does) and reports how far past that budget the reply came, measured
-by the referee from sending "GO" to reading "BESTSHOT". A searched reply
-always takes at least its budget, so replies at or past the budget are the
-searched ones; the rest were played at once. When the player ran under
+by the referee from sending "GO" to reading "BESTSHOT". A reply with a
+budget takes at least that long unless a candidate was played at once; a
+clock too short to search is answered without one. Replies to a short clock
+(at most NEAR_CLOCK_END_MS) are also reported against the clock itself: the
+distribution of (reply time - remaining clock), which must stay below 0.
+When the player ran under
 `/usr/bin/time -f 'peak_rss_kb %M'`, its peak resident memory per game is
 read from its standard error.
 
@@ -29,21 +32,34 @@ DEFAULT_BUDGET_MS = 5000
 UNLIMITED_CLOCK_MS = 2147483647
 CLOCK_RESERVE_MS = 2000
 PER_SHOT_RESERVE_MS = 400
+REPLY_OVERHEAD_RESERVE_MS = 300
+LATER_REPLY_RESERVE_MS = 30
+MIN_SEARCH_BUDGET_MS = 1
+# Replies to a clock at most this long are reported against the clock itself.
+NEAR_CLOCK_END_MS = 2000
 
 
 def own_shots_left(shot, end, num_ends):
-    t = (15 - shot) // 2 + 8 * (num_ends - end) - 7
-    return t if t > 0 else 1
+    # An extra end is a last end under either convention for the number of ends.
+    return (15 - min(max(shot, 0), 15)) // 2 + 1 + 8 * max(0, num_ends - 1 - end)
 
 
 def thinking_budget_ms(time_left_ms, shot, end, num_ends):
+    """The player's budget, or None when it answers without a search."""
     if time_left_ms in (-1, UNLIMITED_CLOCK_MS):
         return DEFAULT_BUDGET_MS
-    if time_left_ms < 0:
-        return 0
-    t = own_shots_left(min(max(shot, 0), 15), end, num_ends)
-    reserve = CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS * t
-    return (time_left_ms - reserve) // t if time_left_ms > reserve else time_left_ms // t
+    t = own_shots_left(shot, end, num_ends)
+    long_reserve = CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS * t
+    if time_left_ms > long_reserve:
+        return (time_left_ms - long_reserve) // t
+    spare = time_left_ms - REPLY_OVERHEAD_RESERVE_MS - LATER_REPLY_RESERVE_MS * (t - 1)
+    return spare // t if spare >= MIN_SEARCH_BUDGET_MS * t else None
+
+
+def percentiles(values):
+    v = sorted(values)
+    pick = lambda q: v[min(len(v) - 1, int(q * len(v)))]
+    return "median %.1f, 95%% %.1f, 99%% %.1f, worst %.1f" % (statistics.median(v), pick(0.95), pick(0.99), v[-1])
 
 
 def asked_states(record, side):
@@ -91,7 +107,8 @@ def main():
         return 1
 
     abnormal = {}
-    replies = []  # (think - budget, think, budget, game, end, shot, name)
+    replies = []  # (think - budget, think, budget, game, end, shot, name); budget None: no search
+    near_end = []  # (think - clock, think, clock, searched, game, end, shot, name) for short clocks
     memory = []   # (game, name, kB)
     for r in records:
         names = [r["engines"]["a"], r["engines"]["b"]]
@@ -106,8 +123,11 @@ def main():
             shots = [s for s in r["shots"] if s["side"] == side]
             for s, (ms, shot, end, num_ends) in zip(shots, asked_states(r, side)):
                 budget = thinking_budget_ms(ms, shot, end, num_ends)
-                replies.append((s["think_ms"] - budget, s["think_ms"], budget, r["game"] + 1, s["end"], s["shot"],
-                                names[side]))
+                replies.append((s["think_ms"] - (budget or 0), s["think_ms"], budget, r["game"] + 1, s["end"],
+                                s["shot"], names[side]))
+                if 0 < ms <= NEAR_CLOCK_END_MS:
+                    near_end.append((s["think_ms"] - ms, s["think_ms"], ms, budget is not None, r["game"] + 1,
+                                     s["end"], s["shot"], names[side]))
             kb = peak_rss_kb(args.out_dir, r["game"] + 1, names[side])
             if kb is not None:
                 memory.append((r["game"] + 1, names[side], kb))
@@ -116,23 +136,39 @@ def main():
     print("games: %d recorded, %d completed normally" % (len(records), normal))
     print("%s abnormal endings: %s" % (args.engine, ", ".join("%s %d" % kv for kv in sorted(abnormal.items()))
                                        if abnormal else "none"))
-    searched = [x for x in replies if x[0] >= 0]
+    searched = [x for x in replies if x[2] is not None]
+    unsearched = [x for x in replies if x[2] is None]
     late = [x for x in replies if x[0] > args.limit_ms]
-    print("replies: %d, of which %d searched (took at least their budget)" % (len(replies), len(searched)))
+    print("replies: %d, of which %d with a search budget, %d answered without a search" %
+          (len(replies), len(searched), len(unsearched)))
     if searched:
-        over = sorted(x[0] for x in searched)
-        print("searched reply minus budget, ms: median %.1f, 95%% %.1f, worst %.1f" %
-              (statistics.median(over), over[min(len(over) - 1, int(0.95 * len(over)))], over[-1]))
-    if replies:
-        worst = max(replies)
+        print("searched reply minus budget, ms: %s" % percentiles(x[0] for x in searched))
+        worst = max(searched)
         print("worst reply: %.1f ms for a budget of %d ms (+%.1f ms) in game %d, end %d, shot %d (%s)" %
               (worst[1], worst[2], worst[0], worst[3], worst[4], worst[5], worst[6]))
-        ratio = max(replies, key=lambda x: x[1] / max(x[2], 1))
+        ratio = max(searched, key=lambda x: x[1] / max(x[2], 1))
         print("largest reply/budget ratio: %.2f (%.1f ms for %d ms) in game %d, end %d, shot %d" %
               (ratio[1] / max(ratio[2], 1), ratio[1], ratio[2], ratio[3], ratio[4], ratio[5]))
+    if unsearched:
+        print("reply without a search, ms: %s" % percentiles(x[1] for x in unsearched))
+    if near_end:
+        print("replies to a clock of at most %d ms: %d (%d searched)" %
+              (NEAR_CLOCK_END_MS, len(near_end), sum(1 for x in near_end if x[3])))
+        print("  reply minus clock, ms: %s" % percentiles(x[0] for x in near_end))
+        counts = {}
+        for x in near_end:
+            low = int(x[0] // 100) * 100
+            counts[low] = counts.get(low, 0) + 1
+        print("  in 100 ms bins: %s" % ", ".join("[%d, %d): %d" % (low, low + 100, counts[low])
+                                                  for low in sorted(counts)))
+        worst = max(near_end)
+        print("  closest to the clock: %.1f ms for a clock of %d ms (%+.1f ms, %s) in game %d, end %d, shot %d (%s)" %
+              (worst[1], worst[2], worst[0], "searched" if worst[3] else "no search", worst[4], worst[5],
+               worst[6], worst[7]))
     print("replies later than budget + %.0f ms: %d" % (args.limit_ms, len(late)))
     for x in sorted(late, reverse=True)[:10]:
-        print("  +%.1f ms: %.1f ms for %d ms, game %d, end %d, shot %d (%s)" % x)
+        print("  +%.1f ms: %.1f ms for %s ms, game %d, end %d, shot %d (%s)" %
+              ((x[0], x[1], "no search" if x[2] is None else x[2]) + x[3:]))
     if memory:
         kbs = [kb for _, _, kb in memory]
         print("peak memory per game, MiB: min %.0f, max %.0f; in game order: %s" %

@@ -187,7 +187,7 @@ double dive_try_child(Board& board, Record& record, int divisionBudget, ThreadTo
         value = dive_try_child(board, *child, divisionBudget - 1, tools);
     } else {
         const MoveXY shot = record.cell.part(k).genNR(&tools->dsfmt);
-        value = do_uct<ThinkBoard, MoveXY>(board, shot, 3, 1024, tools);
+        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, tools);
     }
     record.recordResult(k, value);
     return value;

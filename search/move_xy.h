@@ -14,6 +14,7 @@
 // field instead of letting it borrow from or carry into its neighbour.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "physics/sheet.h"
@@ -41,6 +42,8 @@ struct MoveXY {
     // Packs the fields as given; callers pass indices 0..65535, spin 0/1 and
     // level 0..15.
     static constexpr MoveXY make(int vxIndex, int vyIndex, int spin, int level) {
+        assert(vxIndex >= 0 && vxIndex <= 0xFFFF && vyIndex >= 0 && vyIndex <= 0xFFFF);
+        assert((spin == 0 || spin == 1) && level >= 0 && level <= 15);
         return MoveXY{static_cast<uint64_t>(vxIndex & 0xFFFF) |
                       (static_cast<uint64_t>(vyIndex & 0xFFFF) << 16) |
                       (static_cast<uint64_t>(spin & 1) << 32) |

@@ -42,10 +42,19 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     std::fill(std::begin(codes_), std::end(codes_), KillerMove{});
     const int n = std::clamp(pushKillerRoot(codes_, board_), 0, ROOT_CANDIDATE_CAPACITY);
 
+    // The shot as the board reads it (a malformed one clamped into the end).
+    const int shot = 15 - board_.shotsLeft;
+    const std::optional<uint64_t> budget =
+        settings_.fixedBudgetMs ? settings_.fixedBudgetMs : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds);
+
     const int now = immediateCandidate(codes_, n, board_.shotsLeft);
     if (now >= 0) {
         *result = immediateShot(board_, codes_[now]);
         return 1;
+    }
+    if (!budget) {
+        *result = unsearchedShot(board_, codes_, n);
+        return 0;
     }
 
     // thread_tools[0] is free here: no worker runs yet.
@@ -55,10 +64,7 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
         return 0;
     }
 
-    // The shot as the board reads it (a malformed one clamped into the end).
-    const int shot = 15 - board_.shotsLeft;
-    budgetMs_ = settings_.fixedBudgetMs ? *settings_.fixedBudgetMs
-                                        : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds);
+    budgetMs_ = *budget;
     root_.timeLimitMs = budgetMs_;
     root_.playoutLimit = settings_.playoutLimit;
     prepareEndReward(board_.shotsLeft, board_.endsLeft, board_.scoreDiff, board_.ownColour);

@@ -1,10 +1,10 @@
 // MonteCarloPlayer: turns the server's record of the match into one shot.
 //
 // A decision builds the position, asks the strategy for named candidates,
-// plays a candidate at once when the strategy says so, and otherwise
-// searches a root made of the candidates' cells (and, late in the end, of
-// the whole shot space) with the search workers, then sends a shot drawn in
-// the best cell found.
+// plays a candidate at once when the strategy says so or when the clock is
+// too short to search, and otherwise searches a root made of the
+// candidates' cells (and, late in the end, of the whole shot space) with the
+// search workers, then sends a shot drawn in the best cell found.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,10 @@ public:
     MoveDecision(const MoveDecision&) = delete;
     MoveDecision& operator=(const MoveDecision&) = delete;
 
-    // Writes the shot to `result`; 1 when a candidate was played at once,
-    // 0 when the shot comes from the search or the fall-back tee draw.
+    // Writes the shot to `result`; 1 when the strategy had a candidate
+    // played at once, 0 when the shot comes from the search, from a clock
+    // too short to search (the first searchable candidate) or from the
+    // fall-back tee draw.
     int decide(const DecisionInput& in, MoveXY* result);
 
     // Joins the workers a reply left behind. Whatever they use (the root,

@@ -109,7 +109,10 @@ int bounded(int64_t v) { return static_cast<int>(std::clamp(v, -RECORD_VALUE_LIM
 
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b) {
     b->clear();
-    b->endsLeft = bounded(int64_t{in.numEnds} - 1 - in.end);
+    // An extra end is a last end, whether the server keeps the number of
+    // ends (end >= numEnds) or grows it to end + 1: a tie is then broken by
+    // this end itself, and the last end's plans and cut-offs apply.
+    b->endsLeft = bounded(std::max<int64_t>(0, int64_t{in.numEnds} - 1 - in.end));
     // A shot number outside the end (a malformed SETSTATE) is read as the
     // nearest real one, so the colour to move is always 0 or 1.
     b->shotsLeft = 15 - std::clamp(in.shot, 0, 15);

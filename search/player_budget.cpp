@@ -1,19 +1,33 @@
 #include "search/player_budget.h"
 
+#include <algorithm>
+
 namespace Pebblon::Brumo {
 
+// Where the long reserve applies it keeps back at least the short one.
+static_assert(CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS >= REPLY_OVERHEAD_RESERVE_MS);
+static_assert(PER_SHOT_RESERVE_MS >= LATER_REPLY_RESERVE_MS);
+
 int64_t ownShotsLeft(int shot, int end, int numEnds) {
-    const int64_t t = (15 - int64_t{shot}) / 2 + 8 * (int64_t{numEnds} - end) - 7;
-    return t > 0 ? t : 1;
+    // A malformed shot number is read as the nearest real one, as the board does.
+    const int64_t thisEnd = (15 - int64_t{std::clamp(shot, 0, 15)}) / 2 + 1;
+    const int64_t endsAfter = std::max<int64_t>(0, int64_t{numEnds} - 1 - end);
+    return thisEnd + 8 * endsAfter;
 }
 
-uint64_t thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds) {
+int64_t shortClockReserveMs(int64_t shots) {
+    return REPLY_OVERHEAD_RESERVE_MS + LATER_REPLY_RESERVE_MS * (shots - 1);
+}
+
+std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds) {
     if (timeLeftMs == -1 || timeLeftMs == UNLIMITED_CLOCK_MS) return DEFAULT_BUDGET_MS;
-    if (timeLeftMs < 0) return 0;
-    const uint64_t time = static_cast<uint64_t>(timeLeftMs);
-    const uint64_t t = static_cast<uint64_t>(ownShotsLeft(shot, end, numEnds));
-    const uint64_t reserve = CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS * t;
-    return time > reserve ? (time - reserve) / t : time / t;
+    const int64_t t = ownShotsLeft(shot, end, numEnds);
+    const int64_t longReserve = CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS * t;
+    if (timeLeftMs > longReserve) return static_cast<uint64_t>((timeLeftMs - longReserve) / t);
+    // The long reserve never falls below the short one, so this stays below the clock too.
+    const int64_t spare = timeLeftMs - shortClockReserveMs(t);
+    if (spare < static_cast<int64_t>(MIN_SEARCH_BUDGET_MS) * t) return std::nullopt;
+    return static_cast<uint64_t>(spare / t);
 }
 
 }  // namespace Pebblon::Brumo

@@ -1,7 +1,15 @@
-// Thinking time of one searched decision.
+// Thinking time of one decision.
+//
+// With a long clock the budget shares what is left, less a generous reserve,
+// over the shots still to throw. With a short one the reserve shrinks to what
+// the replies themselves cost: every reply comes some milliseconds after its
+// budget (the wait for the workers, the set-up, the pipe), and no budget may
+// reach the clock, or the reply arrives after it. When the clock cannot pay
+// for even the shortest search, the decision answers without one.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace Pebblon::Brumo {
 
@@ -10,19 +18,35 @@ inline constexpr uint64_t DEFAULT_BUDGET_MS = 5000;
 // A clock of INT32_MAX milliseconds (about 24.8 days) is the servers' way of
 // saying "no limit"; dividing it over the remaining shots would think for hours.
 inline constexpr int64_t UNLIMITED_CLOCK_MS = 2147483647;
-// Kept back from the clock for the last shots, and per shot for the messages.
+// A long clock keeps this much back for the last shots, and this much per
+// shot for the messages; above both the budget is shared evenly.
 inline constexpr int64_t CLOCK_RESERVE_MS = 2000;
 inline constexpr int64_t PER_SHOT_RESERVE_MS = 400;
+// A short clock keeps back what this reply may cost beyond its budget: the
+// worst seen on a loaded 2-core machine was 228 ms past the budget (one
+// reply in 960; 99% came within 56 ms), when the join of the last search's
+// late workers and its table reset ran into this request...
+inline constexpr int64_t REPLY_OVERHEAD_RESERVE_MS = 300;
+// ...and, for each later shot of this player, what such a reply usually
+// costs beyond its budget (95% of those replies came within 29 ms), so that
+// the reserve is still there at the last.
+inline constexpr int64_t LATER_REPLY_RESERVE_MS = 30;
+// A search shorter than this is not worth its start: answer without one.
+inline constexpr uint64_t MIN_SEARCH_BUDGET_MS = 1;
 
 // The number of shots this player still throws in the game, this one
-// included; an extra end beyond the scheduled ones counts as one shot.
+// included. An extra end counts as the last end, whichever way the server
+// announces it (end at or beyond the number of ends, or the number of ends
+// grown to end + 1): only its own shots are left.
 int64_t ownShotsLeft(int shot, int end, int numEnds);
 
-// Milliseconds each worker may think: the remaining time, less the reserves,
-// shared evenly over the shots still to throw. An overdrawn clock (negative,
-// other than -1) gets 0 ms: each worker then plays its first batch of
-// playouts and stops, which is the shortest search there is, and the
-// smallest budget any non-negative clock can give.
-uint64_t thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds);
+// The part of a short clock kept back from the search for `shots` replies.
+int64_t shortClockReserveMs(int64_t shots);
+
+// Milliseconds each worker may think, or nothing when the clock is too short
+// to search at all (the strategy's first candidate is then played at once).
+// Without a clock (-1) or with an unlimited one, DEFAULT_BUDGET_MS; an
+// overdrawn clock (negative, other than -1) is too short.
+std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds);
 
 }  // namespace Pebblon::Brumo

@@ -191,6 +191,14 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
     }
 }
 
+MoveXY unsearchedShot(const ThinkBoard& board, const KillerMove* codes, int n) {
+    for (int i = 0; i < n; ++i) {
+        fRMoveXY<double> work{0.0, 0.0, 0, 0.0, 0.0};
+        if (rootCandidateShot(board, codes[i], &work)) return MoveXY::fromShotIndices({work.vx, work.vy, work.spin});
+    }
+    return fallbackTeeDraw();
+}
+
 RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const KillerMove* codes, int n,
                              DSFMT* rng) {
     root->clear();

@@ -37,6 +37,11 @@ double stoneGuardOffset(int offsetTenths);
 // previous candidate's shot is offered again; PASS sets the velocity only.
 bool rootCandidateShot(const ThinkBoard& board, const KillerMove& code, fRMoveXY<double>* work);
 
+// The shot sent when the clock is too short to search: the middle of the
+// range of the first candidate the root could search, the tee draw when
+// there is none.
+MoveXY unsearchedShot(const ThinkBoard& board, const KillerMove* codes, int n);
+
 // Root children of one decision, in the order they were added.
 struct RootChildren {
     int candidates;  // children 0..candidates-1 come from codes[0..]

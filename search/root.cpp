@@ -13,8 +13,6 @@ namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
 
 constexpr int DIVISION_BUDGET = 1023;
-constexpr int ROOT_TREE_LEVELS = 3;
-constexpr int ROOT_SHOT_BUDGET = 1024;
 
 // Root selection with three or more cells.
 constexpr float FRESH_CELL_VISITS = 16.0f;

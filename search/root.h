@@ -6,6 +6,7 @@
 // transposition tables and the read-only global tables.
 #pragma once
 
+#include <cassert>
 #include <atomic>
 #include <cstdint>
 
@@ -44,9 +45,11 @@ struct RootNode<MoveXY> {
         stop.store(0, std::memory_order_relaxed);
     }
 
-    // Appends a candidate cell; the caller adds at most 128.
+    // Appends a candidate cell; the caller adds at most
+    // ROOT_CANDIDATE_CAPACITY.
     template <class Board, class Move>
     void addChild(const Board& board, const Move& cell) {
+        assert(childCount >= 0 && childCount < ROOT_CANDIDATE_CAPACITY);
         cells[childCount].resetStats(cellKey(board, cell), cell);
         ++childCount;
     }

@@ -20,6 +20,15 @@ constexpr double EARLY_DECISION_BONUS = 0.004;
 // Ends left beyond which an end's result is judged by points, not by the
 // game's winning chance.
 constexpr int OPENING_ENDS = 4;
+// Stone bias weights (end-reward units per stone): colour 1's stones in the
+// house, colour 1's stones in play, colour 0's stones in play; at the last
+// two shots, a credit per colour-1 stone in the house.
+constexpr double BIAS_OPPONENT_IN_HOUSE = 0.13;
+constexpr double BIAS_OPPONENT_IN_PLAY = 0.08;
+constexpr double BIAS_OWN_IN_PLAY = 0.03;
+constexpr double BIAS_LATE_OPPONENT_IN_HOUSE_CREDIT = 0.03;
+// The stone bias counts from this many shots left down; below, the late form.
+constexpr int BIAS_LATE_SHOTS_LEFT = 2;
 // The policy's hit runs this far past the target stone.
 constexpr double POLICY_HIT_EXTRA_M = 5.0;
 // Aim a hair in front of the stone's centre.
@@ -43,10 +52,10 @@ void protectGuards(ThinkBoard& b, int colour) {
     }
 }
 
-void refreshProtection(ThinkBoard& b, int thrower, int next, int T) {
-    if (T == 11) {
+void refreshProtection(ThinkBoard& b, int thrower, int next, int shotsLeft) {
+    if (shotsLeft == FREE_GUARD_END_SHOTS_LEFT) {
         clearProtection(b, 0);
-    } else if (T >= 12) {
+    } else if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT) {
         clearProtection(b, next);
         protectGuards(b, thrower);
     }
@@ -55,39 +64,39 @@ void refreshProtection(ThinkBoard& b, int thrower, int next, int T) {
 // Certain results of the last end, and the values of a position where only
 // the hammer's last stone remains. Returns true with *value set when the
 // playout can stop here.
-bool cutOff(const ThinkBoard& b, int m, double bias, double* value) {
-    const int T = b.shotsLeft;
-    const int E = b.endsLeft;
+bool cutOff(const ThinkBoard& b, int rootThrower, double bias, double* value) {
+    const int shotsLeft = b.shotsLeft;
+    const int endsLeft = b.endsLeft;
     auto loss = [&](int shotsInEnd) {
-        *value = m == 1 ? bias + dTmpEndReward[1][0] + EARLY_DECISION_BONUS * shotsInEnd
+        *value = rootThrower == 1 ? bias + dTmpEndReward[1][0] + EARLY_DECISION_BONUS * shotsInEnd
                         : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[1][0];
         return true;
     };
     auto win = [&](int shotsInEnd) {
-        *value = m == 0 ? bias + dTmpEndReward[0][16] + EARLY_DECISION_BONUS * shotsInEnd
+        *value = rootThrower == 0 ? bias + dTmpEndReward[0][16] + EARLY_DECISION_BONUS * shotsInEnd
                         : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[0][16];
         return true;
     };
-    if (E == 0 && T > 0) {
-        // (T + 1) / 2 and (T + 2) / 2 are the throws left to colours 0 and 1.
-        if (b.scoreDiff < -(b.count[0] + (T + 1) / 2 + 8 * E)) return loss(T + 1);
-        if (b.scoreDiff > (T + 2) / 2 + 8 * E + b.count[1]) return win(T + 1);
+    if (endsLeft == 0 && shotsLeft > 0) {
+        // (shotsLeft + 1) / 2 and (shotsLeft + 2) / 2 are the throws left to colours 0 and 1.
+        if (b.scoreDiff < -(b.count[0] + (shotsLeft + 1) / 2 + 8 * endsLeft)) return loss(shotsLeft + 1);
+        if (b.scoreDiff > (shotsLeft + 2) / 2 + 8 * endsLeft + b.count[1]) return win(shotsLeft + 1);
         return false;
     }
-    if (T != 0) return false;
-    if (E == 0) {
-        if (b.scoreDiff + b.endScore < -8 * E) return loss(1);
-        if (b.scoreDiff > 8 * E + b.count[1] + 1) return win(1);
+    if (shotsLeft != 0) return false;
+    if (endsLeft == 0) {
+        if (b.scoreDiff + b.endScore < -8 * endsLeft) return loss(1);
+        if (b.scoreDiff > 8 * endsLeft + b.count[1] + 1) return win(1);
     }
     if (b.endScore == 0) {
         // Colour 1 blanks the end when a blank is worth more to it than one point.
-        const bool blank = E > OPENING_ENDS || dTmpEndReward[1][8] > dTmpEndReward[1][7];
-        *value = bias + dTmpEndReward[m][blank ? 8 : 7];
+        const bool blank = endsLeft > OPENING_ENDS || dTmpEndReward[1][8] > dTmpEndReward[1][7];
+        *value = bias + dTmpEndReward[rootThrower][blank ? 8 : 7];
         return true;
     }
     if (b.inHouse[0] == 0) {
         // Colour 1 is assumed to add one more counting stone.
-        *value = bias + dTmpEndReward[m][7 - b.inHouse[1]];
+        *value = bias + dTmpEndReward[rootThrower][7 - b.inHouse[1]];
         return true;
     }
     return false;
@@ -139,33 +148,34 @@ const fMoveXY<double>& toShot(const fMoveXY<double>& shot) { return shot; }
 
 }  // namespace
 
-double stoneBias(const ThinkBoard& b, int T, int treeLevels) {
-    const bool colourZeroThrew = (T & 1) != 0;
-    const bool biased = treeLevels == 3 && colourZeroThrew &&
+double stoneBias(const ThinkBoard& b, int shotsLeft, int treeLevels) {
+    const bool colourZeroThrew = shotsLeft % 2 == 1;  // makeMove threw colour 1 - shotsLeft % 2
+    const bool biased = treeLevels == ROOT_TREE_LEVELS && colourZeroThrew &&
                         (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > OPENING_ENDS));
     if (!biased) return 0.0;
-    if (T > 2) return -(0.13 * b.inHouse[1] + 0.08 * b.count[1] + 0.03 * b.count[0]);
-    return 0.03 * b.inHouse[1] - (0.13 * b.inHouse[1] + 0.08 * b.count[1]);
+    const double opponentPenalty = BIAS_OPPONENT_IN_HOUSE * b.inHouse[1] + BIAS_OPPONENT_IN_PLAY * b.count[1];
+    if (shotsLeft > BIAS_LATE_SHOTS_LEFT) return -(opponentPenalty + BIAS_OWN_IN_PLAY * b.count[0]);
+    return BIAS_LATE_OPPONENT_IN_HOUSE_CREDIT * b.inHouse[1] - opponentPenalty;
 }
 
 void updateAfterShot(ThinkBoard& b, int result) {
-    const int T = b.shotsLeft;
-    const int thrower = T & 1;
-    const int next = 1 - thrower;
-    if (result == 1) {
+    const int shotsLeft = b.shotsLeft;  // already counts the shot as thrown
+    const int thrower = b.opponent();
+    const int next = b.mover();
+    if (result == MOVE_RESTED) {
         const int slot = b.lastSlot;
         const fPosXYRT<double>& stone = b.stones[thrower][slot];
         b.flags[thrower][slot] = thrower;
-        if (T > 10) {
-            if (T >= 12 && inGuardZone(stone)) b.flags[thrower][slot] |= FLAG_GUARD_ZONE;
-            refreshProtection(b, thrower, next, T);
+        if (shotsLeft >= FREE_GUARD_END_SHOTS_LEFT) {
+            if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT && inGuardZone(stone)) b.flags[thrower][slot] |= FLAG_GUARD_ZONE;
+            refreshProtection(b, thrower, next, shotsLeft);
         }
         // Keys may be stale after a shot that cleared the sheet.
         if (b.count[0] + b.count[1] == 1) std::memset(b.hash, 0, sizeof b.hash);
         hashStone(b.hash, thrower, stone.x, stone.y);
         b.frontY = std::min(b.frontY, stone.y);
         b.countEndScore();
-    } else if (result == 2) {
+    } else if (result == MOVE_COLLIDED) {
         if (b.count[0] + b.count[1] == 0) {
             b.endScore = 0;
             return;
@@ -176,57 +186,58 @@ void updateAfterShot(ThinkBoard& b, int result) {
             for (int i = 0; i < b.count[c]; ++i) {
                 const fPosXYRT<double>& s = b.stones[c][i];
                 int flag = c;
-                if (T >= 12 && inGuardZone(s)) flag |= c == thrower ? FLAG_GUARD_ZONE | FLAG_PROTECTED : FLAG_GUARD_ZONE;
+                if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT && inGuardZone(s))
+                    flag |= c == thrower ? FLAG_GUARD_ZONE | FLAG_PROTECTED : FLAG_GUARD_ZONE;
                 b.flags[c][i] = flag;
                 front = std::min(front, s.y);
             }
         }
         b.frontY = front;
         b.countEndScore();
-    } else if (result == 0) {
-        if (T >= 11) refreshProtection(b, thrower, next, T);
+    } else if (result == MOVE_UNCHANGED) {
+        if (shotsLeft >= FREE_GUARD_END_SHOTS_LEFT) refreshProtection(b, thrower, next, shotsLeft);
     }
 }
 
 template <class Board, class Shot>
 double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, ThreadTools* tools) {
-    const int m = 1 - (board.shotsLeft & 1);
+    const int rootThrower = board.mover();  // whose view every value takes
     int result = board.makeMove(toShot(given));
-    int T = board.shotsLeft;
-    const double bias = stoneBias(board, T, treeLevels);
+    int shotsLeft = board.shotsLeft;
+    const double bias = stoneBias(board, shotsLeft, treeLevels);
     auto scoreEnd = [&] {
         board.countEndScore();
-        return endReward(m, board.endScore) + bias;
+        return endReward(rootThrower, board.endScore) + bias;
     };
-    if (T == 0) return scoreEnd();
+    if (shotsLeft == 0) return scoreEnd();
 
-    // T falls by one per shot, so the loop ends with the end of the end long
+    // shotsLeft falls by one per shot, so the loop ends with the end of the end long
     // before the budget; the budget only bounds a board handed in corrupt.
     for (int budget = shotBudget; budget > 0; --budget) {
-        board.shotsLeft = --T;
-        const int thrower = T & 1;
-        const int next = 1 - thrower;
+        board.shotsLeft = --shotsLeft;
+        const int thrower = board.opponent();
+        const int next = board.mover();
         updateAfterShot(board, result);
 
         double value;
-        if (cutOff(board, m, bias, &value)) return value;
+        if (cutOff(board, rootThrower, bias, &value)) return value;
 
         if (treeLevels > 0) {
             KillerResult r;
             bool haveNode = true;
             if (board.count[0] + board.count[1] == 0) {
-                r = dive_try_node<1>(board, bdTT.entries[T], treeLevels - 1, 1023, tools);
+                r = dive_try_node<1>(board, bdTT.entries[shotsLeft], treeLevels - 1, NODE_SHOT_BUDGET, tools);
             } else if (RecursiveNode* node = nodeForPosition(board)) {
-                r = dive_try_node<0>(board, *node, treeLevels - 1, 1023, tools);
+                r = dive_try_node<0>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, tools);
             } else {
                 haveNode = false;
             }
-            if (haveNode) return next == m ? bias + r.value : bias - r.value;
+            if (haveNode) return next == rootThrower ? bias + r.value : bias - r.value;
         }
 
         result = board.makeMove(policyShot(board, thrower, tools));
-        T = board.shotsLeft;
-        if (T == 0) return scoreEnd();
+        shotsLeft = board.shotsLeft;
+        if (shotsLeft == 0) return scoreEnd();
     }
     return scoreEnd();
 }

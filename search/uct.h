@@ -25,8 +25,15 @@ struct KillerResult {
     double value;
 };
 
-// The root form (MoveXY, treeLevels 3, shotBudget 1024) and the node form
-// (fMoveXY<double>, treeLevels 2, 1 or 0, shotBudget 1023) share one
+// Tree levels and shot budget of a playout from the root's shot space, and
+// the shot budget of one handed on from a position node. The budget only
+// bounds a board handed in corrupt: an end has 16 shots.
+inline constexpr int ROOT_TREE_LEVELS = 3;
+inline constexpr int ROOT_SHOT_BUDGET = 1024;
+inline constexpr int NODE_SHOT_BUDGET = ROOT_SHOT_BUDGET - 1;
+
+// The root form (MoveXY, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET) and the node
+// form (fMoveXY<double>, fewer tree levels, NODE_SHOT_BUDGET) share one
 // algorithm; only these two instantiations exist.
 template <class Board, class Shot>
 double do_uct(Board& board, const Shot& shot, int treeLevels, int shotBudget, ThreadTools* tools);
@@ -40,7 +47,8 @@ extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fM
 void updateAfterShot(ThinkBoard& board, int result);
 
 // Penalty for colour 0's stones left on the sheet when it leads (or is level
-// with more than four ends to go); `shotsLeft` is the value makeMove saw.
+// with more than four ends to go), in root playouts only; `shotsLeft` is the
+// value makeMove saw.
 double stoneBias(const ThinkBoard& board, int shotsLeft, int treeLevels);
 
 }  // namespace Pebblon::Brumo

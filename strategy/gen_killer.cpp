@@ -66,8 +66,8 @@ void genKiller(const ThinkBoard& b, const KillerMove& code, fMoveXY<double>* sho
     if (!convertedHere(kind)) return;
     if (const int spin = spinOfKind(kind); spin >= 0) shot->spin = spin;
 
-    const int mover = 1 - b.shotsLeft % 2;
-    const int opponent = b.shotsLeft % 2;
+    const int mover = b.mover();
+    const int opponent = b.opponent();
     const Stone own = stoneOrTee(b, mover, code.stoneSlot());
     const Stone opp = stoneOrTee(b, opponent, code.stoneSlot());
 

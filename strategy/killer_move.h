@@ -2,6 +2,7 @@
 // is about, the kind and plan names, and the capacities of candidate lists.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -110,6 +111,9 @@ struct KillerMove {
 
     static constexpr KillerMove make(int kind, int stoneSlot = 0, int targetSlot = 0, int offsetTenths = 0,
                                      bool playAtOnce = false) {
+        assert(kind >= 0 && kind < KILLER_KIND_COUNT);
+        assert(stoneSlot >= 0 && stoneSlot <= SLOT_MASK && targetSlot >= 0 && targetSlot <= SLOT_MASK);
+        assert(offsetTenths >= 0 && offsetTenths <= OFFSET_MASK);
         return KillerMove{kind | (stoneSlot << STONE_SLOT_SHIFT) | (targetSlot << TARGET_SLOT_SHIFT) |
                           (playAtOnce ? PLAY_AT_ONCE : 0) | (offsetTenths << OFFSET_SHIFT)};
     }

@@ -16,15 +16,13 @@ using Brumo::ThinkBoard;
 using Stone = fPosXYRT<double>;
 
 // A stone behind the tee line is worth hitting only this close to the tee (m).
-constexpr double HIT_DEPTH_DEFAULT = 0.14499999582767487;
+constexpr double HIT_DEPTH_DEFAULT = STONE_RADIUS;
 // Preventing a big end also takes out stones behind the tee inside the house.
 constexpr double HIT_DEPTH_PREVENT_MULTI = 1.8300000429153442;
 // Stones further out than this are not attacked (m, |x|).
-constexpr double ATTACK_HALF_WIDTH = 1.975000038743019;
-// While more shots than this remain, only stones in the house may be struck.
-constexpr int PROTECTED_GUARD_SHOTS = 11;
+constexpr double ATTACK_HALF_WIDTH = IN_HOUSE_LIMIT;
 // A stone this close to the tee is worth guarding (m).
-constexpr double NEAR_TEE_RADIUS = 0.6100000143051147;
+constexpr double NEAR_TEE_RADIUS = FOUR_FOOT_RADIUS;
 // A centre guard further out than this counts as a high guard (m, y below).
 constexpr double HIGH_GUARD_LINE_Y = -5.0;
 
@@ -65,8 +63,8 @@ template <class Rec>
 class PlanSteps {
 public:
     PlanSteps(Rec* out, int capacity, const ThinkBoard& board)
-        : list_(out, capacity), b_(board), s_(board.shotsLeft), own_(1 - board.shotsLeft % 2),
-          opp_(board.shotsLeft % 2) {}
+        : list_(out, capacity), b_(board), s_(board.shotsLeft), own_(board.mover()),
+          opp_(board.opponent()) {}
 
     int size() const { return list_.size(); }
     int own() const { return own_; }
@@ -88,7 +86,7 @@ public:
             const Stone& st = b_.stones[opp_][j];
             if (st.y > 0 && st.r > depth) continue;
             if (std::fabs(st.x) > ATTACK_HALF_WIDTH) continue;
-            if (s_ > PROTECTED_GUARD_SHOTS && j >= b_.inHouse[opp_]) continue;
+            if (s_ > Brumo::FREE_GUARD_END_SHOTS_LEFT && j >= b_.inHouse[opp_]) continue;
             pushPair(HIT_AND_STAY, IsHitGuard(b_, st), j);
         }
     }
@@ -97,7 +95,7 @@ public:
         for (int i = 0; i < b_.count[opp_]; ++i) {
             const Stone& front = b_.stones[opp_][i];
             if (std::fabs(front.x) > ATTACK_HALF_WIDTH) continue;
-            if (houseOnlyWhileProtected && s_ > PROTECTED_GUARD_SHOTS && i >= b_.inHouse[opp_]) continue;
+            if (houseOnlyWhileProtected && s_ > Brumo::FREE_GUARD_END_SHOTS_LEFT && i >= b_.inHouse[opp_]) continue;
             unsigned mask = MASK_UNKNOWN;  // judged once, on the first line found
             for (int j = 0; j < b_.count[opp_]; ++j) {
                 if (j == i || !IsRunBack(front, b_.stones[opp_][j])) continue;

@@ -20,9 +20,9 @@ inline constexpr unsigned GUARD_BLOCKS_L = 1;  // the spin-1 path; keep the _R s
 inline constexpr unsigned GUARD_BLOCKS_R = 2;  // the spin-0 path; keep the _L shot
 inline constexpr unsigned GUARD_BLOCKS_BOTH = 3;
 
-// Lane borders, single-precision values widened (m).
-inline constexpr double LANE_CENTRE_HALF_WIDTH = 0.6100000143051147;
-inline constexpr double LANE_OUTER_LIMIT = 1.975000038743019;
+// Lane borders (m): the four-foot ring and the house.
+inline constexpr double LANE_CENTRE_HALF_WIDTH = FOUR_FOOT_RADIUS;
+inline constexpr double LANE_OUTER_LIMIT = IN_HOUSE_LIMIT;
 
 // A run-back line may lean at most 35 degrees from +y.
 inline constexpr float RUN_BACK_MIN_DEGREES = 55.0f;

@@ -143,6 +143,19 @@ TEST(RefereeGame, EachSideHasItsOwnClockAndEachExtraEndAddsTime) {
     }
 }
 
+TEST(RefereeGame, ExtraEndsCanBePlayedWhateverTheScore) {
+    // Side 1 scores in every end, yet both extra ends are played.
+    ScriptedPlayer side0("zero", lastStoneScores({}));
+    ScriptedPlayer side1("one", lastStoneScores({}));
+    GameSettings settings = quietSettings(1, 2);
+    settings.alwaysExtraEnds = true;
+    const GameRecord r = playGame(side0, side1, settings, 9, {});
+    ASSERT_EQ(r.termination, Termination::Normal) << r.problem;
+    EXPECT_EQ(r.ends.size(), 3u);
+    EXPECT_EQ(r.total[0] + r.total[1], 3);
+    EXPECT_NE(r.winner, -1);
+}
+
 TEST(RefereeGame, ATieAfterTheExtraEndsIsADraw) {
     ScriptedPlayer side0("zero", lastStoneScores({0, 1}));
     ScriptedPlayer side1("one", lastStoneScores({0, 1}));

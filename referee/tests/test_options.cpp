@@ -45,6 +45,7 @@ TEST(RefereeOptions, ReadsAMatch) {
     EXPECT_EQ(s.game.extraEndTimeMs, 0);
     EXPECT_FALSE(s.timeMsA.has_value());
     EXPECT_FALSE(s.timeMsB.has_value());
+    EXPECT_FALSE(s.game.alwaysExtraEnds);
     EXPECT_EQ(defaultPlayerName("./build/pebblon -g 3"), "pebblon");
     EXPECT_EQ(defaultPlayerName("builtin:draw"), "draw");
 }
@@ -54,7 +55,7 @@ TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
     std::string error;
     ASSERT_TRUE(parseMatch({"--time-ms-b", "4000", "--player-a", "x", "--extra-end-numends", "keep",
                                    "--player-b", "y", "--extra-end-time-ms", "2500", "--time-ms", "9000",
-                                   "--time-ms-a", "12000"},
+                                   "--time-ms-a", "12000", "--always-extra-ends"},
                                   &s, &error))
         << error;
     EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Keep);
@@ -62,6 +63,7 @@ TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
     EXPECT_EQ(s.game.thinkingTimeMs, 9000);
     EXPECT_EQ(s.timeMsA, 12000);
     EXPECT_EQ(s.timeMsB, 4000);
+    EXPECT_TRUE(s.game.alwaysExtraEnds);
     ASSERT_TRUE(parseMatch({"--player-a", "x", "--player-b", "y", "--extra-end-numends", "grow"}, &s,
                                   &error))
         << error;

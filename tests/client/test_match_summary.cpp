@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -55,9 +56,9 @@ struct ChildResult {
     std::string stderrText;
 };
 
-// Runs the loop on myField in a child process, as the player does, and lets
-// the child end through std::exit so static objects are destroyed as at the
-// end of main. `closeOutput` makes every reply fail with a broken pipe.
+// Runs the loop on myField in a child process and writes the summary after
+// it, as the player's entry point does. `closeOutput` makes every reply fail
+// with a broken pipe.
 ChildResult runPlayerProcess(const std::string& conversation, int gameLimit, bool closeOutput) {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
@@ -74,6 +75,7 @@ ChildResult runPlayerProcess(const std::string& conversation, int gameLimit, boo
         gNLimitGames = gameLimit;
         EngineHooks hooks{};  // no engine: every GO is answered with the zero shot
         recvCommand(in[0], out[1], hooks, myField);
+        writeMatchSummary(std::cerr, myField);
         std::exit(0);
     }
     close(in[0]);
@@ -92,7 +94,7 @@ ChildResult runPlayerProcess(const std::string& conversation, int gameLimit, boo
     return result;
 }
 
-TEST(MatchSummary, WrittenWhenTheMatchRecordEnds) {
+TEST(MatchSummary, CountsEveryGameUpToTheLimit) {
     using Testing::msg;
     // Game 1: we throw first and win. Game 2: we start with the hammer, the
     // opponent steals nothing, we score with it (hammer passes), and draw.

@@ -30,12 +30,17 @@ TEST(PlayerBoard, HeaderFromTheMatchRecord) {
         // Side 0 holds the hammer: colour 0 of the board is side 1, two down.
         {7, 4, 10, 2, 1, 5, 8, -2, 1},
         {6, 4, 10, -3, 1, 5, 9, 3, 0},
-        {2, 10, 10, 0, 1, -1, 13, 0, 0},  // an extra end
+        // An extra end is a last end, whether the server keeps the number
+        // of ends or grows it to end + 1.
+        {2, 10, 10, 0, 1, 0, 13, 0, 0},
+        {2, 10, 11, 0, 1, 0, 13, 0, 0},
+        {5, 11, 10, 0, 0, 0, 10, 0, 1},
+        {5, 11, 12, 0, 0, 0, 10, 0, 1},
         // Shot numbers outside the end read as its first or last shot.
         {16, 9, 10, 0, 0, 0, 0, 0, 1},
         {-3, 0, 10, 0, 0, 9, 15, 0, 0},
         // A malformed record at the int limits is bounded, not overflowed.
-        {INT_MIN, INT_MAX, INT_MIN, INT_MIN, 1, -1000000, 15, 1000000, 0},
+        {INT_MIN, INT_MAX, INT_MIN, INT_MIN, 1, 0, 15, 1000000, 0},
         {INT_MAX, INT_MIN, INT_MAX, INT_MAX, 0, 1000000, 0, 1000000, 1},
     };
     for (const Case& c : cases) {

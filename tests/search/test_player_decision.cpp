@@ -75,6 +75,70 @@ TEST_F(PlayerDecision, PlansChosenAtShotOneHoldForTheEnd) {
     EXPECT_EQ(b.opponentPlan, 7);  // hammer, D = -2
 }
 
+TEST_F(PlayerDecision, AnExtraEndIsPlannedAsTheLastEndUnderEitherConvention) {
+    for (int numEnds : {10, 11}) {
+        FixedBits bits;
+        MonteCarloPlayer<ClientField> player(bits.source());
+        ThinkBoard b;
+        // Shot 1 of the first extra end of a ten-end game, tied: the program
+        // holds the hammer and plays to score two; the other side to steal.
+        ClientField f = fieldAt(1, 10, 0, 0);
+        f.numEnds = numEnds;
+        player.setUpBoard(readDecisionInput(f), &b);
+        EXPECT_EQ(b.endsLeft, 0) << numEnds;
+        EXPECT_EQ(b.endPlan, Plan::SCORE_2_AGG) << numEnds;
+        EXPECT_EQ(b.opponentPlan, Plan::STEAL_AGG) << numEnds;
+        EXPECT_EQ(bits.calls, 0) << "the last end's rows leave nothing to chance";
+    }
+}
+
+TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
+    struct Case {
+        int end, numEnds;
+        int64_t timeLeftMs;
+    };
+    // Shot 12, two shots of the program to go: 331 ms, less 300 ms for this
+    // reply and 30 ms for the next, leave too little to search with.
+    const Case cases[] = {{9, 10, 331}, {9, 10, 100}, {9, 10, 1}, {10, 10, 100}, {10, 11, 100}, {1, 1, 0}};
+    for (const Case& c : cases) {
+        FixedBits bits;
+        MonteCarloPlayer<ClientField> player(bits.source());
+        // The opponent has stones in the house: several candidates to search.
+        ClientField f = fieldAt(12, c.end, -1, 1);
+        f.numEnds = c.numEnds;
+        f.timeLeft[0] = c.timeLeftMs;
+        putStone(f.stone, 0, 0.3, -3.5);
+        putStone(f.stone, 1, -0.2, 0.4);
+        putStone(f.stone, 3, 0.1, -0.2);
+        MoveXY result{};
+        ::testing::internal::CaptureStderr();
+        const int status = player.play(f, result);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0) << c.timeLeftMs << " ms";
+        EXPECT_EQ(player.root().childCount, 0) << "no search was prepared";
+        EXPECT_EQ(log.find("MCP"), std::string::npos) << log;
+        // The first candidate, a freeze, aimed at the middle of its range.
+        KillerMove codes[ROOT_CANDIDATE_CAPACITY]{};
+        ASSERT_GT(pushKillerRoot(codes, player.board()), 1);
+        ASSERT_EQ(codes[0].kind(), Kind::FREEZE_OPS1_R);
+        fRMoveXY<double> freeze{};
+        ASSERT_TRUE(rootCandidateShot(player.board(), codes[0], &freeze));
+        EXPECT_EQ(result, MoveXY::fromShotIndices({freeze.vx, freeze.vy, freeze.spin})) << c.timeLeftMs << " ms";
+    }
+}
+
+TEST_F(PlayerDecision, TooShortAClockWithNoCandidateDrawsToTheTee) {
+    FixedBits bits;
+    MonteCarloPlayer<ClientField> player(bits.source());
+    // Shot 4 without a plan offers no candidate (as in the fall-back above).
+    ClientField f = fieldAt(4, 2, 0, 0);
+    f.timeLeft[0] = 50;
+    putStone(f.stone, 0, 0.0, -4.0);
+    MoveXY result{};
+    EXPECT_EQ(player.play(f, result), 0);
+    EXPECT_EQ(result, fallbackTeeDraw());
+}
+
 TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
     FixedBits bits;
     MonteCarloPlayer<ClientField> player(bits.source());
@@ -182,9 +246,10 @@ TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
     settings.workers = 2;
     MonteCarloPlayer<ClientField> player(bits.source(), settings);
     // Shot 13, level game, three ends to go after this one: no candidate.
-    // 26 shots of this player remain, so 520 ms of clock give 20 ms.
+    // 26 shots of this player remain: 1570 ms of clock, less 300 ms for this
+    // reply and 30 ms for each later one, give 20 ms.
     ClientField f = fieldAt(13, 6, 0, 0);
-    f.timeLeft[0] = 520;
+    f.timeLeft[0] = 1570;
     DSFMT peek = thread_tools[0].dsfmt;
     const int spin = static_cast<int>(nextWord(peek) & 1);
     MoveXY result{};
