@@ -18,8 +18,8 @@ constexpr int CHECK_ENDS = 8;  // the game the conversation pretends to play
 // A position of fifteen stones, as before the last stone of an end: a few in
 // the house, guards, and stones that have left play.
 EndStones fifteenStones() {
-    const Point places[] = {{2.3, 4.9}, {2.6, 5.4}, {1.9, 4.4}, {2.4, 7.5}, {2.1, 8.2}, {2.8, 3.9}, {1.5, 5.6},
-                            {3.2, 6.1}, {2.2, 6.0}, {2.9, 9.5}, {2.0, 3.6}, {3.4, 4.7}};
+    const Point places[] = {{2.3, 4.9}, {2.6, 5.4}, {1.9, 4.4}, {2.4, 7.5}, {2.1, 8.2}, {2.8, 3.9},
+                            {1.5, 5.6}, {3.2, 6.1}, {2.2, 6.0}, {2.9, 9.5}, {2.0, 3.6}, {3.4, 4.7}};
     EndStones stones{};
     for (int k = 0; k < 15; ++k)
         if (k < static_cast<int>(std::size(places))) stones[k] = {places[k], true};
@@ -42,22 +42,22 @@ public:
             return finishSteps();
         }
         const EndStones empty{};
-        bool ok = expectReady() && expectQuiet("NEWGAME draws no reply", newGameMessage("checker", "checked")) &&
-                  expectShot("a shot at shot 0", {positionMessage(empty), setStateMessage(0, 0, CHECK_ENDS)}) &&
-                  expectShot("a shot at shot 15",
-                             {positionMessage(fifteenStones()), setStateMessage(15, 0, CHECK_ENDS)}) &&
-                  expectQuiet("SCORE draws no reply", scoreMessage(1)) &&
-                  expectShot("several messages in one read",
-                             {positionMessage(empty) + setStateMessage(0, 1, CHECK_ENDS) + go()}, false) &&
-                  expectShot("lower-case commands",
-                             {lowerCase(positionMessage(empty)), lowerCase(setStateMessage(1, 1, CHECK_ENDS)),
-                              lowerCase(go())},
-                             false) &&
-                  expectShot("an extra end, number of ends kept",
-                             {positionMessage(empty), setStateMessage(0, CHECK_ENDS, CHECK_ENDS)}) &&
-                  expectShot("an extra end, number of ends grown",
-                             {positionMessage(empty), setStateMessage(0, CHECK_ENDS, CHECK_ENDS + 1)}) &&
-                  expectQuiet("GAMEOVER draws no reply", gameOverMessage("LOSE"));
+        bool ok =
+            expectReady() && expectQuiet("NEWGAME draws no reply", newGameMessage("checker", "checked")) &&
+            expectShot("a shot at shot 0", {positionMessage(empty), setStateMessage(0, 0, CHECK_ENDS)}) &&
+            expectShot("a shot at shot 15", {positionMessage(fifteenStones()), setStateMessage(15, 0, CHECK_ENDS)}) &&
+            expectQuiet("SCORE draws no reply", scoreMessage(1)) &&
+            expectShot("several messages in one read",
+                       {positionMessage(empty) + setStateMessage(0, 1, CHECK_ENDS) + go()}, false) &&
+            expectShot(
+                "lower-case commands",
+                {lowerCase(positionMessage(empty)), lowerCase(setStateMessage(1, 1, CHECK_ENDS)), lowerCase(go())},
+                false) &&
+            expectShot("an extra end, number of ends kept",
+                       {positionMessage(empty), setStateMessage(0, CHECK_ENDS, CHECK_ENDS)}) &&
+            expectShot("an extra end, number of ends grown",
+                       {positionMessage(empty), setStateMessage(0, CHECK_ENDS, CHECK_ENDS + 1)}) &&
+            expectQuiet("GAMEOVER draws no reply", gameOverMessage("LOSE"));
         if (ok) expectExit();
         player_.finish();
         return finishSteps();
@@ -78,8 +78,10 @@ private:
     }
 
     int finishSteps() {
-        if (!stray_.empty()) step("no output that is not a reply", false, "got \"" + printable(stray_) + "\"");
-        else if (failed_ == 0) step("no output that is not a reply", true);
+        if (!stray_.empty())
+            step("no output that is not a reply", false, "got \"" + printable(stray_) + "\"");
+        else if (failed_ == 0)
+            step("no output that is not a reply", true);
         out_ << (failed_ == 0 ? "check passed: " : "check FAILED: ") << passed_ << " step(s) passed, " << failed_
              << " failed" << std::endl;
         return failed_ == 0 ? 0 : 1;
@@ -87,7 +89,9 @@ private:
 
     static std::string printable(const std::string& bytes) {
         std::string out;
-        for (char c : bytes.substr(0, 80)) out += c == '\0' ? std::string("\\0") : std::string(1, std::isprint(static_cast<unsigned char>(c)) ? c : '?');
+        for (char c : bytes.substr(0, 80))
+            out +=
+                c == '\0' ? std::string("\\0") : std::string(1, std::isprint(static_cast<unsigned char>(c)) ? c : '?');
         return out;
     }
 
@@ -124,8 +128,8 @@ private:
         if (withGo) messages.push_back(go());
         if (!sendAll(name, messages)) return false;
         const Clock::time_point asked = Clock::now();
-        const Reply r =
-            player_.await(ReplyKind::BestShot, asked + std::chrono::milliseconds(settings_.clockMs + settings_.marginMs));
+        const Reply r = player_.await(ReplyKind::BestShot,
+                                      asked + std::chrono::milliseconds(settings_.clockMs + settings_.marginMs));
         const double ms = std::chrono::duration<double, std::milli>(r.completedAt - asked).count();
         if (r.failure != Termination::Normal)
             return step(name, false, std::string(terminationName(r.failure)) + ": " + r.problem);
@@ -143,10 +147,18 @@ private:
         const std::string name = "exits within " + std::to_string(settings_.graceMs) + " ms once its input closes";
         const ExitState state = player_.closeInputAndWait(std::chrono::milliseconds(settings_.graceMs));
         switch (state.kind) {
-            case ExitKind::ExitedCleanly: step(name, true); break;
-            case ExitKind::ExitedWithError: step(name, false, "exit status " + std::to_string(state.code)); break;
-            case ExitKind::Signalled: step(name, false, "killed by signal " + std::to_string(state.code)); break;
-            case ExitKind::Running: step(name, false, "still running"); break;
+            case ExitKind::ExitedCleanly:
+                step(name, true);
+                break;
+            case ExitKind::ExitedWithError:
+                step(name, false, "exit status " + std::to_string(state.code));
+                break;
+            case ExitKind::Signalled:
+                step(name, false, "killed by signal " + std::to_string(state.code));
+                break;
+            case ExitKind::Running:
+                step(name, false, "still running");
+                break;
         }
     }
 

@@ -41,7 +41,8 @@ std::optional<SprtSettings> sprtFrom(const std::vector<double>& values, std::str
     if (values.empty()) return std::nullopt;
     SprtSettings s{values[0], values[1], values[2], values[3]};
     if (s.elo1 <= s.elo0) *problem = "--sprt: E1 must exceed E0";
-    if (!(s.alpha > 0 && s.alpha <= 0.5 && s.beta > 0 && s.beta <= 0.5)) *problem = "--sprt: ALPHA and BETA must lie in (0, 0.5]";
+    if (!(s.alpha > 0 && s.alpha <= 0.5 && s.beta > 0 && s.beta <= 0.5))
+        *problem = "--sprt: ALPHA and BETA must lie in (0, 0.5]";
     return s;
 }
 
@@ -63,7 +64,9 @@ std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume,
     if (s.pictures && s.outDir.empty()) return "--pictures needs --out";
     if (resume && overwrite) return "--resume and --overwrite exclude each other";
     if ((resume || overwrite) && s.outDir.empty()) return "--resume and --overwrite need --out";
-    s.existingRecords = resume ? ExistingRecords::Resume : overwrite ? ExistingRecords::Overwrite : ExistingRecords::Refuse;
+    s.existingRecords = resume      ? ExistingRecords::Resume
+                        : overwrite ? ExistingRecords::Overwrite
+                                    : ExistingRecords::Refuse;
     if (s.games > 0) s.pairs = std::max(s.pairs, (s.games + 1) / 2);
     return {};
 }
@@ -82,26 +85,55 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     app.add_option("--player-b", s.specB, "engine B: builtin:NAME or a shell command");
     app.add_option("--name-a", s.nameA, "A's name in progress lines and records");
     app.add_option("--name-b", s.nameB, "B's name in progress lines and records");
-    app.add_option("--pairs", s.pairs, "pairs of games, sides swapped within a pair")->check(CLI::Range(1, 1000000))->capture_default_str();
-    app.add_option("--games", s.games, "stop after N games (sets --pairs to at least N/2 rounded up)")->check(CLI::Range(1, 2000000));
-    app.add_option("--ends", s.game.ends, "ends per game")->check(CLI::Range(1, MAX_ENDS_IN_GAME))->capture_default_str();
-    app.add_option("--extra-ends", s.game.extraEndsCap, "extra ends on a tie before a draw")->check(CLI::Range(0, MAX_ENDS_IN_GAME))->capture_default_str();
-    app.add_option("--time-ms", s.game.thinkingTimeMs, "thinking time per side and game, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
+    app.add_option("--pairs", s.pairs, "pairs of games, sides swapped within a pair")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--games", s.games, "stop after N games (sets --pairs to at least N/2 rounded up)")
+        ->check(CLI::Range(1, 2000000));
+    app.add_option("--ends", s.game.ends, "ends per game")
+        ->check(CLI::Range(1, MAX_ENDS_IN_GAME))
+        ->capture_default_str();
+    app.add_option("--extra-ends", s.game.extraEndsCap, "extra ends on a tie before a draw")
+        ->check(CLI::Range(0, MAX_ENDS_IN_GAME))
+        ->capture_default_str();
+    app.add_option("--time-ms", s.game.thinkingTimeMs, "thinking time per side and game, ms")
+        ->check(CLI::Range(int64_t{1}, LONGEST_MS))
+        ->capture_default_str();
     int64_t timeA = 0, timeB = 0;
-    auto* timeAOption = app.add_option("--time-ms-a", timeA, "A's own thinking time per game, ms (default --time-ms)")->check(CLI::Range(int64_t{1}, LONGEST_MS));
-    auto* timeBOption = app.add_option("--time-ms-b", timeB, "B's own thinking time per game, ms (default --time-ms)")->check(CLI::Range(int64_t{1}, LONGEST_MS));
+    auto* timeAOption = app.add_option("--time-ms-a", timeA, "A's own thinking time per game, ms (default --time-ms)")
+                            ->check(CLI::Range(int64_t{1}, LONGEST_MS));
+    auto* timeBOption = app.add_option("--time-ms-b", timeB, "B's own thinking time per game, ms (default --time-ms)")
+                            ->check(CLI::Range(int64_t{1}, LONGEST_MS));
     std::string numEnds = "grow";
-    app.add_option("--extra-end-numends", numEnds, "number of ends SETSTATE gives in an extra end: the scheduled one (keep) or end + 1 (grow)")
-        ->check(CLI::IsMember({"keep", "grow"}))->capture_default_str();
-    app.add_flag("--always-extra-ends", s.game.alwaysExtraEnds, "play every extra end, tied or not; the total decides (tests)");
-    app.add_option("--extra-end-time-ms", s.game.extraEndTimeMs, "thinking time added to each side as each extra end begins, ms")->check(CLI::Range(int64_t{0}, LONGEST_MS))->capture_default_str();
-    app.add_option("--margin-ms", s.game.timeMarginMs, "lateness forgiven past the clock, ms")->check(CLI::Range(int64_t{0}, LONGEST_MS))->capture_default_str();
-    app.add_option("--ready-timeout-ms", s.game.readyTimeoutMs, "time to answer ISREADY, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
+    app.add_option("--extra-end-numends", numEnds,
+                   "number of ends SETSTATE gives in an extra end: the scheduled one (keep) or end + 1 (grow)")
+        ->check(CLI::IsMember({"keep", "grow"}))
+        ->capture_default_str();
+    app.add_flag("--always-extra-ends", s.game.alwaysExtraEnds,
+                 "play every extra end, tied or not; the total decides (tests)");
+    app.add_option("--extra-end-time-ms", s.game.extraEndTimeMs,
+                   "thinking time added to each side as each extra end begins, ms")
+        ->check(CLI::Range(int64_t{0}, LONGEST_MS))
+        ->capture_default_str();
+    app.add_option("--margin-ms", s.game.timeMarginMs, "lateness forgiven past the clock, ms")
+        ->check(CLI::Range(int64_t{0}, LONGEST_MS))
+        ->capture_default_str();
+    app.add_option("--ready-timeout-ms", s.game.readyTimeoutMs, "time to answer ISREADY, ms")
+        ->check(CLI::Range(int64_t{1}, LONGEST_MS))
+        ->capture_default_str();
     uint64_t seed = 0;
-    auto* seedOption = app.add_option("--seed", seed, "reproduces noise and pairing (default: from the clock, or the resumed records')")->check(CLI::Range(uint64_t{0}, uint64_t{1} << 62));
-    app.add_option("--noise-across", s.game.noise.acrossSigma, "sigma of the miss across the line, m")->check(CLI::Range(0.0, 10.0))->capture_default_str();
-    app.add_option("--noise-along", s.game.noise.alongSigma, "sigma of the miss along the line, m")->check(CLI::Range(0.0, 10.0))->capture_default_str();
-    app.add_option("--max-speed", s.game.maxShotSpeed, "faster shots are thrown away, m/s")->check(CLI::Range(0.0, 1000.0))->capture_default_str();
+    auto* seedOption = app.add_option("--seed", seed,
+                                      "reproduces noise and pairing (default: from the clock, or the resumed records')")
+                           ->check(CLI::Range(uint64_t{0}, uint64_t{1} << 62));
+    app.add_option("--noise-across", s.game.noise.acrossSigma, "sigma of the miss across the line, m")
+        ->check(CLI::Range(0.0, 10.0))
+        ->capture_default_str();
+    app.add_option("--noise-along", s.game.noise.alongSigma, "sigma of the miss along the line, m")
+        ->check(CLI::Range(0.0, 10.0))
+        ->capture_default_str();
+    app.add_option("--max-speed", s.game.maxShotSpeed, "faster shots are thrown away, m/s")
+        ->check(CLI::Range(0.0, 1000.0))
+        ->capture_default_str();
     app.add_option("--out", s.outDir, "write records (games.jsonl), player stderr and pictures here");
     bool resume = false, overwrite = false;
     app.add_flag("--resume", resume, "continue the match in OUT: same seed, the pairs already complete are kept");
@@ -113,10 +145,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     app.add_option("--shard", shard, "play only pairs p with p mod N = I - 1 (I/N, 1 <= I <= N)");
     std::vector<double> sprt;
     addSprt(app, sprt);
-    app.add_option("--report-every", s.reportEvery, "an interim summary every N games: score, Elo, LLR")->check(CLI::Range(0, 1000000));
+    app.add_option("--report-every", s.reportEvery, "an interim summary every N games: score, Elo, LLR")
+        ->check(CLI::Range(0, 1000000));
     int graceMs = static_cast<int>(s.player.shutdownGrace.count());
-    app.add_option("--grace-ms", graceMs, "time a player gets to exit after its input closes, ms")->check(CLI::Range(0, 600000))->capture_default_str();
-    app.add_option("--max-crashes", s.maxConsecutiveCrashes, "stop when a player crashes or cannot start in N games in a row (0: never)")->check(CLI::Range(0, 1000000))->capture_default_str();
+    app.add_option("--grace-ms", graceMs, "time a player gets to exit after its input closes, ms")
+        ->check(CLI::Range(0, 600000))
+        ->capture_default_str();
+    app.add_option("--max-crashes", s.maxConsecutiveCrashes,
+                   "stop when a player crashes or cannot start in N games in a row (0: never)")
+        ->check(CLI::Range(0, 1000000))
+        ->capture_default_str();
 
     CLI::App* summarize = app.add_subcommand("summarize", "rebuild a match's table from its records");
     summarize->add_option("files", line.summarize.files, "record files (- for standard input)")->required();
@@ -126,9 +164,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
 
     CLI::App* check = app.add_subcommand("check", "check that a program speaks the protocol, step by step");
     check->add_option("command", line.check.command, "the program, as a shell command")->required();
-    check->add_option("--ready-timeout-ms", line.check.readyTimeoutMs, "time to answer ISREADY, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
-    check->add_option("--time-ms", line.check.clockMs, "each side's clock in the requests, ms")->check(CLI::Range(int64_t{1}, LONGEST_MS))->capture_default_str();
-    check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")->check(CLI::Range(int64_t{0}, LONGEST_MS))->capture_default_str();
+    check->add_option("--ready-timeout-ms", line.check.readyTimeoutMs, "time to answer ISREADY, ms")
+        ->check(CLI::Range(int64_t{1}, LONGEST_MS))
+        ->capture_default_str();
+    check->add_option("--time-ms", line.check.clockMs, "each side's clock in the requests, ms")
+        ->check(CLI::Range(int64_t{1}, LONGEST_MS))
+        ->capture_default_str();
+    check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")
+        ->check(CLI::Range(int64_t{0}, LONGEST_MS))
+        ->capture_default_str();
     check->footer(EXIT_STATUSES);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());

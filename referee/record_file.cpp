@@ -42,7 +42,8 @@ bool RecordFile::usable(const std::string& path, ExistingRecords mode, std::stri
     std::error_code ec;
     const bool hasRecords = fs::exists(path, ec) && fs::file_size(path, ec) > 0;
     if (hasRecords && mode == ExistingRecords::Refuse) {
-        *problem = path + " already holds game records: add --resume to continue that match or --overwrite to replace it";
+        *problem =
+            path + " already holds game records: add --resume to continue that match or --overwrite to replace it";
         return false;
     }
     return true;

@@ -51,7 +51,8 @@ std::optional<RecordDigest> readRecordLine(std::string_view line, std::string* p
     if (termination.is_object()) {
         const Json& reason = termination.value("reason", Json());
         const Json& side = termination.value("side", Json());
-        if (!reason.is_string() || !isSide(side, true)) return refuse(problem, "malformed termination");
+        if (!reason.is_string() || reason.get<std::string>().empty() || !isSide(side, true))
+            return refuse(problem, "malformed termination");
         d.termination = reason.get<std::string>();
         d.failedSide = side.get<int>();
         if (d.termination != "normal" && d.failedSide < 0) return refuse(problem, "termination without a side");

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "referee/match.h"
@@ -80,9 +80,13 @@ TEST_F(RefereeRecordFormat, EachRecordSaysWhoWroteItWhenAndForWhichPlayers) {
     EXPECT_EQ(record["players"]["a"], "builtin:draw");
     EXPECT_EQ(record["players"]["b"], "builtin:greedy");
     EXPECT_EQ(record["match_seed"], "77");
-    EXPECT_TRUE(std::regex_match(record["date"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
-        << record["date"];
+    // ISO 8601 in UTC: 2026-12-15T09:30:00Z, digits where the pattern has 9.
+    const std::string date = record["date"].get<std::string>();
+    const std::string pattern = "9999-99-99T99:99:99Z";
+    ASSERT_EQ(date.size(), pattern.size()) << date;
+    for (size_t i = 0; i < date.size(); ++i)
+        EXPECT_TRUE(pattern[i] == '9' ? std::isdigit(static_cast<unsigned char>(date[i])) != 0 : date[i] == pattern[i])
+            << date;
 }
 
 TEST(RefereeRecordReader, TakesOnlyWellFormedRecords) {
@@ -111,6 +115,7 @@ TEST(RefereeRecordReader, TakesOnlyWellFormedRecords) {
         {R"("match_seed":"18446744073709551615")", R"("match_seed":"18446744073709551616")"},
         {R"("think_ms":3})", R"("think_ms":"3"})"},      {R"("engines":{"a":"x")", R"("engines":{"a":7)"},
         {R"(]})", R"(]} x)"},                            {R"(]})", R"(])"},
+        {R"("reason":"time")", R"("reason":"")"},
     };
     for (const auto& [from, to] : spoilt) {
         std::string bad = good;
