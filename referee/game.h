@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct GameSettings {
     int64_t readyTimeoutMs = 15000;      // to answer ISREADY
     NoiseSettings noise;
     double maxShotSpeed = 40.0;          // m/s; a faster shot is thrown away
+    bool recordPaths = true;             // keep the path of every moving stone in the record
 };
 
 struct ShotRecord {
@@ -34,6 +36,7 @@ struct ShotRecord {
     double thinkMs = 0.0;
     std::array<int64_t, 2> timeLeftMs{};
     EndStones after{};
+    std::optional<ShotPaths> paths;   // when recorded; none for a shot thrown away
 };
 
 struct EndRecord {

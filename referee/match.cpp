@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "referee/record_json.h"
+#include "referee/replay_page.h"
 #include "referee/sheet_picture.h"
 
 namespace Pebblon::Referee {
@@ -61,6 +62,7 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
     auto playerA = makePlayer(settings.specA, nameA, settings.player);
     auto playerB = makePlayer(settings.specB, nameB, settings.player);
     MatchSummary summary(nameA, nameB);
+    std::vector<nlohmann::json> played;  // for the replay page
     const int totalGames = settings.games > 0 ? std::min(settings.games, 2 * settings.pairs) : 2 * settings.pairs;
     bool stopped = false;
     for (int pair = 0; pair < settings.pairs && !stopped; ++pair) {
@@ -87,7 +89,13 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
             summary.addGame(pair, points, normal ? "" : terminationName(record.termination),
                             !normal && record.failedSide == aSide);
             for (const ShotRecord& shot : record.shots) summary.noteReplyTime(shot.side == aSide, shot.thinkMs);
-            if (records.is_open()) records << gameRecordJson(record, place) << std::endl;
+            const std::string recordLine = gameRecordJson(record, place);
+            if (records.is_open()) records << recordLine << std::endl;
+            if (!settings.htmlFile.empty()) {
+                std::string error;
+                played.push_back(nlohmann::json::parse(recordLine));
+                if (!writeReplayPage(played, settings.htmlFile, &error)) out << error << std::endl;
+            }
             if (settings.pictures && !settings.outDir.empty())
                 for (const EndRecord& end : record.ends) {
                     std::ofstream picture(fs::path(settings.outDir) / "pictures" /
@@ -109,6 +117,7 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
     summary.printTable(out, settings.sprt);
     if (!settings.outDir.empty())
         out << (settings.pictures ? "Records and pictures in " : "Records in ") << settings.outDir << std::endl;
+    if (!settings.htmlFile.empty()) out << "Replay page " << settings.htmlFile << std::endl;
     return 0;
 }
 

@@ -22,6 +22,7 @@ struct MatchSettings {
     int shardCount = 1;
     std::string outDir;         // empty: no records, pictures or stderr files
     bool pictures = false;
+    std::string htmlFile;       // non-empty: a replay page of the games so far, rewritten after every game
     std::optional<SprtSettings> sprt;
     GameSettings game;
     PlayerSettings player;

@@ -11,6 +11,7 @@ namespace Pebblon::Referee {
 const char* const USAGE =
     "usage: pebblon-referee --player-a PLAYER --player-b PLAYER [options]\n"
     "       pebblon-referee summarize [--sprt E0 E1 ALPHA BETA] RECORDS.jsonl...\n"
+    "       pebblon-referee replay RECORDS.jsonl... -o PAGE.html\n"
     "\n"
     "PLAYER is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
     "  --name-a NAME, --name-b NAME  names in progress lines and records\n"
@@ -27,6 +28,8 @@ const char* const USAGE =
     "  --max-speed V           faster shots are thrown away, m/s (40)\n"
     "  --out DIR               write records (games.jsonl), player stderr and pictures here\n"
     "  --pictures              an SVG picture of every end (needs --out)\n"
+    "  --html FILE             a replay page of the games so far, rewritten after every game\n"
+    "  --no-paths              leave the stones' paths out of the records (smaller; replays show positions only)\n"
     "  --shard I/N             play only pairs p with p mod N = I - 1 (1 <= I <= N)\n"
     "  --sprt E0 E1 ALPHA BETA stop when decided; bounds in normalised Elo\n"
     "  --grace-ms MS           time a player gets to exit after its input closes (2000)\n";
@@ -117,6 +120,8 @@ bool parseMatchOptions(const std::vector<std::string>& args, MatchSettings* s, b
         else if (option == "--max-speed") ok = r.real(option, 0, 1000, &s->game.maxShotSpeed);
         else if (option == "--out") ok = r.text(option, &s->outDir);
         else if (option == "--pictures") s->pictures = true;
+        else if (option == "--html") ok = r.text(option, &s->htmlFile);
+        else if (option == "--no-paths") s->game.recordPaths = false;
         else if (option == "--grace-ms") {
             ok = r.integer(option, 0, 600000, &n);
             s->player.shutdownGrace = std::chrono::milliseconds(n);

@@ -1,6 +1,7 @@
 #include "referee/record_json.h"
 
 #include "referee/json.h"
+#include "referee/stone_paths_json.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -65,7 +66,8 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
                ",\"thrown\":" + shotJson(s.thrown) + ",\"discarded\":" + boolText(s.discarded) +
                ",\"hog\":" + boolText(s.hogViolation) + ",\"guard_zone_foul\":" + boolText(s.guardZoneFoul) +
                ",\"think_ms\":" + jsonNumber(s.thinkMs) + ",\"time_left_ms\":[" + std::to_string(s.timeLeftMs[0]) +
-               "," + std::to_string(s.timeLeftMs[1]) + "],\"after\":" + stonesJson(s.after) + "}";
+               "," + std::to_string(s.timeLeftMs[1]) + "],\"after\":" + stonesJson(s.after) +
+               (s.paths ? ",\"paths\":" + shotPathsJson(*s.paths).dump() : "") + "}";
     }
     out += "],\"messages\":[";
     for (size_t i = 0; i < r.messages.size(); ++i) {
