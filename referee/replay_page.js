@@ -62,7 +62,6 @@
   }
 
   // ---- the game data ----
-  const endShots = (game, end) => game.shots.filter((s) => s.end === end);
   const endNumbers = (game) => [...new Set(game.shots.map((s) => s.end))];
   function firstSideOf(game, end) {
     const e = game.ends.find((x) => x.end === end);
@@ -128,8 +127,16 @@
     const firstSide = firstSideOf(game, game.shots[index].end);
     for (const p of paths.stones) {
       const points = p.points.map(([x, y]) => `${x},${-y}`).join(" ");
-      svg("polyline", { class: `trail side${sideOfSlot(firstSide, p.slot)}`, points }, trails);
+      svg("polyline", { class: `trail side${sideOfSlot(firstSide, p.slot)}`, points, "data-slot": p.slot }, trails);
     }
+  }
+  // While a shot runs, each trail grows behind its stone.
+  function growTrail(path, ms, t, at) {
+    const line = $("trails").querySelector(`[data-slot="${path.slot}"]`);
+    if (!line) return;
+    const passed = Math.max(0, Math.min(path.points.length, Math.floor(t / ms - path.from) + 1));
+    const points = path.points.slice(0, passed).concat([at]);
+    line.setAttribute("points", points.map(([x, y]) => `${x},${-y}`).join(" "));
   }
   // Stones that were in play before the shot and are not after it, marked
   // where they were last seen.
@@ -174,6 +181,7 @@
       let at = before[k], opacity = at ? 1 : 0;
       if (path) {
         at = pointAt(path, paths.ms, t);
+        growTrail(path, paths.ms, t, at);
         opacity = 1;
         if (path.leftMs !== undefined && t > path.leftMs) opacity = Math.max(0, 1 - (t - path.leftMs) / FADE_MS);
       }
@@ -262,9 +270,8 @@
   }
   function drawInfo(game, index) {
     const shot = game.shots[index];
-    const inEnd = endShots(game, shot.end).length;
     $("where").textContent = "";
-    $("where").append(`End ${shot.end + 1} · shot ${shot.shot + 1} of ${Math.max(inEnd, shot.shot + 1)} · `,
+    $("where").append(`End ${shot.end + 1} · shot ${shot.shot + 1} of ${STONES} · `,
                       nameWithSwatch(game, shot.side), ` throws stone ${shot.shot + 1}`);
     const info = $("shot-info");
     info.replaceChildren();
@@ -347,10 +354,11 @@
     document.body.dataset.shot = String(shot.shot + 1);
   }
   function readAddress() {
-    const m = /^#g(\d+)-e(\d+)-s(\d+)$/.exec(location.hash);
+    const m = /^#g(\d+)(?:-e(\d+)-s(\d+))?$/.exec(location.hash);
     if (!m) return null;
     const g = Number(m[1]) - 1;
     if (!GAMES[g]) return null;
+    if (m[2] === undefined) return { game: g, shot: 0 };
     const index = GAMES[g].shots.findIndex((s) => s.end === Number(m[2]) - 1 && s.shot === Number(m[3]) - 1);
     return index < 0 ? null : { game: g, shot: index };
   }
@@ -362,7 +370,8 @@
   function animate(game, index) {
     const paths = shotPaths(game.shots[index]);
     const duration = paths ? pathDuration(paths) : 500;
-    $("trails").replaceChildren();
+    drawTrails(game, index, paths);
+    $("trails").querySelectorAll("polyline").forEach((line) => line.setAttribute("points", ""));
     $("ghosts").replaceChildren();
     setPhase("moving");
     let start = null;
@@ -383,7 +392,11 @@
   function show(gameIndex, shotIndex, animated) {
     stopMotion();
     const game = GAMES[gameIndex];
-    if (!game || !game.shots.length) return;
+    if (!game) return;
+    if (!game.shots.length) {
+      showNoShots(gameIndex);
+      return;
+    }
     shotIndex = Math.max(0, Math.min(shotIndex, game.shots.length - 1));
     const gameChanged = gameIndex !== state.game || !document.body.dataset.game;
     state.game = gameIndex;
@@ -395,6 +408,19 @@
     if (animated) animate(game, shotIndex);
     else rested();
   }
+  // A game that ended before its first shot: its players and how it ended.
+  function showNoShots(gameIndex) {
+    const game = GAMES[gameIndex];
+    state.game = gameIndex;
+    state.shot = 0;
+    drawGameHeader(game);
+    for (let k = 0; k < STONES; ++k) placeStone(k, 0, null, 0, false);
+    for (const id of ["trails", "ghosts", "scoreboard", "shot-info", "clocks"]) $(id).replaceChildren();
+    $("where").textContent = "No shot was played in this game.";
+    history.replaceState(null, "", `#g${gameIndex + 1}`);
+    document.body.dataset.game = String(gameIndex + 1);
+    setPhase("rest");
+  }
   function setPlaying(on) {
     state.playing = on;
     $("play").classList.toggle("on", on);
@@ -402,6 +428,7 @@
   }
   function nextShot() {
     const game = GAMES[state.game];
+    if (!game.shots.length) return setPlaying(false);
     if (state.shot + 1 >= game.shots.length) {
       setPlaying(false);
       show(state.game, state.shot, false);
@@ -416,12 +443,14 @@
   }
   function nextEnd() {
     const game = GAMES[state.game];
+    if (!game.shots.length) return;
     const end = game.shots[state.shot].end;
     const index = game.shots.findIndex((s) => s.end > end);
     if (index >= 0) show(state.game, index, false);
   }
   function previousEnd() {
     const game = GAMES[state.game];
+    if (!game.shots.length) return;
     const start = endStart(game, state.shot);
     show(state.game, start < state.shot ? start : start > 0 ? endStart(game, start - 1) : 0, false);
   }

@@ -8,7 +8,10 @@ reads back from the page where every stone is drawn, the score board, the
 clocks and the address; then the same for records without paths. Saves a
 screenshot of a shot that removes a stone.
 
-    replay_browser_test.py REFEREE WORKDIR [--screenshot FILE]
+    replay_browser_test.py REFEREE FAKE_PLAYER WORKDIR [--screenshot FILE]
+
+FAKE_PLAYER is the referee tests' stand-in player; here it crashes, for a
+game that ends abnormally.
 """
 
 import argparse
@@ -23,6 +26,7 @@ import sys
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools_pipe import Browser  # noqa: E402
 
@@ -134,6 +138,15 @@ class ReplayInBrowser(unittest.TestCase):
         old.write_text("\n".join(stripped) + "\n")
         cls.old_page = work / "old.html"
         run(ARGS.referee, "replay", str(old), "-o", str(cls.old_page))
+        # Games lost by a crash, one of them before any shot, replayed with the match's games.
+        run(ARGS.referee, "--player-a", "builtin:greedy", "--player-b", f"{ARGS.fake_player} crash {work}/pid 3",
+            "--name-b", "crasher", "--games", "1", "--ends", "1", "--seed", str(SEED), "--out", str(work / "crash"))
+        run(ARGS.referee, "--player-a", f"{ARGS.fake_player} crash {work}/pid 1", "--player-b", "builtin:greedy",
+            "--name-a", "early", "--games", "1", "--ends", "1", "--seed", str(SEED), "--out", str(work / "early"))
+        crash, early = work / "crash" / "games.jsonl", work / "early" / "games.jsonl"
+        cls.crashed = json.loads(crash.read_text().splitlines()[0])
+        cls.both_page = work / "both.html"
+        run(ARGS.referee, "replay", str(records), str(crash), str(early), "-o", str(cls.both_page))
         cls.browser = Browser(*VIEW).__enter__()
 
     @classmethod
@@ -159,11 +172,14 @@ class ReplayInBrowser(unittest.TestCase):
         s = self.games[game]["shots"][shot]
         return f"#g{game + 1}-e{s['end'] + 1}-s{s['shot'] + 1}"
 
-    def assert_stones(self, game, shot, drawn=None):
-        drawn = drawn if drawn is not None else self.browser.evaluate(READ_STONES)
-        expected = self.games[game]["shots"][shot]["after"]
+    def assert_stones(self, game, shot):
+        self.assert_stones_of(self.games[game], shot)
+
+    def assert_stones_of(self, record, shot):
+        drawn = self.browser.evaluate(READ_STONES)
+        expected = record["shots"][shot]["after"]
         for slot, (want, got) in enumerate(zip(expected, drawn)):
-            where = f"game {game + 1}, shot index {shot}, stone {slot + 1}"
+            where = f"game {record['game'] + 1}, shot index {shot}, stone {slot + 1}"
             if want is None:
                 self.assertIsNone(got, f"{where}: out of play but drawn at {got}")
                 continue
@@ -197,16 +213,21 @@ class ReplayInBrowser(unittest.TestCase):
                                    msg=f"clock of side {side}: {clocks[side]}")
 
     def removal_shot(self, game):
-        """The first shot that knocks a stone other than the delivered one out of play."""
+        """A shot that knocks a stone other than the delivered one out of play:
+        of those, the one that leaves the most stones on the sheet."""
         shots = self.games[game]["shots"]
+        best = None
         for i, shot in enumerate(shots):
             if shot["shot"] == 0:
                 continue
             before, after = shots[i - 1]["after"], shot["after"]
             gone = [k for k in range(16) if before[k] is not None and after[k] is None]
-            if gone:
-                return i, gone
-        self.fail("the seeded match has no takeout to replay; pick another seed")
+            remaining = sum(stone is not None for stone in after)
+            if gone and (best is None or remaining > best[2]):
+                best = (i, gone, remaining)
+        if best is None:
+            self.fail("the seeded match has no takeout to replay; pick another seed")
+        return best[0], best[1]
 
     # ---- tests ----
     def test_the_page_written_during_the_match_is_the_replay_of_its_records(self):
@@ -308,6 +329,29 @@ class ReplayInBrowser(unittest.TestCase):
         self.wait_for_rest()
         self.assert_stones(game, index)
 
+    def test_an_abnormal_ending_is_named(self):
+        self.assertEqual(self.crashed["termination"]["reason"], "crash")
+        last = len(self.crashed["shots"]) - 1
+        s = self.crashed["shots"][last]
+        self.browser.open(f"{self.both_page.as_uri()}#g3-e{s['end'] + 1}-s{s['shot'] + 1}")
+        self.wait_for_rest()
+        games = self.browser.evaluate("[...document.querySelectorAll('#game-list button')].map((b) => b.textContent)")
+        self.assertEqual(len(games), 4)
+        self.assertIn("(crash)", games[2])
+        banner = "(() => { const b = document.getElementById('termination'); return b.hidden ? '' : b.textContent; })()"
+        self.assertIn("crasher loses by crash", self.browser.evaluate(banner))
+        self.assert_stones_of(self.crashed, last)
+        self.browser.open(f"{self.both_page.as_uri()}#g4")
+        self.wait_for_rest()
+        self.assertIn("early loses by crash", self.browser.evaluate(banner))
+        self.assertIn("No shot", self.browser.evaluate("document.getElementById('where').textContent"))
+        self.browser.press("ArrowRight")  # nothing to step to, and nothing breaks
+        self.browser.press("ArrowDown")
+        self.assertEqual(self.address(), "#g4")
+        self.browser.open(f"{self.both_page.as_uri()}#g1-e1-s1")
+        self.wait_for_rest()
+        self.assertTrue(self.browser.evaluate("document.getElementById('termination').hidden"))
+
     def test_space_plays_and_pauses(self):
         self.open_at(self.page, 0, 0)
         self.browser.press(" ")
@@ -326,6 +370,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("referee")
+    parser.add_argument("fake_player")
     parser.add_argument("workdir")
     parser.add_argument("--screenshot")
     ARGS, rest = parser.parse_known_args()
