@@ -62,7 +62,7 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
     auto playerA = makePlayer(settings.specA, nameA, settings.player);
     auto playerB = makePlayer(settings.specB, nameB, settings.player);
     MatchSummary summary(nameA, nameB);
-    std::vector<nlohmann::json> played;  // for the replay page
+    std::vector<nlohmann::json> replayed;  // the games so far, as the replay page shows them
     const int totalGames = settings.games > 0 ? std::min(settings.games, 2 * settings.pairs) : 2 * settings.pairs;
     bool stopped = false;
     for (int pair = 0; pair < settings.pairs && !stopped; ++pair) {
@@ -93,8 +93,8 @@ int runMatch(const MatchSettings& settings, std::ostream& out) {
             if (records.is_open()) records << recordLine << std::endl;
             if (!settings.htmlFile.empty()) {
                 std::string error;
-                played.push_back(nlohmann::json::parse(recordLine));
-                if (!writeReplayPage(played, settings.htmlFile, &error)) out << error << std::endl;
+                replayed.push_back(replayGame(nlohmann::json::parse(recordLine)));
+                if (!writeReplayPage(replayed, settings.htmlFile, &error)) out << error << std::endl;
             }
             if (settings.pictures && !settings.outDir.empty())
                 for (const EndRecord& end : record.ends) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include "referee/replay_page.h"
 
@@ -37,7 +38,14 @@ int runReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
             return 2;
         }
     }
-    if (!writeReplayPage(records, page, &error)) {
+    std::vector<nlohmann::json> games;
+    try {
+        for (const nlohmann::json& record : records) games.push_back(replayGame(record));
+    } catch (const std::runtime_error& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    if (!writeReplayPage(games, page, &error)) {
         err << error << "\n";
         return 1;
     }

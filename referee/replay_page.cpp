@@ -22,7 +22,6 @@ json missJson(const json& shot) {
     return {{"along", miss.along}, {"across", miss.across}};
 }
 
-// The part of a record the page shows; the conversation is left out.
 json pageGame(const json& r) {
     json shots = json::array();
     for (const json& s : r.at("shots")) {
@@ -78,14 +77,16 @@ std::string scriptSafe(std::string text) {
 
 }  // namespace
 
-std::string replayPage(const std::vector<json>& records) {
-    json games = json::array();
+json replayGame(const json& record) {
     try {
-        for (const json& r : records) games.push_back(pageGame(r));
+        return pageGame(record);
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("a record lacks what a replay needs: ") + e.what());
     }
-    const json data = {{"sheet", sheetGeometry()}, {"games", std::move(games)}};
+}
+
+std::string replayPage(const std::vector<json>& games) {
+    const json data = {{"sheet", sheetGeometry()}, {"games", games}};
     std::string page = REPLAY_PAGE_HTML;
     replaceOnce(page, "/*PAGE_STYLE*/", REPLAY_PAGE_CSS);
     replaceOnce(page, "/*PAGE_SCRIPT*/", REPLAY_PAGE_JS);
@@ -107,15 +108,9 @@ bool readRecords(std::istream& in, const std::string& name, std::vector<json>* r
     return true;
 }
 
-bool writeReplayPage(const std::vector<json>& records, const std::string& file, std::string* error) {
+bool writeReplayPage(const std::vector<json>& games, const std::string& file, std::string* error) {
     namespace fs = std::filesystem;
-    std::string page;
-    try {
-        page = replayPage(records);
-    } catch (const std::runtime_error& e) {
-        *error = e.what();
-        return false;
-    }
+    const std::string page = replayPage(games);
     const fs::path target(file);
     const fs::path temporary = target.string() + ".tmp-" + std::to_string(::getpid());
     {

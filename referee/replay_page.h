@@ -12,9 +12,13 @@
 
 namespace Pebblon::Referee {
 
-// The page for these game records (one JSON object per entry, as in
-// games.jsonl). Throws std::runtime_error when a record lacks what a replay needs.
-std::string replayPage(const std::vector<nlohmann::json>& records);
+// The part of a game record (one line of games.jsonl) that the page shows:
+// the conversation is left out, the implied miss of every shot added.
+// Throws std::runtime_error when the record lacks what a replay needs.
+nlohmann::json replayGame(const nlohmann::json& record);
+
+// The page for these games (each made by replayGame).
+std::string replayPage(const std::vector<nlohmann::json>& games);
 
 // Reads game records, one JSON object per line (blank lines skipped), and
 // appends them. Returns false with a message naming the line on malformed input.
@@ -23,6 +27,6 @@ bool readRecords(std::istream& in, const std::string& name, std::vector<nlohmann
 
 // Writes the page so that a reader never sees half of it: into a temporary
 // file beside `file`, then renamed over it.
-bool writeReplayPage(const std::vector<nlohmann::json>& records, const std::string& file, std::string* error);
+bool writeReplayPage(const std::vector<nlohmann::json>& games, const std::string& file, std::string* error);
 
 }  // namespace Pebblon::Referee

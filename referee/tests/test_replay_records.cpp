@@ -87,7 +87,7 @@ TEST_F(ReplayRecords, PathsEndWhereTheRecordPutsTheStonesAndNoPathsLeavesThemOut
 TEST_F(ReplayRecords, ThePageCarriesTheGamesAndNoRecordTextCanEndItsScript) {
     auto records = play("page", true);
     records[0]["sides"][0] = "evil</script><script>alert(1)</script>";
-    const std::string page = replayPage(records);
+    const std::string page = replayPage({replayGame(records[0])});
     size_t scriptEnds = 0;
     for (size_t at = page.find("</script>"); at != std::string::npos; at = page.find("</script>", at + 1))
         ++scriptEnds;
@@ -97,7 +97,7 @@ TEST_F(ReplayRecords, ThePageCarriesTheGamesAndNoRecordTextCanEndItsScript) {
 
     json broken = records[0];
     broken.erase("shots");
-    EXPECT_THROW(replayPage({broken}), std::runtime_error);
+    EXPECT_THROW(replayGame(broken), std::runtime_error);
     std::istringstream lines("\n" + records[0].dump() + "\n{not json\n");
     std::vector<json> read;
     std::string error;
