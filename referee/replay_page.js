@@ -290,7 +290,7 @@
     if (shot.discarded) row("Rule", "too fast: the stone was thrown away", "flag");
     if (shot.hog) row("Rule", "short of the hog line: the stone was removed", "flag");
     if (shot.guard_zone_foul) row("Rule", "removed a guarded stone: position restored, the stone removed", "flag");
-    if (!shot.paths) row("Paths", "not in this record: positions only");
+    if (!shot.paths && !shot.discarded) row("Paths", "not in this record: positions only");
     const clocks = $("clocks");
     clocks.replaceChildren();
     for (let side = 0; side < 2; ++side) {
@@ -473,7 +473,7 @@
                         " ": togglePlay, Enter: () => show(state.game, state.shot, true) };
       const action = actions[e.key];
       if (!action) return;
-      e.preventDefault();
+      e.preventDefault();  // also keeps a focused button from taking space or Enter as a press
       action();
     });
     window.addEventListener("hashchange", () => {

@@ -5,6 +5,7 @@ descriptor 3 and writes replies and events on 4, each a JSON text ended by a
 NUL byte. No sockets, no downloads: the browser is Debian's chromium package.
 """
 
+import base64
 import json
 import os
 import select
@@ -146,6 +147,13 @@ class Browser:
             self.call("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
                                                  "windowsVirtualKeyCode": codes[key]})
 
+    def click(self, selector):
+        """A real mouse click in the middle of the element."""
+        box = self.evaluate(f"""(() => {{ const r = document.querySelector({json.dumps(selector)})
+                                   .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; }})()""")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": box[0], "y": box[1], "button": "left",
+                                                   "clickCount": 1})
+
     def screenshot(self):
-        import base64
         return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])

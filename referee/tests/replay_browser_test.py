@@ -352,6 +352,26 @@ class ReplayInBrowser(unittest.TestCase):
         self.wait_for_rest()
         self.assertTrue(self.browser.evaluate("document.getElementById('termination').hidden"))
 
+    def test_the_buttons_and_the_game_list_answer_the_mouse(self):
+        self.open_at(self.page, 0, 3)
+        self.browser.click('#game-list button[data-game="2"]')
+        self.wait_for_rest()
+        self.assertEqual(self.address(), self.expected_address(1, 0))
+        self.browser.click("#next-end")
+        self.wait_for_rest()
+        self.assertEqual(self.address(), self.expected_address(1, 16))
+        self.browser.click("#next-shot")
+        self.wait_for_rest()
+        self.assertEqual(self.address(), self.expected_address(1, 17))
+        self.assert_stones(1, 17)
+        self.browser.click("#prev-end")
+        self.wait_for_rest()
+        self.assertEqual(self.address(), self.expected_address(1, 16))
+        self.browser.press(" ")  # with the clicked button focused, space still plays
+        self.assertEqual(self.address(), self.expected_address(1, 17))
+        self.browser.press(" ")
+        self.wait_for_rest()
+
     def test_space_plays_and_pauses(self):
         self.open_at(self.page, 0, 0)
         self.browser.press(" ")
