@@ -146,7 +146,8 @@ private:
                 shot.discarded = true;
                 outcome = discardShot(stones, shotIndex);
             } else {
-                outcome = playShot(stones, shotIndex, shot.thrown);
+                if (settings_.recordPaths) shot.paths.emplace();
+                outcome = playShot(stones, shotIndex, shot.thrown, shot.paths ? &*shot.paths : nullptr);
             }
             stones = outcome.stones;
             shot.hogViolation = outcome.hogViolation;

@@ -32,6 +32,7 @@ struct GameSettings {
     int64_t readyTimeoutMs = 15000;      // to answer ISREADY
     NoiseSettings noise;
     double maxShotSpeed = 40.0;          // m/s; a faster shot is thrown away
+    bool recordPaths = true;             // keep the path of every moving stone in the record
 
     int64_t startingClockMs(int side) const { return sideThinkingTimeMs[side].value_or(thinkingTimeMs); }
     // The number of ends SETSTATE announces while `end` (from 0) is played.
@@ -52,6 +53,7 @@ struct ShotRecord {
     double thinkMs = 0.0;
     std::array<int64_t, 2> timeLeftMs{};
     EndStones after{};
+    std::optional<ShotPaths> paths;   // when recorded; none for a shot thrown away
 };
 
 struct EndRecord {

@@ -7,6 +7,7 @@
 
 #include "referee/child_process.h"
 #include "referee/options.h"
+#include "referee/replay_command.h"
 #include "referee/summarize.h"
 
 using namespace Pebblon::Referee;
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         case Action::Exit: return line.exitStatus;
         case Action::Summarize: return summarize(line.summarize);
         case Action::Check: installRefereeSignalHandling(); return runCheck(line.check, std::cout);
+        case Action::Replay: return runReplay(line.replay.files, line.replay.page, std::cout, std::cerr);
         case Action::Match: installRefereeSignalHandling(); return runMatch(line.match, std::cout, std::cerr);
     }
     return EXIT_USAGE;

@@ -11,6 +11,7 @@
 #include "referee/match_resume.h"
 #include "referee/ready_check.h"
 #include "referee/record_json.h"
+#include "referee/replay_page.h"
 #include "referee/sheet_picture.h"
 #include "referee/summarize.h"
 
@@ -177,8 +178,22 @@ private:
                summary_.sprtDecision(*settings_.sprt) != SprtDecision::Continue;
     }
 
+    // The page shows every game of the match so far, the resumed ones too.
+    void addToReplayPage(const std::string& recordLine) {
+        if (settings_.htmlFile.empty()) return;
+        try {
+            replayed_.push_back(replayGame(nlohmann::json::parse(recordLine)));
+        } catch (const std::exception& e) {  // a kept record the page cannot show: the match goes on
+            err_ << "pebblon-referee: the replay page leaves out a game: " << e.what() << "\n";
+            return;
+        }
+        std::string error;
+        if (!writeReplayPage(replayed_, settings_.htmlFile, &error)) err_ << "pebblon-referee: " << error << "\n";
+    }
+
     int playPairs() {
         for (const RecordDigest& game : resumed_.games) addRecordToSummary(game, summary_);
+        for (const std::string& line : resumed_.kept) addToReplayPage(line);
         for (int pair = 0; pair < settings_.pairs && !decided(); ++pair) {
             if (pair % settings_.shardCount != settings_.shardIndex - 1 || resumed_.completePairs.count(pair)) continue;
             for (int round = 0; round < 2; ++round) {
@@ -193,6 +208,7 @@ private:
         summary_.printTable(out_, settings_.sprt);
         if (!settings_.outDir.empty())
             out_ << (settings_.pictures ? "Records and pictures in " : "Records in ") << settings_.outDir << std::endl;
+        if (!settings_.htmlFile.empty()) out_ << "Replay page " << settings_.htmlFile << std::endl;
         return EXIT_MATCH_FINISHED;
     }
 
@@ -226,8 +242,10 @@ private:
         summary_.addGame(pair, pointsForA(record, aSide), normal ? "" : terminationName(record.termination),
                          !normal && record.failedSide == aSide, record.firstHammerSide == aSide);
         for (const ShotRecord& shot : record.shots) summary_.noteReplyTime(shot.side == aSide, shot.thinkMs);
-        if (records_ && !records_->append(gameRecordJson(record, place)))
+        const std::string recordLine = gameRecordJson(record, place);
+        if (records_ && !records_->append(recordLine))
             err_ << "pebblon-referee: could not write the record of game " << game + 1 << "\n";
+        addToReplayPage(recordLine);
         if (settings_.pictures && !settings_.outDir.empty())
             for (const EndRecord& end : record.ends) {
                 std::ofstream picture(fs::path(settings_.outDir) / "pictures" /
@@ -266,6 +284,7 @@ private:
     std::optional<RecordFile> records_;
     CrashStreaks crashStreaks_;
     int playedHere_ = 0;
+    std::vector<nlohmann::json> replayed_;  // the games so far, as the replay page shows them
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ struct MatchSettings {
     std::string outDir;         // empty: no records, pictures or stderr files
     ExistingRecords existingRecords = ExistingRecords::Refuse;
     bool pictures = false;
+    std::string htmlFile;       // non-empty: a replay page of the games so far, rewritten after every game
     std::optional<SprtSettings> sprt;
     int reportEvery = 0;        // when positive, an interim summary after every this many games
     int maxConsecutiveCrashes = 3;  // a side that crashes or cannot start this often in a row stops the match

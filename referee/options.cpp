@@ -23,8 +23,8 @@ const char* const EXIT_STATUSES =
     "     check passed every step\n"
     "  1  a player could not start, did not answer ISREADY before the first game, or\n"
     "     crashed or could not start in --max-crashes games in a row; summarize met\n"
-    "     malformed lines; check failed a step\n"
-    "  2  a bad command line, or records that cannot be written or resumed\n";
+    "     malformed lines; check failed a step; replay could not write its page\n"
+    "  2  a bad command line, or records that cannot be written, resumed or replayed\n";
 
 bool parseShard(const std::string& text, int* index, int* count) {
     const size_t slash = text.find('/');
@@ -139,6 +139,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     app.add_flag("--resume", resume, "continue the match in OUT: same seed, the pairs already complete are kept");
     app.add_flag("--overwrite", overwrite, "replace the records in OUT");
     app.add_flag("--pictures", s.pictures, "an SVG picture of every end (needs --out)");
+    app.add_option("--html", s.htmlFile, "a replay page of the games so far, rewritten after every game");
+    bool noPaths = false;
+    app.add_flag("--no-paths", noPaths, "leave the stones' paths out of the records (replays show positions only)");
     std::string startFile;
     app.add_option("--start", startFile, "start pair p from position p of FILE (cycling), see referee/positions/");
     std::string shard;
@@ -175,6 +178,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->capture_default_str();
     check->footer(EXIT_STATUSES);
 
+    CLI::App* replay = app.add_subcommand("replay", "a self-contained HTML page that replays recorded games");
+    replay->add_option("records", line.replay.files, "game records, one JSON line per game (- for standard input)")
+        ->required();
+    replay->add_option("-o,--output", line.replay.page, "the page to write")->required();
+    replay->footer(EXIT_STATUSES);
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -191,7 +200,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     } else if (check->parsed()) {
         line.check.marginMs = s.game.timeMarginMs;
         line.action = Action::Check;
+    } else if (replay->parsed()) {
+        line.action = Action::Replay;
     } else {
+        s.game.recordPaths = !noPaths;
         if (timeAOption->count()) s.timeMsA = timeA;
         if (timeBOption->count()) s.timeMsB = timeB;
         if (seedOption->count()) s.seed = seed;

@@ -1,4 +1,5 @@
-// The referee's command line: a match (the default), `summarize` or `check`.
+// The referee's command line: a match (the default), `summarize`, `check` or
+// `replay`.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,12 @@ struct SummarizeSettings {
     std::optional<SprtSettings> sprt;
 };
 
-enum class Action { Match, Summarize, Check, Exit };
+struct ReplaySettings {
+    std::vector<std::string> files;  // "-" for standard input
+    std::string page;                // the HTML file to write
+};
+
+enum class Action { Match, Summarize, Check, Replay, Exit };
 
 struct CommandLine {
     Action action = Action::Exit;
@@ -24,6 +30,7 @@ struct CommandLine {
     MatchSettings match;
     SummarizeSettings summarize;
     CheckSettings check;
+    ReplaySettings replay;
 };
 
 // Parses everything after the program name. Help, the version and errors are

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "referee/stone_paths_json.h"
 #include "referee/version.h"
 
 namespace Pebblon::Referee {
@@ -84,7 +85,7 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     for (const EndRecord& e : r.ends)
         ends.push_back({{"end", e.end}, {"first_side", e.firstSide}, {"score", e.score}, {"stones", stonesJson(e.stones)}});
     Json& shots = out["shots"] = Json::array();
-    for (const ShotRecord& s : r.shots)
+    for (const ShotRecord& s : r.shots) {
         shots.push_back({{"end", s.end},
                          {"shot", s.shot},
                          {"side", s.side},
@@ -96,6 +97,8 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
                          {"think_ms", s.thinkMs},
                          {"time_left_ms", Json::array({s.timeLeftMs[0], s.timeLeftMs[1]})},
                          {"after", stonesJson(s.after)}});
+        if (s.paths) shots.back()["paths"] = shotPathsJson(*s.paths);
+    }
     Json& messages = out["messages"] = Json::array();
     for (const MessageRecord& m : r.messages)
         messages.push_back({{"ms", m.atMs}, {m.fromPlayer ? "from" : "to", m.side}, {"text", m.text}});

@@ -16,9 +16,12 @@ std::array<bool, STONES_PER_END> protectedGuards(const EndStones& stones, int sh
     return guarded;
 }
 
-ShotOutcome playShot(const EndStones& before, int shotIndex, const Shot& thrown) {
+ShotOutcome playShot(const EndStones& before, int shotIndex, const Shot& thrown, ShotPaths* paths) {
     ShotOutcome outcome;
-    const ThrowResult result = simulateThrow(before, shotIndex, thrown, protectedGuards(before, shotIndex));
+    StonePathRecorder recorder;
+    const ThrowResult result =
+        simulateThrow(before, shotIndex, thrown, protectedGuards(before, shotIndex), paths ? &recorder : nullptr);
+    if (paths) *paths = recorder.finish();
     outcome.steps = result.steps;
     outcome.deliveredTouched = result.deliveredTouched;
     if (result.protectedRemoved) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "referee/sheet_geometry.h"
+#include "referee/stone_paths.h"
 
 namespace Pebblon::Referee {
 
@@ -22,8 +23,9 @@ struct ShotOutcome {
 // the first shots of an end.
 std::array<bool, STONES_PER_END> protectedGuards(const EndStones& stones, int shotIndex);
 
-// Plays shot `shotIndex` (0..15) of the end with the velocity actually thrown.
-ShotOutcome playShot(const EndStones& before, int shotIndex, const Shot& thrown);
+// Plays shot `shotIndex` (0..15) of the end with the velocity actually thrown;
+// `paths`, when given, receives the paths of the stones that moved.
+ShotOutcome playShot(const EndStones& before, int shotIndex, const Shot& thrown, ShotPaths* paths = nullptr);
 
 // Signed score of a finished end: positive for the side throwing first in
 // this end (even slots), negative for the side with the hammer.

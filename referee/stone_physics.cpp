@@ -43,7 +43,7 @@ bool touchesAnything(b2Body* body) {
 }  // namespace
 
 ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
-                          const std::array<bool, STONES_PER_END>& protectedSlots) {
+                          const std::array<bool, STONES_PER_END>& protectedSlots, StonePathRecorder* recorder) {
     ThrowResult result;
     result.stones = before;
     b2World world(b2Vec2(0.0f, 0.0f));
@@ -56,6 +56,9 @@ ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
     delivered->SetLinearVelocity(b2Vec2(static_cast<float>(shot.vx), static_cast<float>(shot.vy)));
     delivered->SetAngularVelocity(static_cast<float>(deliveredSpin(shot.spin)));
     result.stones[slot] = {{TEE_X, RELEASE_Y}, true};
+    if (recorder)
+        for (int k = 0; k < STONES_PER_END; ++k)
+            if (bodies[k]) recorder->step(0, k, {bodies[k]->GetPosition().x, bodies[k]->GetPosition().y});
 
     bool anyMoving = true;
     while (anyMoving && result.steps < MAX_STEPS) {
@@ -70,6 +73,7 @@ ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
             const b2Vec2 p = body->GetPosition();
             const Point at{p.x, p.y};
             if (beyondBackOrSide(at)) {
+                if (recorder) recorder->left(result.steps, k, at);
                 if (protectedSlots[k]) {
                     result.protectedRemoved = true;
                     return result;
@@ -79,6 +83,7 @@ ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
                 result.stones[k].inPlay = false;
                 continue;
             }
+            if (recorder) recorder->step(result.steps, k, at);
             const b2Vec2 lv = body->GetLinearVelocity();
             if (lv.x == 0.0f && lv.y == 0.0f) continue;
             Velocity v{lv.x, lv.y, body->GetAngularVelocity()};
@@ -91,6 +96,7 @@ ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
         if (!bodies[k]) continue;
         const b2Vec2 p = bodies[k]->GetPosition();
         result.stones[k].at = {p.x, p.y};
+        if (recorder) recorder->rest(result.steps, k, result.stones[k].at);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "referee/sheet_geometry.h"
+#include "referee/stone_paths.h"
 
 namespace Pebblon::Referee {
 
@@ -17,8 +18,10 @@ struct ThrowResult {
 
 // Delivers stone `slot` from the release point with `shot` (velocity after
 // noise) among the stones in play. Stones marked in `protectedSlots` must not
-// leave play: if one does, the simulation stops and reports it.
+// leave play: if one does, the simulation stops and reports it. A recorder,
+// when given, sees every stone in play at every step.
 ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
-                          const std::array<bool, STONES_PER_END>& protectedSlots);
+                          const std::array<bool, STONES_PER_END>& protectedSlots,
+                          StonePathRecorder* recorder = nullptr);
 
 }  // namespace Pebblon::Referee

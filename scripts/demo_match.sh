@@ -2,7 +2,8 @@
 # A short demo match of the player against the referee's built-in greedy
 # baseline: one pair of two-end games (sides swapped), 30 s of thinking time
 # a side and game. Prints progress and the final table, and writes the game
-# records, the players' diagnostics and a picture of every end to a folder.
+# records, the players' diagnostics, a picture of every end and a replay page
+# to a folder; the last line is the replay page's path.
 #
 #   scripts/demo_match.sh [OUTDIR] [extra pebblon-referee options...]
 #
@@ -30,8 +31,10 @@ echo "Records, player diagnostics and pictures go to $out"
     --player-a "$player" --name-a pebblon \
     --player-b builtin:greedy --name-b greedy \
     --pairs 1 --ends 2 --time-ms 30000 \
-    --out "$out" --pictures "$@"
+    --out "$out" --pictures --html "$out/match.html" "$@"
 echo
 echo "Game records:  $out/games.jsonl  (rebuild the table: $referee summarize $out/games.jsonl)"
 echo "Pictures:      $out/pictures/"
 echo "Diagnostics:   $out/stderr/"
+echo "Replay page (open it in a browser; arrow keys step through the shots):"
+echo "$out/match.html"

@@ -23,7 +23,8 @@ TEST(RefereeOptions, ReadsAMatch) {
     std::string error;
     ASSERT_TRUE(parseMatch({"--player-a", "./pebblon -g 1000", "--player-b", "builtin:greedy", "--games", "5",
                                    "--ends", "2", "--time-ms", "30000", "--seed", "99", "--shard", "2/3", "--out",
-                                   "dir", "--pictures", "--sprt", "0", "5", "0.05", "0.1", "--noise-along", "0"},
+                                   "dir", "--pictures", "--sprt", "0", "5", "0.05", "0.1", "--noise-along", "0", "--html",
+                                   "match.html", "--no-paths"},
                                   &s, &error))
         << error;
     EXPECT_EQ(s.specA, "./pebblon -g 1000");
@@ -36,6 +37,8 @@ TEST(RefereeOptions, ReadsAMatch) {
     EXPECT_EQ(s.shardIndex, 2);
     EXPECT_EQ(s.shardCount, 3);
     EXPECT_TRUE(s.pictures);
+    EXPECT_EQ(s.htmlFile, "match.html");
+    EXPECT_FALSE(s.game.recordPaths);
     ASSERT_TRUE(s.sprt.has_value());
     EXPECT_EQ(s.sprt->beta, 0.1);
     EXPECT_EQ(s.game.noise.alongSigma, 0.0);
