@@ -11,6 +11,9 @@
 namespace Pebblon::FastSimulator {
 
 using Brumo::FLAG_PROTECTED;
+using Brumo::MOVE_COLLIDED;
+using Brumo::MOVE_UNCHANGED;
+using Brumo::STONES_PER_COLOUR;
 using Brumo::ThinkBoard;
 
 namespace {
@@ -221,7 +224,7 @@ void writeBack(const FSBoard& fs, ThinkBoard* board) {
     board->count[0] = board->count[1] = 0;
     for (uint32_t ss = fs.stillSet; ss; ss &= ss - 1) {
         const FSStone& s = fs.rec[lowest(ss)];
-        board->pushStone(s.flagWord & 1, s.x, s.y);
+        board->pushStone(s.flagWord & Brumo::FLAG_COLOUR, s.x, s.y);
     }
 }
 
@@ -253,17 +256,17 @@ int resolveCascade(FSBoard* fs, ThinkBoard* board) {
         if (event == Event::Collision) noteMovingEnergy(*fs);
         switch (event) {
             case Event::Void:
-                return 0;
+                return MOVE_UNCHANGED;
             case Event::Settled:
                 writeBack(*fs, board);
-                return 2;
+                return MOVE_COLLIDED;
             case Event::Collision:
             case Event::Advanced:
                 break;
         }
     }
     ++handOverCount;
-    return simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(fs, board, FRICTION) ? 2 : 0;
+    return simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(fs, board, FRICTION) ? MOVE_COLLIDED : MOVE_UNCHANGED;
 }
 
 uint64_t rigidBodyHandOvers() { return handOverCount; }
@@ -279,9 +282,9 @@ void setContactRule(ContactRule rule) { contactRuleOfThread = rule; }
 
 template <int N, class Board, class Stone>
 int loopHitZone1_N(Board* board, const Stone& stone) {
-    const int colour = 1 - (board->shotsLeft % 2);
+    const int colour = board->mover();
     // A colour already holding eight stones has no slot for another one.
-    if (board->count[colour] >= 8) return 0;
+    if (board->count[colour] >= STONES_PER_COLOUR) return MOVE_UNCHANGED;
     const double speed = std::min(std::hypot(stone.vx, stone.vy), FV_MAX);
     Approach a{stone.x, stone.y, std::atan2(stone.vx, stone.vy), 0.0, speed, 0.0, stone.w,
                pathFor(speed, stone.w)};

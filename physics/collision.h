@@ -7,6 +7,7 @@
 
 #include "physics/sheet.h"
 #include "physics/think_board.h"
+#include "physics/working_set.h"
 
 namespace Pebblon::FastSimulator {
 
@@ -35,25 +36,6 @@ struct FMoment {
 };
 static_assert(sizeof(FMoment) == 48);
 
-// One stone of the multi-stone working set.
-struct FSStone {
-    double x, y, direction, time, speed, w;
-    uint32_t nearStill;   // resting records this moving stone may still reach
-    uint32_t nearMoving;  // moving records this moving stone may still meet
-    double range;         // straight-line range left
-    double stopTime;      // time until it stops
-    int flagWord;         // board flag word: bit 0 colour, bit 3 protected
-};
-static_assert(sizeof(FSStone) == 80);
-
-struct FSBoard {
-    FSStone rec[16];
-    uint32_t movingSet;
-    int movingCount;
-    uint32_t stillSet;
-    int stillCount;
-};
-static_assert(sizeof(FSBoard) == 1296);
 
 // `a` (moving) strikes `b` (at rest; only its position is read). The normal
 // component of a's velocity passes wholly to b; a keeps what is left of its

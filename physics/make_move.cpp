@@ -19,12 +19,10 @@ namespace {
 constexpr double REACH_FROM_RELEASE = 36.25499950349331;  // m
 constexpr double RECEDING_TOLERANCE = 1e-05;              // m
 
-int throwColour(const ThinkBoard& b) { return 1 - (b.shotsLeft % 2); }
-
 // The thrown stone travels alone from the release point.
 int freePath(ThinkBoard* b, double theta, double speed, double w) {
     const PathEntry e = pathFor(speed, w);
-    return placeThrownStone(b, throwColour(*b), restingPoint(0.0, -RELEASE_DISTANCE, theta, e));
+    return placeThrownStone(b, b->mover(), restingPoint(0.0, -RELEASE_DISTANCE, theta, e));
 }
 
 // Exactly one stone on the sheet: step along the path chord by chord until
@@ -32,7 +30,7 @@ int freePath(ThinkBoard* b, double theta, double speed, double w) {
 int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double w) {
     const int qc = b->count[0] != 0 ? 0 : 1;
     const fPosXYRT<double> q = b->stones[qc][0];
-    const int colour = throwColour(*b);
+    const int colour = b->mover();
 
     Approach a{0.0, -RELEASE_DISTANCE, theta, 0.0, speed, range, w, pathFor(speed, w)};
     double gap = std::hypot(q.x - a.x, q.y - a.y) - STONE_DIAMETER;
@@ -56,13 +54,13 @@ int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double
     const fPosXY<double> struckRest = restingPointOf(struck);
     const fPosXY<double> thrownRest = restingPointOf(thrown);
     const bool struckInPlay = inPlayArea(struckRest.x, struckRest.y);
-    if (!struckInPlay && (b->flags[qc][0] & FLAG_PROTECTED)) return 0;
+    if (!struckInPlay && (b->flags[qc][0] & FLAG_PROTECTED)) return MOVE_UNCHANGED;
 
     b->inHouse[0] = b->inHouse[1] = 0;
     b->count[0] = b->count[1] = 0;
     if (struckInPlay) b->pushStone(qc, struckRest.x, struckRest.y);
     if (inPlayArea(thrownRest.x, thrownRest.y)) b->pushStone(colour, thrownRest.x, thrownRest.y);
-    return 2;
+    return MOVE_COLLIDED;
 }
 
 }  // namespace
@@ -75,9 +73,9 @@ int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {
     const double speed = std::hypot(shot.vx, shot.vy);
     // A velocity that is not a number cannot come to rest anywhere: the stone
     // is lost and nothing on the sheet moves.
-    if (!std::isfinite(speed)) return 0;
+    if (!std::isfinite(speed)) return MOVE_UNCHANGED;
     // A colour already holding eight stones has no slot for another one.
-    if (count[throwColour(*this)] >= 8) return 0;
+    if (count[mover()] >= STONES_PER_COLOUR) return MOVE_UNCHANGED;
     const double theta = std::atan2(shot.vx, shot.vy);
     const double w = shot.spin == 0 ? CURL_RATE : -CURL_RATE;
 

@@ -84,9 +84,9 @@ inline void advanceAlongChord(Approach& a, double chord) {
 // The thrown stone of colour `colour` comes to rest at p without having
 // touched a stone: lost (0) or inserted with its flag word moving along (1).
 inline int placeThrownStone(Brumo::ThinkBoard* board, int colour, fPosXY<double> p) {
-    if (!inPlayArea(p.x, p.y)) return 0;
+    if (!inPlayArea(p.x, p.y)) return Brumo::MOVE_UNCHANGED;
     board->lastSlot = board->insertStone(colour, p.x, p.y, colour);
-    return 1;
+    return Brumo::MOVE_RESTED;
 }
 
 }  // namespace Pebblon::FastSimulator

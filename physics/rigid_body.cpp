@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 
+#include "physics/collision.h"  // the kinetic-energy watch
+
 namespace Pebblon::FastSimulator {
 
 namespace {
@@ -188,7 +190,7 @@ bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
     for (int i = 0; i < set.total; ++i) {
         const b2Vec2 p = set.body[i]->GetPosition();
         if (inRigidPlayArea(p))
-            board->pushStone(set.flag[i] & 1, static_cast<double>(p.x), static_cast<double>(p.y));
+            board->pushStone(set.flag[i] & Brumo::FLAG_COLOUR, static_cast<double>(p.x), static_cast<double>(p.y));
     }
     return true;  // the world destroys its bodies
 }

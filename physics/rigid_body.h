@@ -4,8 +4,8 @@
 // resolves the contacts until every stone rests.
 #pragma once
 
-#include "physics/collision.h"
 #include "physics/think_board.h"
+#include "physics/working_set.h"
 
 class b2Body;
 class b2World;
