@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "search/spin_lock.h"
+#include "search/uct.h"
 #include "strategy/killer.h"
 
 namespace Pebblon::Brumo {
@@ -193,11 +194,11 @@ double dive_try_child(Board& board, Record& record, int divisionBudget, ThreadTo
     return value;
 }
 
-template <int Mode, class Board, class Node>
+template <int NodeMode, class Board, class Node>
 KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBudget, ThreadTools* tools) {
-    if constexpr (Mode == 0) {
+    if constexpr (NodeMode == NODE_MAY_REFINE) {
         if (RecursiveNode* fine = finerNode(board, node)) {
-            const KillerResult r = dive_try_node<0>(board, *fine, treeLevels, shotBudget, tools);
+            const KillerResult r = dive_try_node<NODE_MAY_REFINE>(board, *fine, treeLevels, shotBudget, tools);
             // The coarser list was built for a nearby position and may differ:
             // the played candidate is recognised by its full code.
             const int index = candidateWithCode(node, r.code);
@@ -209,9 +210,9 @@ KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBud
 }
 
 template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, ThreadTools*);
-template KillerResult dive_try_node<0, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
+template KillerResult dive_try_node<NODE_MAY_REFINE, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
                                                                   ThreadTools*);
-template KillerResult dive_try_node<1, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
+template KillerResult dive_try_node<NODE_RESERVED, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
                                                                   ThreadTools*);
 
 }  // namespace Pebblon::Brumo

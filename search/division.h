@@ -14,7 +14,7 @@
 #include "physics/think_board.h"
 #include "search/random.h"
 #include "search/transposition.h"
-#include "search/uct.h"
+#include "search/node_result.h"
 
 namespace Pebblon::Brumo {
 
@@ -23,15 +23,14 @@ namespace Pebblon::Brumo {
 template <class Board = ThinkBoard, class Record = MoveRecord>
 double dive_try_child(Board& board, Record& record, int divisionBudget, ThreadTools* tools);
 
-// One playout step at a node: Mode 0 may first hand the playout to a finer
-// node (refinement), Mode 1 (the reserved empty-sheet nodes) never does.
-template <int Mode, class Board = ThinkBoard, class Node = RecursiveNode>
+// One playout step at a node; NodeMode is NODE_MAY_REFINE or NODE_RESERVED.
+template <int NodeMode, class Board = ThinkBoard, class Node = RecursiveNode>
 KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBudget, ThreadTools* tools);
 
 extern template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, ThreadTools*);
-extern template KillerResult dive_try_node<0, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
+extern template KillerResult dive_try_node<NODE_MAY_REFINE, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
                                                                          ThreadTools*);
-extern template KillerResult dive_try_node<1, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
+extern template KillerResult dive_try_node<NODE_RESERVED, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
                                                                          ThreadTools*);
 
 // The division record of quarter `k` of `parent`, created in mvTT when the

@@ -226,9 +226,9 @@ double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, T
             KillerResult r;
             bool haveNode = true;
             if (board.count[0] + board.count[1] == 0) {
-                r = dive_try_node<1>(board, bdTT.entries[shotsLeft], treeLevels - 1, NODE_SHOT_BUDGET, tools);
+                r = dive_try_node<NODE_RESERVED>(board, bdTT.entries[shotsLeft], treeLevels - 1, NODE_SHOT_BUDGET, tools);
             } else if (RecursiveNode* node = nodeForPosition(board)) {
-                r = dive_try_node<0>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, tools);
+                r = dive_try_node<NODE_MAY_REFINE>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, tools);
             } else {
                 haveNode = false;
             }

@@ -18,13 +18,6 @@
 
 namespace Pebblon::Brumo {
 
-// What one node step returns: the candidate code played there and its value
-// for the colour to move at that node.
-struct KillerResult {
-    int32_t code;
-    double value;
-};
-
 // Tree levels and shot budget of a playout from the root's shot space, and
 // the shot budget of one handed on from a position node. The budget only
 // bounds a board handed in corrupt: an end has 16 shots.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "search/division.h"
+#include "search/uct.h"
 #include "strategy/killer.h"
 #include "test_uct_setup.h"
 
@@ -48,7 +49,7 @@ protected:
 
     KillerResult step(RecursiveNode& n) {
         ThinkBoard b = board_;
-        return dive_try_node<0>(b, n, 0, 1023, tools());
+        return dive_try_node<NODE_MAY_REFINE>(b, n, 0, NODE_SHOT_BUDGET, tools());
     }
 };
 
@@ -126,7 +127,7 @@ TEST_F(DivisionTest, NodeWithoutCandidatesPlaysAPassAndRecordsNothing) {
     RecursiveNode n{};
     n.parent = NO_PARENT;
     ThinkBoard b = board_;
-    const KillerResult r = dive_try_node<1>(b, n, 0, 1023, tools());
+    const KillerResult r = dive_try_node<NODE_RESERVED>(b, n, 0, NODE_SHOT_BUDGET, tools());
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(std::isfinite(r.value));
     EXPECT_EQ(n.visitTotal, 0.0);
