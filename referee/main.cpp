@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!args.empty() && args[0] == "summarize") return summarize({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "replay")
-        return runReplayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "replay") return runReplayCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     MatchSettings settings;
     bool seedGiven = false;
     std::string error;
