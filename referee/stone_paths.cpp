@@ -1,5 +1,6 @@
 #include "referee/stone_paths.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -33,7 +34,8 @@ void StonePathRecorder::add(Track& track, int sample, Point at) {
     const int next = track.firstSample + static_cast<int>(track.points.size());
     assert(sample >= next - 1 && "samples of a stone arrive in order");
     if (sample == next - 1) {
-        track.points.back() = toMillimetres(at);  // the same moment seen twice: keep the later word
+        // The same sample twice (a stone that rests or leaves on the grid): the later call is the final word.
+        track.points.back() = toMillimetres(at);
         return;
     }
     // A stone is sampled at every grid step while it is in play, so there is no gap to fill.
