@@ -42,6 +42,7 @@ namespace {
 // cores, so the claimer may be descheduled: pause, then yield.
 uint64_t loadPublishedKey(const std::atomic<uint64_t>& key) {
     uint64_t k = key.load(std::memory_order_acquire);
+    if (k == KEY_BEING_INITIALISED) countSearchEvent(SearchEvent::KeyWait);
     for (int spins = 0; k == KEY_BEING_INITIALISED; ++spins) {
         if (spins < 64)
             cpuRelax();
@@ -65,6 +66,7 @@ auto lookupOrClaim(Table& table, uint64_t key, uint32_t bucket, uint32_t firstUs
         if (k == 0) {
             // Reserve a place under the limit first, so the count never
             // exceeds it even while several workers claim at once.
+            noteSharedWrite(&table.usedCount);
             if (table.usedCount.fetch_add(1, std::memory_order_relaxed) > claimLimit) {
                 table.usedCount.fetch_sub(1, std::memory_order_relaxed);
                 return {nullptr, LookupStatus::None};
@@ -72,11 +74,13 @@ auto lookupOrClaim(Table& table, uint64_t key, uint32_t bucket, uint32_t firstUs
             uint64_t expected = 0;
             if (entry.key.compare_exchange_strong(expected, KEY_BEING_INITIALISED, std::memory_order_acq_rel,
                                                   std::memory_order_acquire)) {
+                countSearchEvent(SearchEvent::Claim);
                 const uint32_t n = table.claimedCount.fetch_add(1, std::memory_order_relaxed);
                 table.claimed[n] = i;
                 return {&entry, LookupStatus::Claimed};
             }
             // Lost the race: the entry belongs to the winner's key.
+            countSearchEvent(SearchEvent::ClaimLost);
             table.usedCount.fetch_sub(1, std::memory_order_relaxed);
             k = loadPublishedKey(entry.key);
         }
