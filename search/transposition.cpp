@@ -15,15 +15,25 @@
 namespace Pebblon::Brumo {
 
 // One anonymous mapping per table, made at start-up and never moved: the
-// kernel hands out zero pages and commits only those a search touches. Not
+// kernel hands out zeroed pages and commits only those a search touches. Not
 // static arrays: the compiler would construct a million nodes at start-up
 // (too many to evaluate as a constant), writing every page, and a leak check
 // at exit scans every page of a global. Zero bytes are the initial value of
 // every field, atomics included.
+//
+// Shared, not private: a lookup reads an entry's key before it claims the
+// entry, and in a private mapping that first read maps the kernel's shared
+// zero page, so the claim's write replaces a live translation and the kernel
+// interrupts every other core running a worker to flush it from its TLB:
+// one interrupt per newly written page, about 57,000 in a two-worker bench
+// run (fewer than 100 with this mapping), and the profile of two workers
+// showed the interrupt's sending and handling among its top entries. A shared
+// mapping gets a writable zeroed page at the first touch, read or write, so
+// nothing has to be flushed.
 namespace {
 template <class Table>
 Table& reserveZeroed() {
-    void* p = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) {
         std::fputs("cannot reserve the transposition tables\n", stderr);
         std::abort();
