@@ -35,6 +35,7 @@ void detail::noteLineWrite(const void*) {}
 #endif
 
 void flushSearchCounts() {
+    if (!SEARCH_COUNTERS_ENABLED) return;
     for (int i = 0; i < SEARCH_EVENT_KINDS; ++i) {
         totals[i].fetch_add(detail::threadSearchCounts.n[i], std::memory_order_relaxed);
         detail::threadSearchCounts.n[i] = 0;
