@@ -6,6 +6,17 @@
 //                                     of the chosen shots
 //   pebblon-bench threads K ms M      K workers thinking M ms per position;
 //                                     prints the playout rate
+//   pebblon-bench threads K playouts N
+//                                     K workers, N playouts per position: the
+//                                     same work for any K, to compare cost
+//   pebblon-bench scaling [threads K ms M]
+//                                     one worker, then K (default 8), then two
+//                                     one-worker processes side by side, M ms
+//                                     (default 1000) per position; prints the
+//                                     rates and their ratios
+//
+// Built with -DPEBBLON_SEARCH_COUNTERS=ON, the totals are followed by counts
+// of lock waits, claims and shared cache-line handovers per 1000 playouts.
 //
 // The signature changes exactly when the search's behaviour changes: every
 // generator is reseeded before each position and one worker runs a fixed
@@ -16,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -27,7 +39,9 @@
 #include "search/move_xy.h"
 #include "search/player.h"
 #include "search/random.h"
+#include "search/search_counters.h"
 #include "search/transposition.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -37,6 +51,7 @@ constexpr uint32_t BENCH_CLOCK_SEED = 20260101;  // stands in for the start-up t
 constexpr uint64_t NOISE_SEED_BASE = 7919;       // worker k's engine starts at base + k
 constexpr uint32_t DEFAULT_PLAYOUTS = 4000;
 constexpr uint64_t NO_TIME_LIMIT_MS = 24ull * 3600 * 1000;  // the playout limit ends the search
+constexpr uint64_t DEFAULT_SCALING_MS = 1000;
 
 struct Stone {
     int slot;  // even: the side throwing first in this end
@@ -175,6 +190,8 @@ struct Totals {
     double seconds = 0;
     double cpuSeconds = 0;
 
+    double rate() const { return seconds > 0 ? playouts / seconds : 0.0; }
+
     void add(const Outcome& o) {
         if (o.status != 0) return;  // played at once: no search to time
         playouts += o.playouts;
@@ -186,18 +203,29 @@ struct Totals {
         std::printf("total %llu playouts in %.1f ms: %.0f playouts/s, %.0f playouts per cpu-s\n",
                     static_cast<unsigned long long>(playouts), seconds * 1e3, seconds > 0 ? playouts / seconds : 0.0,
                     cpuSeconds > 0 ? playouts / cpuSeconds : 0.0);
+        printSearchCounts();
+    }
+
+    // Only a build with search counters has them: per 1000 playouts.
+    void printSearchCounts() const {
+        if (!SEARCH_COUNTERS_ENABLED || playouts == 0) return;
+        const SearchCounts c = takeSearchCounts();
+        std::printf("per 1000 playouts:");
+        for (int i = 0; i < SEARCH_EVENT_KINDS; ++i)
+            std::printf(" %s %.1f", searchEventName(static_cast<SearchEvent>(i)), c.n[i] * 1000.0 / playouts);
+        std::printf("\n");
     }
 };
 
-int runFixedPlayouts(uint32_t playouts) {
+int runFixedPlayouts(int workers, uint32_t playouts) {
     Brumo::SearchSettings settings;
-    settings.workers = 1;
+    settings.workers = workers;
     settings.playoutLimit = playouts;
     settings.fixedBudgetMs = NO_TIME_LIMIT_MS;
     settings.workerPrologue = seedNoiseForWorker;
     Brumo::MonteCarloPlayer<ClientField> player(alternatingPlanBit, settings);
 
-    std::printf("one worker, %u playouts per searched position\n", playouts);
+    std::printf("%d workers, %u playouts per searched position\n", workers, playouts);
     uint64_t signature = 0xcbf29ce484222325ULL;
     Totals totals;
     for (const Position& p : POSITIONS) {
@@ -207,30 +235,60 @@ int runFixedPlayouts(uint32_t playouts) {
         totals.add(o);
     }
     totals.print();
-    std::printf("signature %016llx\n", static_cast<unsigned long long>(signature));
+    // Several workers interleave differently on every run: no signature.
+    if (workers == 1) std::printf("signature %016llx\n", static_cast<unsigned long long>(signature));
     return 0;
 }
 
-int runTimed(int workers, uint64_t ms) {
+Totals searchTimed(int workers, uint64_t ms, bool printEach) {
     Brumo::SearchSettings settings;
     settings.workers = workers;
     settings.fixedBudgetMs = ms;
     settings.workerPrologue = seedNoiseForWorker;
     Brumo::MonteCarloPlayer<ClientField> player(alternatingPlanBit, settings);
 
-    std::printf("%d workers, %llu ms per searched position\n", workers, static_cast<unsigned long long>(ms));
     Totals totals;
     for (const Position& p : POSITIONS) {
         const Outcome o = decide(player, p);
-        printDecision(p, o);
+        if (printEach) printDecision(p, o);
         totals.add(o);
     }
-    totals.print();
+    return totals;
+}
+
+int runTimed(int workers, uint64_t ms) {
+    std::printf("%d workers, %llu ms per searched position\n", workers, static_cast<unsigned long long>(ms));
+    searchTimed(workers, ms, true).print();
+    return 0;
+}
+
+// One worker, then `workers` workers, on the same positions, then two
+// one-worker processes side by side: how far the workers are from what the
+// machine gives two searches that share nothing.
+int runScaling(int workers, uint64_t ms) {
+    std::printf("scaling: %llu ms per searched position\n", static_cast<unsigned long long>(ms));
+    const double one = searchTimed(1, ms, false).rate();
+    std::printf("threads 1                        %9.0f playouts/s\n", one);
+    const double many = searchTimed(workers, ms, false).rate();
+    std::printf("threads %d                        %9.0f playouts/s   %.2fx threads 1\n", workers, many,
+                many / one);
+    std::fflush(stdout);
+    const std::vector<double> pair = Bench::sideBySideRates(2, {"threads", "1", "ms", std::to_string(ms)});
+    if (pair.size() != 2) {
+        std::fprintf(stderr, "pebblon-bench: the side-by-side processes gave no rate\n");
+        return 1;
+    }
+    const double limit = pair[0] + pair[1];
+    std::printf("two threads-1 processes at once  %9.0f playouts/s   %.2fx threads 1 (%.0f + %.0f)\n", limit,
+                limit / one, pair[0], pair[1]);
+    std::printf("threads %d reach %.0f %% of the two-process limit\n", workers, 100.0 * many / limit);
     return 0;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: pebblon-bench [playouts N] | threads K ms M\n");
+    std::fprintf(stderr,
+                 "usage: pebblon-bench [playouts N] | threads K ms M | threads K playouts N | scaling [threads K ms "
+                 "M]\n");
     return 2;
 }
 
@@ -247,11 +305,11 @@ int main(int argc, char** argv) {
     Pebblon::prepareProcess();
     Pebblon::buildStartupTables(BENCH_CLOCK_SEED);
 
-    if (argc == 1) return runFixedPlayouts(DEFAULT_PLAYOUTS);
+    if (argc == 1) return runFixedPlayouts(1, DEFAULT_PLAYOUTS);
     if (argc == 3 && std::strcmp(argv[1], "playouts") == 0) {
         const unsigned long long n = countArgument(argv[2]);
         if (n == 0 || n > UINT32_MAX) return usage();
-        return runFixedPlayouts(static_cast<uint32_t>(n));
+        return runFixedPlayouts(1, static_cast<uint32_t>(n));
     }
     if (argc == 5 && std::strcmp(argv[1], "threads") == 0 && std::strcmp(argv[3], "ms") == 0) {
         const unsigned long long workers = countArgument(argv[2]);
@@ -259,6 +317,23 @@ int main(int argc, char** argv) {
         if (workers == 0 || workers > static_cast<unsigned long long>(Pebblon::WORKER_COUNT) || ms == 0)
             return usage();
         return runTimed(static_cast<int>(workers), ms);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "scaling") == 0) return runScaling(Pebblon::WORKER_COUNT, DEFAULT_SCALING_MS);
+    if (argc == 6 && std::strcmp(argv[1], "scaling") == 0 && std::strcmp(argv[2], "threads") == 0 &&
+        std::strcmp(argv[4], "ms") == 0) {
+        const unsigned long long workers = countArgument(argv[3]);
+        const unsigned long long ms = countArgument(argv[5]);
+        if (workers == 0 || workers > static_cast<unsigned long long>(Pebblon::WORKER_COUNT) || ms == 0)
+            return usage();
+        return runScaling(static_cast<int>(workers), ms);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "threads") == 0 && std::strcmp(argv[3], "playouts") == 0) {
+        const unsigned long long workers = countArgument(argv[2]);
+        const unsigned long long n = countArgument(argv[4]);
+        if (workers == 0 || workers > static_cast<unsigned long long>(Pebblon::WORKER_COUNT) || n == 0 ||
+            n > UINT32_MAX)
+            return usage();
+        return runFixedPlayouts(static_cast<int>(workers), static_cast<uint32_t>(n));
     }
     return usage();
 }

@@ -76,6 +76,7 @@ int RecursiveDivChild<MoveXY, 4>::selectSubCell(DSFMT* rng) const {
 void RecursiveDivChild<MoveXY, 4>::recordResult(int index, double value) {
     spinLock(lock);
     SubCellStats& s = slot[index];
+    noteSharedWrite(&s);
     // Each step is stored in single precision before the next one reads it.
     float visits = static_cast<float>(static_cast<double>(s.visits.load(RELAXED)) * SLOT_DECAY);
     float valueSum = static_cast<float>(static_cast<double>(s.valueSum.load(RELAXED)) * SLOT_DECAY);

@@ -19,8 +19,11 @@ namespace Pebblon::Brumo {
 template <class M, int N>
 struct RecursiveDivChild;
 
+// Aligned to cache lines: neighbouring root cells and table records are
+// updated by different workers, and an update must not steal a line holding
+// part of the neighbour.
 template <>
-struct RecursiveDivChild<MoveXY, 4> {
+struct alignas(CACHE_LINE_BYTES) RecursiveDivChild<MoveXY, 4> {
     static constexpr int SLOTS = 4;
 
     struct SubCellStats {

@@ -143,6 +143,7 @@ int seedSource(const RecursiveNode& coarse, int32_t code) {
 void recordAtNode(RecursiveNode& node, int index, double value) {
     spinLock(node.lock);
     KillerChild& c = node.children[index];
+    noteSharedWrite(&c);
     storeRelaxed(c.visits, static_cast<float>(c.visits + 1.0));
     storeRelaxed(c.valueSum, static_cast<float>(c.valueSum + value));
     storeRelaxed(c.squareSum, static_cast<float>(c.squareSum + value * value));

@@ -10,6 +10,7 @@
 #endif
 #include <dSFMT.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Pebblon {
@@ -21,10 +22,15 @@ inline constexpr int WORKER_COUNT = 8;
 using DSFMT = dsfmt_t;
 static_assert(alignof(DSFMT) >= 16, "include search/random.h before any other include of dSFMT.h");
 
-struct ThreadTools {
+inline constexpr size_t CACHE_LINE_BYTES = 64;
+
+// Whole cache lines: every draw writes the generator's index, and a worker
+// must not take a line from under its neighbour in thread_tools.
+struct alignas(CACHE_LINE_BYTES) ThreadTools {
     uint64_t xorshift[4];
     DSFMT dsfmt;
 };
+static_assert(sizeof(ThreadTools) == 128);
 
 extern ThreadTools thread_tools[WORKER_COUNT];
 extern ThreadTools client;  // master generator used only for seeding

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "search/division.h"
+#include "search/search_counters.h"
 #include "search/uct.h"
 
 namespace Pebblon::Brumo {
@@ -38,6 +39,7 @@ void iterate(RootNode<MoveXY>& root, const ThinkBoard& rootBoard, ThreadTools* t
         value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, tools);
     }
     cell.recordResult(k, value);
+    noteSharedWrite(&root.playouts);
     root.playouts.fetch_add(1, RELAXED);
 }
 
@@ -95,15 +97,17 @@ template <class Root>
 int mc_thread(int index, Root* root, const ThinkBoard* board) {
     const int64_t start = root->clock();
     ThreadTools* tools = &thread_tools[index];
+    setCountingWorker(index);
     while (root->stop.load(std::memory_order_seq_cst) == 0) {
         iterate(*root, *board, tools);
         const bool workDone = root->playoutLimit != 0 && root->playouts.load(RELAXED) >= root->playoutLimit;
         const int64_t elapsed = elapsedMs(start, root->clock());
         if (workDone || static_cast<uint64_t>(elapsed) > root->timeLimitMs) {
             root->stop.store(1, std::memory_order_seq_cst);
-            return 0;
+            break;
         }
     }
+    flushSearchCounts();
     return 0;
 }
 

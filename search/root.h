@@ -30,9 +30,13 @@ template <>
 struct RootNode<MoveXY> {
     MoveRecord cells[ROOT_CANDIDATE_CAPACITY];
     int32_t childCount = 0;
-    std::atomic<uint32_t> playouts{0};  // results recorded at the root
-    std::atomic<int32_t> stop{0};       // set once by the first worker whose time is up
-    uint64_t timeLimitMs = 0;           // thinking time of each worker
+    // Every playout adds to `playouts`, and every worker reads the fields
+    // around it after every playout: the counter has a cache line of its
+    // own, so the additions do not keep taking the line the others are read
+    // from.
+    alignas(CACHE_LINE_BYTES) std::atomic<uint32_t> playouts{0};  // results recorded at the root
+    alignas(CACHE_LINE_BYTES) std::atomic<int32_t> stop{0};       // set once by the first worker whose time is up
+    uint64_t timeLimitMs = 0;                                     // thinking time of each worker
     // A fixed amount of work instead of a time budget, for benches: workers
     // stop once this many playouts are recorded; 0 = no limit.
     uint32_t playoutLimit = 0;

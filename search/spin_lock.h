@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <thread>
 
+#include "search/search_counters.h"
+
 namespace Pebblon {
 
 inline constexpr int SPIN_LOCK_PAUSES_BEFORE_YIELD = 32;
@@ -22,16 +24,22 @@ inline void cpuRelax() {
 
 // 0 = free, 1 = held.
 inline void spinLock(std::atomic<int32_t>& lock) {
-    while (lock.exchange(1, std::memory_order_acquire) == 1) {
+    countSearchEvent(SearchEvent::LockTaken);
+    noteSharedWrite(&lock);
+    if (lock.exchange(1, std::memory_order_acquire) == 0) return;
+    countSearchEvent(SearchEvent::LockContended);
+    do {
         int spins = 0;
         while (lock.load(std::memory_order_relaxed) == 1) {
             if (++spins < SPIN_LOCK_PAUSES_BEFORE_YIELD) {
+                countSearchEvent(SearchEvent::LockPause);
                 cpuRelax();
             } else {
+                countSearchEvent(SearchEvent::LockYield);
                 std::this_thread::yield();
             }
         }
-    }
+    } while (lock.exchange(1, std::memory_order_acquire) == 1);
 }
 
 inline void spinUnlock(std::atomic<int32_t>& lock) { lock.store(0, std::memory_order_release); }

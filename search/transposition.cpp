@@ -15,15 +15,25 @@
 namespace Pebblon::Brumo {
 
 // One anonymous mapping per table, made at start-up and never moved: the
-// kernel hands out zero pages and commits only those a search touches. Not
+// kernel hands out zeroed pages and commits only those a search touches. Not
 // static arrays: the compiler would construct a million nodes at start-up
 // (too many to evaluate as a constant), writing every page, and a leak check
 // at exit scans every page of a global. Zero bytes are the initial value of
 // every field, atomics included.
+//
+// Shared, not private: a lookup reads an entry's key before it claims the
+// entry, and in a private mapping that first read maps the kernel's shared
+// zero page, so the claim's write replaces a live translation and the kernel
+// interrupts every other core running a worker to flush it from its TLB:
+// one interrupt per newly written page, about 57,000 in a two-worker bench
+// run (fewer than 100 with this mapping), and the profile of two workers
+// showed the interrupt's sending and handling among its top entries. A shared
+// mapping gets a writable zeroed page at the first touch, read or write, so
+// nothing has to be flushed.
 namespace {
 template <class Table>
 Table& reserveZeroed() {
-    void* p = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) {
         std::fputs("cannot reserve the transposition tables\n", stderr);
         std::abort();
@@ -42,6 +52,7 @@ namespace {
 // cores, so the claimer may be descheduled: pause, then yield.
 uint64_t loadPublishedKey(const std::atomic<uint64_t>& key) {
     uint64_t k = key.load(std::memory_order_acquire);
+    if (k == KEY_BEING_INITIALISED) countSearchEvent(SearchEvent::KeyWait);
     for (int spins = 0; k == KEY_BEING_INITIALISED; ++spins) {
         if (spins < 64)
             cpuRelax();
@@ -65,6 +76,7 @@ auto lookupOrClaim(Table& table, uint64_t key, uint32_t bucket, uint32_t firstUs
         if (k == 0) {
             // Reserve a place under the limit first, so the count never
             // exceeds it even while several workers claim at once.
+            noteSharedWrite(&table.usedCount);
             if (table.usedCount.fetch_add(1, std::memory_order_relaxed) > claimLimit) {
                 table.usedCount.fetch_sub(1, std::memory_order_relaxed);
                 return {nullptr, LookupStatus::None};
@@ -72,11 +84,13 @@ auto lookupOrClaim(Table& table, uint64_t key, uint32_t bucket, uint32_t firstUs
             uint64_t expected = 0;
             if (entry.key.compare_exchange_strong(expected, KEY_BEING_INITIALISED, std::memory_order_acq_rel,
                                                   std::memory_order_acquire)) {
+                countSearchEvent(SearchEvent::Claim);
                 const uint32_t n = table.claimedCount.fetch_add(1, std::memory_order_relaxed);
                 table.claimed[n] = i;
                 return {&entry, LookupStatus::Claimed};
             }
             // Lost the race: the entry belongs to the winner's key.
+            countSearchEvent(SearchEvent::ClaimLost);
             table.usedCount.fetch_sub(1, std::memory_order_relaxed);
             k = loadPublishedKey(entry.key);
         }
