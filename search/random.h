@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Pebblon {
+#include "search/workers.h"
 
-inline constexpr int WORKER_COUNT = 8;
+namespace Pebblon {
 
 // dSFMT-521 from the Debian library: 4 state words plus the recursion word,
 // and idx counting 64-bit output words (8 = all used).

@@ -49,12 +49,16 @@ namespace {
 
 // Waits for a claimer to publish the real key of an entry it is initialising.
 // Initialisation is a few microseconds of work, but eight workers share two
-// cores, so the claimer may be descheduled: pause, then yield.
+// cores, so the claimer may be descheduled: pause, then yield. An entry's
+// initialisation outlasts one statistics update, so the wait pauses longer
+// than a spin lock's before it yields.
+constexpr int KEY_WAIT_PAUSES_BEFORE_YIELD = 2 * SPIN_LOCK_PAUSES_BEFORE_YIELD;
+
 uint64_t loadPublishedKey(const std::atomic<uint64_t>& key) {
     uint64_t k = key.load(std::memory_order_acquire);
     if (k == KEY_BEING_INITIALISED) countSearchEvent(SearchEvent::KeyWait);
     for (int spins = 0; k == KEY_BEING_INITIALISED; ++spins) {
-        if (spins < 64)
+        if (spins < KEY_WAIT_PAUSES_BEFORE_YIELD)
             cpuRelax();
         else
             std::this_thread::yield();

@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-#include "search/random.h"
+#include "search/workers.h"
 
 namespace Pebblon::Brumo {
 
