@@ -32,13 +32,13 @@ using Brumo::ThinkBoard;
 constexpr int SHOTS_PER_KIND = 256;
 constexpr int THROWN_COLOUR = 1;  // shotsLeft 10; every other stone is colour 0
 constexpr float PLAIN_STEP_SECONDS = 0.001f;
-constexpr double PLAIN_KICK = FRICTION * 0.001;        // m/s lost per step
+constexpr double PLAIN_KICK = FRICTION * 0.001;  // m/s lost per step
 constexpr double PLAIN_SIDE_KICK = PLAIN_KICK * CURL_RATE;
 
 struct Scenario {
-    std::vector<ThinkBoard> boards;           // one start position per shot
-    std::vector<fMoveXY<double>> requested;   // the shot asked for
-    std::vector<fMoveXY<double>> noisy;       // the same shot with one noise draw
+    std::vector<ThinkBoard> boards;          // one start position per shot
+    std::vector<fMoveXY<double>> requested;  // the shot asked for
+    std::vector<fMoveXY<double>> noisy;      // the same shot with one noise draw
 };
 
 ThinkBoard emptyBoard() {
@@ -101,8 +101,7 @@ Scenario makeScenario(int stones) {
         const fMoveXY<double> shot = (stones == 0 || i % 4 == 0) ? drawShot(rng, spin) : hitShot(rng, b, spin);
         sc.boards.push_back(b);
         sc.requested.push_back(shot);
-        sc.noisy.push_back(FastSimulator::applyNoise(
-            shot, FastSimulator::drawNoise(FastSimulator::noiseEngine())));
+        sc.noisy.push_back(FastSimulator::applyNoise(shot, FastSimulator::drawNoise(FastSimulator::noiseEngine())));
     }
     return sc;
 }
@@ -130,8 +129,8 @@ void plainKick(b2Body* body, double k, double side) {
     const double w = body->GetAngularVelocity();
     const double s = w > 0 ? side : (w < 0 ? -side : 0.0);
     const double ux = v.x / speed, uy = v.y / speed;
-    body->SetLinearVelocity(b2Vec2(static_cast<float>(v.x - k * ux + s * uy),
-                                   static_cast<float>(v.y - k * uy - s * ux)));
+    body->SetLinearVelocity(
+        b2Vec2(static_cast<float>(v.x - k * ux + s * uy), static_cast<float>(v.y - k * uy - s * ux)));
 }
 
 // Plays the shot and returns whether the thrown stone rests in play (at *rest).
@@ -184,7 +183,7 @@ struct Agreement {
     double meanDistance = 0.0;  // m, over shots where both keep the stone
     double maxDistance = 0.0;
     int compared = 0;
-    int disagreements = 0;      // one keeps the thrown stone in play, the other not
+    int disagreements = 0;  // one keeps the thrown stone in play, the other not
 };
 
 Agreement compare(int stones) {
@@ -229,8 +228,7 @@ void BM_MakeMove(benchmark::State& state) {
         benchmark::DoNotOptimize(b);
         if (++i == SHOTS_PER_KIND) i = 0;
     }
-    state.counters["collided"] =
-        benchmark::Counter(static_cast<double>(collided), benchmark::Counter::kAvgIterations);
+    state.counters["collided"] = benchmark::Counter(static_cast<double>(collided), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PlainBox2D(benchmark::State& state) {
@@ -273,8 +271,8 @@ public:
             const std::string arg = "/" + std::to_string(args[k]);
             const std::string fast = "BM_MakeMove" + arg, plain = "BM_PlainBox2D" + arg;
             if (!realTime.count(fast) || !realTime.count(plain)) continue;
-            std::printf("%-26s plain 1 ms Box2D / makeMove: %.0fx real time, %.0fx CPU time\n",
-                        names[k], realTime[plain] / realTime[fast], cpuTime[plain] / cpuTime[fast]);
+            std::printf("%-26s plain 1 ms Box2D / makeMove: %.0fx real time, %.0fx CPU time\n", names[k],
+                        realTime[plain] / realTime[fast], cpuTime[plain] / cpuTime[fast]);
         }
     }
 

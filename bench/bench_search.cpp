@@ -37,7 +37,7 @@ ClientField crowdedHouse() {
     f.end = 5;
     f.shot = 9;
     f.hammer[1] = 1;
-    const double stones[9][2] = {{0.1, -0.3}, {-0.4, 0.2}, {0.9, 0.8}, {0.0, -3.5}, {-1.1, -0.2},
+    const double stones[9][2] = {{0.1, -0.3}, {-0.4, 0.2}, {0.9, 0.8},   {0.0, -3.5}, {-1.1, -0.2},
                                  {0.5, 1.2},  {0.3, -4.4}, {-0.2, -0.9}, {0.6, -0.1}};
     for (int k = 0; k < 9; ++k) {
         f.stone[k][0] = static_cast<float>(stones[k][0] + SERVER_TEE_X);

@@ -115,8 +115,8 @@ TouchingCensus touchingCensus(const std::vector<RecordedShot>& shots) {
 }
 
 const char* shotClassName(int shotClass) {
-    static const char* const names[SHOT_CLASSES] = {"free path",     "one collision",     "any collision",
-                                                   "touching pair", "six or more stones", "all shots"};
+    static const char* const names[SHOT_CLASSES] = {"free path",     "one collision",      "any collision",
+                                                    "touching pair", "six or more stones", "all shots"};
     return names[shotClass];
 }
 

@@ -12,11 +12,11 @@ namespace Pebblon::Fidelity {
 
 // Classes a shot belongs to (several may hold at once).
 enum ShotClass {
-    FREE_PATH,       // in the referee the thrown stone touched nothing
-    ONE_COLLISION,   // it touched, and exactly one other stone moved
-    ANY_COLLISION,   // it touched something
-    TOUCHING_PAIR,   // a stone of a pair within contact distance moved in either model
-    SIX_OR_MORE,     // six or more stones in play before the throw
+    FREE_PATH,      // in the referee the thrown stone touched nothing
+    ONE_COLLISION,  // it touched, and exactly one other stone moved
+    ANY_COLLISION,  // it touched something
+    TOUCHING_PAIR,  // a stone of a pair within contact distance moved in either model
+    SIX_OR_MORE,    // six or more stones in play before the throw
     ALL_SHOTS,
     SHOT_CLASSES
 };
@@ -30,9 +30,9 @@ inline constexpr double MOVED = 0.001;
 
 struct ShotComparison {
     bool inClass[SHOT_CLASSES] = {};
-    bool sameStonesInPlay = false;   // per colour the same number of stones in play
-    std::vector<double> distances;   // m, per stone that moved in either, when the same stones remain
-    bool handedOver = false;         // to the model's rigid-body finish
+    bool sameStonesInPlay = false;  // per colour the same number of stones in play
+    std::vector<double> distances;  // m, per stone that moved in either, when the same stones remain
+    bool handedOver = false;        // to the model's rigid-body finish
     double modelSeconds = 0.0;
 };
 
@@ -41,9 +41,9 @@ ShotComparison compareShot(const RecordedShot& shot);
 
 // How often the position before a shot holds a touching pair.
 struct TouchingCensus {
-    int positions = 0;        // positions before a shot with two or more stones
-    int withPair = 0;         // of those, holding a pair within contact distance
-    double smallestGap = 0.0; // m, surface gaps of those pairs (negative: overlap)
+    int positions = 0;         // positions before a shot with two or more stones
+    int withPair = 0;          // of those, holding a pair within contact distance
+    double smallestGap = 0.0;  // m, surface gaps of those pairs (negative: overlap)
     double largestGap = 0.0;
 };
 TouchingCensus touchingCensus(const std::vector<RecordedShot>& shots);

@@ -40,7 +40,8 @@ void appendShotsOfLine(const std::string& line, std::vector<RecordedShot>* out) 
             before = EndStones{};
         }
         if (!s.at("discarded").get<bool>())
-            out->push_back({before, s.at("shot").get<int>(),
+            out->push_back({before,
+                            s.at("shot").get<int>(),
                             {thrown.at(0).get<double>(), thrown.at(1).get<double>(), thrown.at(2).get<int>()}});
         before = stonesFromJson(s.at("after"));
     }

@@ -35,8 +35,8 @@ void FidelityTable::add(const ShotComparison& shot) {
 }
 
 void FidelityTable::print(std::ostream& out) const {
-    out << line("| %-18s | %6s | %11s | %8s | %8s | %8s | %9s | %9s |\n", "class", "shots", "same stones",
-                "mean cm", "p95 cm", "max cm", "rigid body", "us/shot");
+    out << line("| %-18s | %6s | %11s | %8s | %8s | %8s | %9s | %9s |\n", "class", "shots", "same stones", "mean cm",
+                "p95 cm", "max cm", "rigid body", "us/shot");
     out << "|--------------------|--------|-------------|----------|----------|----------|-----------|-----------|\n";
     for (int c = 0; c < SHOT_CLASSES; ++c) {
         Row row = rows_[c];
@@ -50,8 +50,8 @@ void FidelityTable::print(std::ostream& out) const {
         const double p95 = d.empty() ? 0.0 : d[static_cast<size_t>(P95 * (d.size() - 1))];
         const double max = d.empty() ? 0.0 : d.back();
         out << line("| %-18s | %6d | %10.2f%% | %8.2f | %8.2f | %8.2f | %8.2f%% | %9.1f |\n", shotClassName(c),
-                    row.shots, PERCENT * row.sameStones / row.shots, CM_PER_M * mean, CM_PER_M * p95,
-                    CM_PER_M * max, PERCENT * row.handedOver / row.shots, US_PER_S * row.modelSeconds / row.shots);
+                    row.shots, PERCENT * row.sameStones / row.shots, CM_PER_M * mean, CM_PER_M * p95, CM_PER_M * max,
+                    PERCENT * row.handedOver / row.shots, US_PER_S * row.modelSeconds / row.shots);
     }
 }
 

@@ -54,7 +54,7 @@ constexpr uint64_t NO_TIME_LIMIT_MS = 24ull * 3600 * 1000;  // the playout limit
 constexpr uint64_t DEFAULT_SCALING_MS = 1000;
 
 struct Stone {
-    int slot;  // even: the side throwing first in this end
+    int slot;     // even: the side throwing first in this end
     double x, y;  // internal frame: tee at the origin, guards at negative y
 };
 
@@ -66,6 +66,8 @@ struct Position {
 };
 
 // From shot 0 of the game to the last stone of an extra end.
+// One position a line or two, as a reader scans them.
+// clang-format off
 const Position POSITIONS[] = {
     {"empty sheet, shot 0", 0, 0, 10, 0, 1, {}, 0},
     {"centre guard, shot 1", 1, 2, 10, 1, 0, {{0, 0.05, -4.1}}, 1},
@@ -92,6 +94,7 @@ const Position POSITIONS[] = {
     {"late end, empty sheet, shot 13", 13, 6, 10, 0, 0, {}, 0},
     {"extra end, shot 12", 12, 10, 10, 0, 1, {{0, 0.0, -3.0}, {1, 0.3, 0.2}, {2, -0.4, -0.1}, {3, 1.0, -4.2}}, 4},
 };
+// clang-format on
 
 ClientField fieldOf(const Position& p) {
     ClientField f{};
@@ -181,8 +184,8 @@ void printDecision(const Position& p, const Outcome& o) {
     o.shot.replyValues(&vx, &vy, &spin);
     const double rate = o.seconds > 0 ? o.playouts / o.seconds : 0.0;
     std::printf("%-32s %s %9u playouts %9.1f ms %10.0f playouts/s %9.1f cpu-ms  shot %.6f %.6f %d\n", p.name,
-                o.status == 1 ? "at once" : "search ", o.playouts, o.seconds * 1e3, rate, o.cpuSeconds * 1e3, vx,
-                vy, spin);
+                o.status == 1 ? "at once" : "search ", o.playouts, o.seconds * 1e3, rate, o.cpuSeconds * 1e3, vx, vy,
+                spin);
 }
 
 struct Totals {
@@ -270,8 +273,7 @@ int runScaling(int workers, uint64_t ms) {
     const double one = searchTimed(1, ms, false).rate();
     std::printf("threads 1                        %9.0f playouts/s\n", one);
     const double many = searchTimed(workers, ms, false).rate();
-    std::printf("threads %d                        %9.0f playouts/s   %.2fx threads 1\n", workers, many,
-                many / one);
+    std::printf("threads %d                        %9.0f playouts/s   %.2fx threads 1\n", workers, many, many / one);
     std::fflush(stdout);
     const std::vector<double> pair = Bench::sideBySideRates(2, {"threads", "1", "ms", std::to_string(ms)});
     if (pair.size() != 2) {
@@ -314,8 +316,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "threads") == 0 && std::strcmp(argv[3], "ms") == 0) {
         const unsigned long long workers = countArgument(argv[2]);
         const unsigned long long ms = countArgument(argv[4]);
-        if (workers == 0 || workers > static_cast<unsigned long long>(Pebblon::WORKER_COUNT) || ms == 0)
-            return usage();
+        if (workers == 0 || workers > static_cast<unsigned long long>(Pebblon::WORKER_COUNT) || ms == 0) return usage();
         return runTimed(static_cast<int>(workers), ms);
     }
     if (argc == 2 && std::strcmp(argv[1], "scaling") == 0) return runScaling(Pebblon::WORKER_COUNT, DEFAULT_SCALING_MS);
@@ -323,8 +324,7 @@ int main(int argc, char** argv) {
         std::strcmp(argv[4], "ms") == 0) {
         const unsigned long long workers = countArgument(argv[3]);
         const unsigned long long ms = countArgument(argv[5]);
-        if (workers == 0 || workers > static_cast<unsigned long long>(Pebblon::WORKER_COUNT) || ms == 0)
-            return usage();
+        if (workers == 0 || workers > static_cast<unsigned long long>(Pebblon::WORKER_COUNT) || ms == 0) return usage();
         return runScaling(static_cast<int>(workers), ms);
     }
     if (argc == 5 && std::strcmp(argv[1], "threads") == 0 && std::strcmp(argv[3], "playouts") == 0) {

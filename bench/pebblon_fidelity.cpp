@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     std::vector<RecordedShot> shots;
     if (records.empty()) {
         shots = shotsFromBuiltinGames(games, ends, seed);
-        std::cout << "Shots of " << games << " games of " << ends
-                  << " ends, builtin:greedy vs builtin:draw, seed " << seed << ": " << shots.size() << "\n";
+        std::cout << "Shots of " << games << " games of " << ends << " ends, builtin:greedy vs builtin:draw, seed "
+                  << seed << ": " << shots.size() << "\n";
     } else {
         int malformed = 0;
         for (const std::string& path : records)
@@ -61,9 +61,10 @@ int main(int argc, char** argv) {
     }
 
     const TouchingCensus census = touchingCensus(shots);
-    std::printf("Positions before a shot with two or more stones: %d; holding a pair within contact distance: %d"
-                " (%.1f%%)",
-                census.positions, census.withPair, census.positions ? 100.0 * census.withPair / census.positions : 0.0);
+    std::printf(
+        "Positions before a shot with two or more stones: %d; holding a pair within contact distance: %d"
+        " (%.1f%%)",
+        census.positions, census.withPair, census.positions ? 100.0 * census.withPair / census.positions : 0.0);
     if (census.withPair)
         std::printf(", surface gaps %.2f to %.2f mm", 1000.0 * census.smallestGap, 1000.0 * census.largestGap);
     std::printf("\n");

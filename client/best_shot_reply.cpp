@@ -11,8 +11,8 @@ std::size_t formatBestShot(uint64_t moveWord, char* out, std::size_t capacity) {
     float vx, vy;
     int spin;
     MoveXY{moveWord}.replyValues(&vx, &vy, &spin);
-    const int written = std::snprintf(out, capacity, "BESTSHOT %f %f %d", static_cast<double>(vx),
-                                      static_cast<double>(vy), spin);
+    const int written =
+        std::snprintf(out, capacity, "BESTSHOT %f %f %d", static_cast<double>(vx), static_cast<double>(vy), spin);
     if (written < 0) {
         out[0] = '\0';
         return 0;

@@ -226,12 +226,9 @@ CommandLoop::Next CommandLoop::onGameOver(const char* message) {
     // A game that ends before our first "GO" has no side to credit; it still
     // counts towards the game limit.
     if (side == 0 || side == 1) {
-        if (contains(result, "WIN"))
-            ++field_.wins[side];
-        else if (contains(result, "LOSE"))
-            ++field_.losses[side];
-        else
-            ++field_.draws[side][field_.myHammer != 0 ? 1 : 0];
+        if (contains(result, "WIN")) ++field_.wins[side];
+        else if (contains(result, "LOSE")) ++field_.losses[side];
+        else ++field_.draws[side][field_.myHammer != 0 ? 1 : 0];
     }
     ++gamesOver_;
     return gamesOver_ >= gNLimitGames ? Next::Finished : Next::Continue;

@@ -6,10 +6,9 @@ namespace Pebblon {
 
 namespace {
 
-void writeLine(std::ostream& out, const char* label, long wins, long losses, long drawsWithHammer,
-               long drawsWithout) {
-    out << label << "w : " << wins << " l : " << losses << " dw : " << drawsWithHammer
-        << " dl : " << drawsWithout << '\n';
+void writeLine(std::ostream& out, const char* label, long wins, long losses, long drawsWithHammer, long drawsWithout) {
+    out << label << "w : " << wins << " l : " << losses << " dw : " << drawsWithHammer << " dl : " << drawsWithout
+        << '\n';
 }
 
 }  // namespace

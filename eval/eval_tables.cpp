@@ -9,9 +9,8 @@ namespace {
 
 // Observed distribution of end scores -8..+8 before normalisation; the most
 // likely result is the hammer side scoring one.
-constexpr double RAW_SCORE_PROB[END_SCORE_SLOTS] = {
-    1e-07, 1e-06, 1e-05, 0.0005, 0.009, 0.03, 0.18, 0.34, 0.12,
-    0.12,  0.04,  0.012, 0.003,  0.0003, 1e-05, 1e-06, 1e-07};
+constexpr double RAW_SCORE_PROB[END_SCORE_SLOTS] = {1e-07, 1e-06, 1e-05, 0.0005, 0.009,  0.03,  0.18,  0.34, 0.12,
+                                                    0.12,  0.04,  0.012, 0.003,  0.0003, 1e-05, 1e-06, 1e-07};
 
 // A tie after the last end goes to an extra end, which the side throwing
 // first wins this often.
@@ -69,8 +68,8 @@ void buildEvaluationTables() {
                 const int s = m - MAX_MODEL_LEAD;
                 // After a steal or blank the same side throws first again;
                 // after a hammer score the other side does, trailing by L + s.
-                const double v = s >= 0 ? W[clampLead(lead + s) + MAX_MODEL_LEAD]
-                                        : 1.0 - W[clampLead(-(lead + s)) + MAX_MODEL_LEAD];
+                const double v =
+                    s >= 0 ? W[clampLead(lead + s) + MAX_MODEL_LEAD] : 1.0 - W[clampLead(-(lead + s)) + MAX_MODEL_LEAD];
                 wp += P[m] * v;
             }
             dWinningPercentage[e][lead + MAX_MODEL_LEAD] = wp;
@@ -123,12 +122,10 @@ void prepareEndReward(int shotsLeft, int endsLeft, int scoreDiff, int ownColour)
             const int r = score[j] % SCORE_UNIT;
             const int qn = j <= 7 ? std::max(q - 1, -8) : std::min(q + 1, 8);
             if (endsLeft > 4) {
-                dTmpEndReward[c][j] = (SCORE_UNIT - r) * dOpeningReward[c][q + 8] +
-                                      r * dOpeningReward[c][qn + 8];
+                dTmpEndReward[c][j] = (SCORE_UNIT - r) * dOpeningReward[c][q + 8] + r * dOpeningReward[c][qn + 8];
             } else {
-                dTmpEndReward[c][j] =
-                    ((SCORE_UNIT - r) * getEndWP(c, endsLeft, q, scoreDiff + q) - SCORE_UNIT / 2) +
-                    r * getEndWP(c, endsLeft, qn, scoreDiff + qn);
+                dTmpEndReward[c][j] = ((SCORE_UNIT - r) * getEndWP(c, endsLeft, q, scoreDiff + q) - SCORE_UNIT / 2) +
+                                      r * getEndWP(c, endsLeft, qn, scoreDiff + qn);
             }
         }
     }

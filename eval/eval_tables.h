@@ -12,7 +12,7 @@
 
 namespace Pebblon {
 
-inline constexpr int END_SCORE_SLOTS = 17;  // end scores -8..+8 at index s + 8
+inline constexpr int END_SCORE_SLOTS = 17;    // end scores -8..+8 at index s + 8
 inline constexpr int MODEL_SCORE_SLOTS = 13;  // end scores -6..+6 at index s + 6
 inline constexpr int MAX_MODEL_LEAD = 6;      // leads beyond +-6 read the +-6 column
 inline constexpr int MAX_ENDS_LEFT = 10;

@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Pebblon::Fuzzing::ConversationDriver driver;
     skipPauses = true;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const auto outcome = driver.play(Pebblon::Fuzzing::splitIntoReads(input),
-                                     Pebblon::Fuzzing::FUZZ_GAME_LIMIT);
+    const auto outcome = driver.play(Pebblon::Fuzzing::splitIntoReads(input), Pebblon::Fuzzing::FUZZ_GAME_LIMIT);
     skipPauses = false;
     if (!outcome.fault.empty()) {
         std::fprintf(stderr, "command loop fault: %s\n", outcome.fault.c_str());

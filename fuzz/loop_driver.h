@@ -65,9 +65,9 @@ inline uint64_t standInShot(const ClientField& f, uint64_t decisionsSoFar) {
 
 struct ConversationOutcome {
     int result = 0;
-    std::string replies;        // every byte the loop wrote
+    std::string replies;          // every byte the loop wrote
     std::vector<uint64_t> shots;  // what the stand-in decided, in order
-    std::string fault;          // the first broken rule; empty when none
+    std::string fault;            // the first broken rule; empty when none
 };
 
 namespace detail {
@@ -125,8 +125,7 @@ inline std::string upperCased(std::string_view text) {
 inline int64_t occurrences(const std::vector<std::string>& upperReads, std::string_view word) {
     int64_t n = 0;
     for (const std::string& read : upperReads)
-        for (std::size_t at = read.find(word); at != std::string::npos; at = read.find(word, at + word.size()))
-            ++n;
+        for (std::size_t at = read.find(word); at != std::string::npos; at = read.find(word, at + word.size())) ++n;
     return n;
 }
 

@@ -68,7 +68,8 @@ inline const char* countersShrank(const ClientField& before, const ClientField& 
 
 inline int64_t gamesCounted(const ClientField& f) {
     int64_t n = 0;
-    for (int side = 0; side < 2; ++side) n += int64_t{f.wins[side]} + f.losses[side] + f.draws[side][0] + f.draws[side][1];
+    for (int side = 0; side < 2; ++side)
+        n += int64_t{f.wins[side]} + f.losses[side] + f.draws[side][0] + f.draws[side][1];
     return n;
 }
 

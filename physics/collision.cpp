@@ -31,9 +31,7 @@ inline uint32_t bit(int i) { return 1u << i; }
 inline int lowest(uint32_t set) { return std::countr_zero(set); }
 inline double square(double v) { return v * v; }
 
-inline double distanceSq(const FSStone& a, const FSStone& b) {
-    return square(b.x - a.x) + square(b.y - a.y);
-}
+inline double distanceSq(const FSStone& a, const FSStone& b) { return square(b.x - a.x) + square(b.y - a.y); }
 
 // Whether two stones within contact distance collide: under the closing rule
 // only when their relative velocity along the line from a to b brings them
@@ -173,8 +171,7 @@ Event eventStep(FSBoard& fs) {
         if (found) {
             pending = true;
             const double gap = std::sqrt(nearestSq) - STONE_DIAMETER;
-            const double rangeLeft = std::sqrt(square(si.range) + square(gap) -
-                                               gap * si.range * CHORD_COSINE_TWICE);
+            const double rangeLeft = std::sqrt(square(si.range) + square(gap) - gap * si.range * CHORD_COSINE_TWICE);
             dt = std::min(dt, (si.speed - speedOfRange(rangeLeft)) / FRICTION);
         }
 
@@ -255,14 +252,10 @@ int resolveCascade(FSBoard* fs, ThinkBoard* board) {
         const Event event = eventStep(*fs);
         if (event == Event::Collision) noteMovingEnergy(*fs);
         switch (event) {
-            case Event::Void:
-                return MOVE_UNCHANGED;
-            case Event::Settled:
-                writeBack(*fs, board);
-                return MOVE_COLLIDED;
+            case Event::Void: return MOVE_UNCHANGED;
+            case Event::Settled: writeBack(*fs, board); return MOVE_COLLIDED;
             case Event::Collision:
-            case Event::Advanced:
-                break;
+            case Event::Advanced: break;
         }
     }
     ++handOverCount;
@@ -286,8 +279,7 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
     // A colour already holding eight stones has no slot for another one.
     if (board->count[colour] >= STONES_PER_COLOUR) return MOVE_UNCHANGED;
     const double speed = std::min(std::hypot(stone.vx, stone.vy), FV_MAX);
-    Approach a{stone.x, stone.y, std::atan2(stone.vx, stone.vy), 0.0, speed, 0.0, stone.w,
-               pathFor(speed, stone.w)};
+    Approach a{stone.x, stone.y, std::atan2(stone.vx, stone.vy), 0.0, speed, 0.0, stone.w, pathFor(speed, stone.w)};
     a.range = rangeOfSpeed(speed);
 
     // Stones the thrown stone may reach, with their squared distances.
@@ -304,9 +296,7 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
             const double d2 = square(q.x - a.x) + square(q.y - a.y);
             if (d2 < reach0) cand[n++] = {c, k, d2};
         }
-    auto freeFinish = [&] {
-        return placeThrownStone(board, colour, restingPoint(a.x, a.y, a.direction, a.entry));
-    };
+    auto freeFinish = [&] { return placeThrownStone(board, colour, restingPoint(a.x, a.y, a.direction, a.entry)); };
     if (n == 0) return freeFinish();
 
     int nearest = 0;
@@ -320,7 +310,8 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
         for (int k = 0; k < n; ++k) {
             const auto& q = board->stones[cand[k].colour][cand[k].slot];
             const double d2 = square(q.x - a.x) + square(q.y - a.y);
-            if (d2 < reach && d2 < cand[k].d2 + RECEDING_TOLERANCE_SQ) cand[kept++] = {cand[k].colour, cand[k].slot, d2};
+            if (d2 < reach && d2 < cand[k].d2 + RECEDING_TOLERANCE_SQ)
+                cand[kept++] = {cand[k].colour, cand[k].slot, d2};
         }
         n = kept;
         if (n == 0 || step >= MAX_APPROACH_STEPS) return freeFinish();
@@ -351,7 +342,6 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
     return resolveCascade(&fs, board);
 }
 
-template int loopHitZone1_N<1, ThinkBoard, fMStone<double>>(ThinkBoard* board,
-                                                            const fMStone<double>& stone);
+template int loopHitZone1_N<1, ThinkBoard, fMStone<double>>(ThinkBoard* board, const fMStone<double>& stone);
 
 }  // namespace Pebblon::FastSimulator

@@ -12,12 +12,12 @@
 namespace Pebblon::FastSimulator {
 
 // Two stones touch when their centres are less than a diameter plus this apart.
-inline constexpr double CONTACT_TOLERANCE = 0.0006;                    // m
-inline constexpr double CONTACT_DISTANCE_SQ = 0.08444835515008933;      // m^2, (diameter + tolerance)^2
-inline constexpr int EVENT_BUDGET = 101;                                // iterations before the rigid-body finish
-inline constexpr double SURFACE_TRANSFER = 0.159;                       // share of tangential surface speed passed on
-inline constexpr double SPIN_PER_TANGENTIAL_SPEED = 13.793103845167682; // 2 / STONE_RADIUS, 1/m
-inline constexpr double STOP_TIME_PER_SPEED = 0.08326938030788934;      // s per m/s, 1 / FRICTION
+inline constexpr double CONTACT_TOLERANCE = 0.0006;                      // m
+inline constexpr double CONTACT_DISTANCE_SQ = 0.08444835515008933;       // m^2, (diameter + tolerance)^2
+inline constexpr int EVENT_BUDGET = 101;                                 // iterations before the rigid-body finish
+inline constexpr double SURFACE_TRANSFER = 0.159;                        // share of tangential surface speed passed on
+inline constexpr double SPIN_PER_TANGENTIAL_SPEED = 13.793103845167682;  // 2 / STONE_RADIUS, 1/m
+inline constexpr double STOP_TIME_PER_SPEED = 0.08326938030788934;       // s per m/s, 1 / FRICTION
 // Bound of a stone's angular velocity in the event loop, rad/s (a surface
 // speed of 14.5 m/s). Each contact turns both stones' spin in the sense that
 // raises the surface speed passed on at their next contact, about 1.3 times
@@ -32,10 +32,9 @@ struct FMoment {
     double direction;  // of motion, from +y towards +x
     double time;       // since release
     double speed;
-    double w;          // angular velocity; w <= 0 curls as spin 1
+    double w;  // angular velocity; w <= 0 curls as spin 1
 };
 static_assert(sizeof(FMoment) == 48);
-
 
 // `a` (moving) strikes `b` (at rest; only its position is read). The normal
 // component of a's velocity passes wholly to b; a keeps what is left of its
@@ -65,8 +64,8 @@ void collisionMoving(FSStone* si, FSStone* sj);
 template <int N, class Board, class Stone>
 int loopHitZone1_N(Board* board, const Stone& stone);
 
-extern template int loopHitZone1_N<1, Brumo::ThinkBoard, fMStone<double>>(
-    Brumo::ThinkBoard* board, const fMStone<double>& stone);
+extern template int loopHitZone1_N<1, Brumo::ThinkBoard, fMStone<double>>(Brumo::ThinkBoard* board,
+                                                                          const fMStone<double>& stone);
 
 // The event loop from a working set whose moving stones are in movingSet,
 // then the write-back (2) or the rigid-body finish once the event budget is
@@ -87,8 +86,8 @@ int resolveCascade(FSBoard* fs, Brumo::ThinkBoard* board);
 // event budget). It is kept only so that tests and the fidelity benchmark can
 // measure the difference; the search never sets it.
 enum class ContactRule { Closing, EveryContact };
-ContactRule contactRule();                // of the calling thread; Closing unless set
-void setContactRule(ContactRule rule);    // for the calling thread
+ContactRule contactRule();              // of the calling thread; Closing unless set
+void setContactRule(ContactRule rule);  // for the calling thread
 
 // Kinetic energy per unit mass (1/2 of the sum of squared speeds, J/kg) of
 // the calling thread's stones, noted after every collision of the one-stone

@@ -56,7 +56,7 @@ struct Approach {
     double direction;
     double time;
     double speed;
-    double range;     // straight-line range left
+    double range;  // straight-line range left
     double w;
     PathEntry entry;  // entry of the current speed, mirrored for the curl
 };
@@ -66,11 +66,10 @@ struct Approach {
 // and position, direction, time and speed follow from the difference of the
 // two table entries.
 inline void advanceAlongChord(Approach& a, double chord) {
-    const double rangeLeft = std::sqrt(a.range * a.range + chord * chord -
-                                       a.range * chord * CHORD_COSINE_TWICE);
+    const double rangeLeft = std::sqrt(a.range * a.range + chord * chord - a.range * chord * CHORD_COSINE_TWICE);
     const PathEntry next = pathFor(speedOfRange(rangeLeft), a.w);
-    const fPosXY<double> p = displaced(a.x, a.y, a.direction + a.entry.turn,
-                                       a.entry.dx - next.dx, a.entry.dy - next.dy);
+    const fPosXY<double> p =
+        displaced(a.x, a.y, a.direction + a.entry.turn, a.entry.dx - next.dx, a.entry.dy - next.dy);
     a.x = p.x;
     a.y = p.y;
     a.direction += a.entry.turn - next.turn;

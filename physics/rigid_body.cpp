@@ -11,9 +11,9 @@ namespace Pebblon::FastSimulator {
 
 namespace {
 
-constexpr float BODY_RADIUS = 0.145f;             // m
+constexpr float BODY_RADIUS = 0.145f;  // m
 constexpr float BODY_DENSITY = 10.0f;
-constexpr float BODY_FRICTION = 12.009216f;       // stone on stone
+constexpr float BODY_FRICTION = 12.009216f;  // stone on stone
 constexpr float BODY_RESTITUTION = 1.0f;
 constexpr uint16_t STONE_COLLISION_BITS = 3;
 
@@ -30,8 +30,7 @@ constexpr int MAX_BODIES = 16;
 
 // Written positively so that a position that is not a number is out of play.
 bool inRigidPlayArea(const b2Vec2& p) {
-    return -RIGID_SIDE_LIMIT < p.x && p.x < RIGID_SIDE_LIMIT && RIGID_FRONT_LIMIT < p.y &&
-           p.y < RIGID_BACK_LIMIT;
+    return -RIGID_SIDE_LIMIT < p.x && p.x < RIGID_SIDE_LIMIT && RIGID_FRONT_LIMIT < p.y && p.y < RIGID_BACK_LIMIT;
 }
 
 // Deceleration along the motion and the curl's push to its side (right of the
@@ -46,8 +45,8 @@ void kick(b2Body* body, double k, double sideKick) {
         const double side = w > 0 ? sideKick : (w < 0 ? -sideKick : 0.0);
         const double ux = vx / speed;
         const double uy = vy / speed;
-        body->SetLinearVelocity(b2Vec2(static_cast<float>(vx - k * ux + side * uy),
-                                       static_cast<float>(vy - k * uy - side * ux)));
+        body->SetLinearVelocity(
+            b2Vec2(static_cast<float>(vx - k * ux + side * uy), static_cast<float>(vy - k * uy - side * ux)));
     } else {
         body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         body->SetAngularVelocity(0.0f);
@@ -195,7 +194,6 @@ bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
     return true;  // the world destroys its bodies
 }
 
-template bool simulateF_b2d_FSB<1, FSBoard, Brumo::ThinkBoard>(FSBoard* fs, Brumo::ThinkBoard* board,
-                                                               double friction);
+template bool simulateF_b2d_FSB<1, FSBoard, Brumo::ThinkBoard>(FSBoard* fs, Brumo::ThinkBoard* board, double friction);
 
 }  // namespace Pebblon::FastSimulator

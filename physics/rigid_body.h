@@ -30,8 +30,7 @@ b2Body* createBody(double x, double y, b2World* world);
 template <int N, class FS, class Board>
 bool simulateF_b2d_FSB(FS* fs, Board* board, double friction);
 
-extern template bool simulateF_b2d_FSB<1, FSBoard, Brumo::ThinkBoard>(FSBoard* fs,
-                                                                       Brumo::ThinkBoard* board,
-                                                                       double friction);
+extern template bool simulateF_b2d_FSB<1, FSBoard, Brumo::ThinkBoard>(FSBoard* fs, Brumo::ThinkBoard* board,
+                                                                      double friction);
 
 }  // namespace Pebblon::FastSimulator

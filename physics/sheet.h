@@ -11,17 +11,17 @@
 
 namespace Pebblon {
 
-inline constexpr double STONE_RADIUS = 0.14499999582767487;      // m
-inline constexpr double STONE_DIAMETER = 0.28999999165534973;    // m
-inline constexpr double IN_HOUSE_LIMIT = 1.975000038743019;      // m from the tee
-inline constexpr double FOUR_FOOT_RADIUS = 0.6100000143051147;   // m, 0.61f widened
-inline constexpr double RELEASE_DISTANCE = 36.399999499320984;   // m, release point to tee
-inline constexpr double SIDE_LIMIT = 2.230000004172325;          // m, |x| of a stone in play
-inline constexpr double BACK_LIMIT = 1.975000038743019;          // m, largest y (exclusive)
-inline constexpr double FRONT_LIMIT = -36.54499949514866;        // m, smallest y (exclusive)
-inline constexpr double FRICTION = 12.00921630859375;            // m/s^2
-inline constexpr double CURL_RATE = 0.06669600307941437;         // rad/s
-inline constexpr double FV_MAX = 33.74270291485257;              // m/s, top of the tables
+inline constexpr double STONE_RADIUS = 0.14499999582767487;     // m
+inline constexpr double STONE_DIAMETER = 0.28999999165534973;   // m
+inline constexpr double IN_HOUSE_LIMIT = 1.975000038743019;     // m from the tee
+inline constexpr double FOUR_FOOT_RADIUS = 0.6100000143051147;  // m, 0.61f widened
+inline constexpr double RELEASE_DISTANCE = 36.399999499320984;  // m, release point to tee
+inline constexpr double SIDE_LIMIT = 2.230000004172325;         // m, |x| of a stone in play
+inline constexpr double BACK_LIMIT = 1.975000038743019;         // m, largest y (exclusive)
+inline constexpr double FRONT_LIMIT = -36.54499949514866;       // m, smallest y (exclusive)
+inline constexpr double FRICTION = 12.00921630859375;           // m/s^2
+inline constexpr double CURL_RATE = 0.06669600307941437;        // rad/s
+inline constexpr double FV_MAX = 33.74270291485257;             // m/s, top of the tables
 
 // Server frame to internal frame: the tee is at server (2.375, 4.88).
 inline constexpr double SERVER_TEE_X = 2.375;

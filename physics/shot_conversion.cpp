@@ -39,10 +39,8 @@ void passThrough(const fPosXY<double>& p, double V, Shot* shot) {
     const double X = p.x, Y = p.y + RELEASE_DISTANCE;
     fPosXY<double> q;
     double turn;
-    if (shot->spin == 0)
-        FV_FRtoFXY<0>(V, std::hypot(X, Y), &q, &turn);
-    else
-        FV_FRtoFXY<1>(V, std::hypot(X, Y), &q, &turn);
+    if (shot->spin == 0) FV_FRtoFXY<0>(V, std::hypot(X, Y), &q, &turn);
+    else FV_FRtoFXY<1>(V, std::hypot(X, Y), &q, &turn);
     aim(shot, V, std::atan2(X, Y) + turn - std::atan2(q.x, q.y));
 }
 
@@ -96,11 +94,7 @@ void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double
     passThroughWithExtra(p, extra, shot);
 }
 
-void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot) {
-    passThrough(p, speed, shot);
-}
-void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot) {
-    passThrough(p, speed, shot);
-}
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot) { passThrough(p, speed, shot); }
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot) { passThrough(p, speed, shot); }
 
 }  // namespace Pebblon::FastSimulator

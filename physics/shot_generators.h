@@ -70,8 +70,7 @@ fPosXY<double> raisePoint(const P& p) {
 // centre line is ticked on its -x side.
 template <class P>
 fPosXY<double> tickPoint(const P& p) {
-    if (p.x > 0)
-        return {p.x + TICK_OFFSET_X_POSITIVE, p.y - TICK_OFFSET_Y_POSITIVE - SHORT_OF_CONTACT};
+    if (p.x > 0) return {p.x + TICK_OFFSET_X_POSITIVE, p.y - TICK_OFFSET_Y_POSITIVE - SHORT_OF_CONTACT};
     return {p.x - TICK_OFFSET_X_NEGATIVE, p.y - TICK_OFFSET_Y_NEGATIVE - SHORT_OF_CONTACT};
 }
 

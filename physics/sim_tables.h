@@ -25,16 +25,16 @@ struct PathEntry {
 };
 static_assert(sizeof(PathEntry) == 32);
 
-inline constexpr int SPEED_TABLE_SIZE = 16388;   // FV_FRTable entries
-inline constexpr int RANGE_TABLE_SIZE = 16388;   // FR_FVTable entries
-inline constexpr int PATH_TABLE_SIZE = 262148;   // V_ALLTable entries
+inline constexpr int SPEED_TABLE_SIZE = 16388;  // FV_FRTable entries
+inline constexpr int RANGE_TABLE_SIZE = 16388;  // FR_FVTable entries
+inline constexpr int PATH_TABLE_SIZE = 262148;  // V_ALLTable entries
 
 // Index steps of the tables and their inverses (the look-ups multiply by the
 // inverse to find the index, then divide by the step to interpolate).
-inline constexpr double SPEED_STEP = 0.002059491144705357;       // m/s, FV_MAX / 16384
-inline constexpr double SPEED_STEP_INV = 485.5568340610981;      // 1 / SPEED_STEP
-inline constexpr double RANGE_STEP = 0.00299072265625;           // m, 49 / 16384
-inline constexpr double RANGE_STEP_INV = 334.3673469387755;      // 1 / RANGE_STEP
+inline constexpr double SPEED_STEP = 0.002059491144705357;         // m/s, FV_MAX / 16384
+inline constexpr double SPEED_STEP_INV = 485.5568340610981;        // 1 / SPEED_STEP
+inline constexpr double RANGE_STEP = 0.00299072265625;             // m, 49 / 16384
+inline constexpr double RANGE_STEP_INV = 334.3673469387755;        // 1 / RANGE_STEP
 inline constexpr double PATH_SPEED_STEP = 0.00013634759107533482;  // m/s, (FV_MAX + 2) / 262144
 inline constexpr double PATH_SPEED_STEP_INV = 7334.196314825097;   // 1 / PATH_SPEED_STEP
 
@@ -42,12 +42,12 @@ inline constexpr double PATH_SPEED_STEP_INV = 7334.196314825097;   // 1 / PATH_S
 // entry, so each step gains about 2K = SPEED_STEP / 256 of speed.
 inline constexpr double SPEED_TABLE_DT = 6.698927787859405e-07;  // s, FV_MAX / (16384 * 256 * FRICTION)
 inline constexpr int SPEED_TABLE_STEPS_PER_ENTRY = 256;
-inline constexpr double FINE_DT = 1.0 / 700000.0;                // s, FR_FVTable and V_ALLTable
+inline constexpr double FINE_DT = 1.0 / 700000.0;  // s, FR_FVTable and V_ALLTable
 
 // Bad input never indexes outside a table: NaN and negative arguments read
 // entry 0 (speed or range 0), arguments past the top read the last entry, or
 // last interpolation pair, that exists. Valid arguments are unaffected.
-inline constexpr double SPEED_LOOKUP_LIMIT = FV_MAX;                           // m/s
+inline constexpr double SPEED_LOOKUP_LIMIT = FV_MAX;                               // m/s
 inline constexpr double RANGE_LOOKUP_LIMIT = (RANGE_TABLE_SIZE - 2) * RANGE_STEP;  // m, ~49.006
 inline constexpr double LAST_PATH_INDEX = PATH_TABLE_SIZE - 1;
 
@@ -77,8 +77,7 @@ void buildSimulatorTablesOnce();
 
 // Linear interpolation in an evenly spaced table, argument clamped to
 // [0, limit] (NaN -> 0) so that entries i and i + 1 always exist.
-inline double interpolateTable(const double* table, double x, double limit, double step,
-                               double stepInv) {
+inline double interpolateTable(const double* table, double x, double limit, double step, double stepInv) {
     x = x > 0.0 ? x : 0.0;
     x = x < limit ? x : limit;
     const int i = static_cast<int>(x * stepInv);

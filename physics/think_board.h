@@ -33,20 +33,20 @@ inline constexpr int MOVE_RESTED = 1;     // the stone rests in play without con
 inline constexpr int MOVE_COLLIDED = 2;   // at least one collision; stones rebuilt, flags left to the caller
 
 struct ThinkBoard {
-    int endsLeft;       // ends after the current one
-    int shotsLeft;      // shots after the one about to be thrown (0..15)
-    int scoreDiff;      // colour 0's lead in the game so far
-    int endScore;       // end score as the stones lie, colour 0's view
-    int ownColour;      // the colour the program plays in this end
-    int endPlan;        // plan assumed for the program
-    int opponentPlan;   // plan assumed for the opponent
+    int endsLeft;                // ends after the current one
+    int shotsLeft;               // shots after the one about to be thrown (0..15)
+    int scoreDiff;               // colour 0's lead in the game so far
+    int endScore;                // end score as the stones lie, colour 0's view
+    int ownColour;               // the colour the program plays in this end
+    int endPlan;                 // plan assumed for the program
+    int opponentPlan;            // plan assumed for the opponent
     uint64_t hash[HASH_LEVELS];  // Zobrist keys, [0] finest
     fPosXYRT<double> stones[2][STONES_PER_COLOUR];
     int inHouse[2];
     int count[2];
     int flags[2][STONES_PER_COLOUR];
-    int lastSlot;       // slot of the last stone thrown without contact, -1 after set-up
-    double frontY;      // lower bound of every stone's y; 999.0 on an empty sheet
+    int lastSlot;   // slot of the last stone thrown without contact, -1 after set-up
+    double frontY;  // lower bound of every stone's y; 999.0 on an empty sheet
 
     // Sorted insertion by r; flags, keys, endScore, lastSlot and frontY are
     // the caller's to maintain.

@@ -13,10 +13,10 @@
 namespace Pebblon::Referee {
 namespace {
 
-constexpr double BESIDE_TEE = 0.6;          // m, lateral offset of the draws beside the tee
-constexpr double IN_FRONT_OF_TEE = 0.9;     // m, the short draw towards the thrower
-constexpr double TAKEOUT_EXTRA_RANGE = 8.0; // m, how far past the target a takeout would travel
-constexpr double TIE_BREAK_WEIGHT = 0.1;    // below one point: never outweighs the score
+constexpr double BESIDE_TEE = 0.6;           // m, lateral offset of the draws beside the tee
+constexpr double IN_FRONT_OF_TEE = 0.9;      // m, the short draw towards the thrower
+constexpr double TAKEOUT_EXTRA_RANGE = 8.0;  // m, how far past the target a takeout would travel
+constexpr double TIE_BREAK_WEIGHT = 0.1;     // below one point: never outweighs the score
 
 std::vector<std::string> words(std::string_view message) {
     std::vector<std::string> out;
@@ -92,10 +92,8 @@ Shot DrawPlayer::chooseShot(const EndStones&, int) { return teeDraw(); }
 std::vector<Shot> GreedyPlayer::candidates(const EndStones& stones, int shotIndex) {
     // The draws do not depend on the position: aim them once.
     static const std::vector<Shot> draws = [] {
-        const Point targets[] = {{TEE_X, TEE_Y},
-                                 {TEE_X - BESIDE_TEE, TEE_Y},
-                                 {TEE_X + BESIDE_TEE, TEE_Y},
-                                 {TEE_X, TEE_Y + IN_FRONT_OF_TEE}};
+        const Point targets[] = {
+            {TEE_X, TEE_Y}, {TEE_X - BESIDE_TEE, TEE_Y}, {TEE_X + BESIDE_TEE, TEE_Y}, {TEE_X, TEE_Y + IN_FRONT_OF_TEE}};
         std::vector<Shot> aimed;
         for (int spin = 0; spin < 2; ++spin)
             for (const Point& t : targets) aimed.push_back(drawTo(t, spin));

@@ -78,10 +78,8 @@ private:
     }
 
     int finishSteps() {
-        if (!stray_.empty())
-            step("no output that is not a reply", false, "got \"" + printable(stray_) + "\"");
-        else if (failed_ == 0)
-            step("no output that is not a reply", true);
+        if (!stray_.empty()) step("no output that is not a reply", false, "got \"" + printable(stray_) + "\"");
+        else if (failed_ == 0) step("no output that is not a reply", true);
         out_ << (failed_ == 0 ? "check passed: " : "check FAILED: ") << passed_ << " step(s) passed, " << failed_
              << " failed" << std::endl;
         return failed_ == 0 ? 0 : 1;
@@ -147,18 +145,10 @@ private:
         const std::string name = "exits within " + std::to_string(settings_.graceMs) + " ms once its input closes";
         const ExitState state = player_.closeInputAndWait(std::chrono::milliseconds(settings_.graceMs));
         switch (state.kind) {
-            case ExitKind::ExitedCleanly:
-                step(name, true);
-                break;
-            case ExitKind::ExitedWithError:
-                step(name, false, "exit status " + std::to_string(state.code));
-                break;
-            case ExitKind::Signalled:
-                step(name, false, "killed by signal " + std::to_string(state.code));
-                break;
-            case ExitKind::Running:
-                step(name, false, "still running");
-                break;
+            case ExitKind::ExitedCleanly: step(name, true); break;
+            case ExitKind::ExitedWithError: step(name, false, "exit status " + std::to_string(state.code)); break;
+            case ExitKind::Signalled: step(name, false, "killed by signal " + std::to_string(state.code)); break;
+            case ExitKind::Running: step(name, false, "still running"); break;
         }
     }
 

@@ -9,12 +9,12 @@
 namespace Pebblon::Referee {
 
 struct CheckSettings {
-    std::string command;               // run through /bin/sh
-    int64_t readyTimeoutMs = 15000;    // to answer ISREADY
-    int64_t clockMs = 10000;           // each side's clock in the GO requests
-    int64_t marginMs = 100;            // lateness forgiven past the clock
-    int64_t graceMs = 2000;            // to exit once its input closes
-    double maxShotSpeed = 40.0;        // m/s
+    std::string command;             // run through /bin/sh
+    int64_t readyTimeoutMs = 15000;  // to answer ISREADY
+    int64_t clockMs = 10000;         // each side's clock in the GO requests
+    int64_t marginMs = 100;          // lateness forgiven past the clock
+    int64_t graceMs = 2000;          // to exit once its input closes
+    double maxShotSpeed = 40.0;      // m/s
 };
 
 // Runs the conversation; returns 0 when every step passed, 1 otherwise.

@@ -62,7 +62,6 @@ void killGroupsAndDie(int signal) {
     ::raise(signal);
 }
 
-
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
@@ -178,7 +177,8 @@ ChildProcess::ReadStatus ChildProcess::read(std::string& out, Clock::time_point 
             out.append(buffer, static_cast<size_t>(n));
             // Take whatever else is already there, without waiting.
             ssize_t more;
-            while ((more = ::read(fromChild_, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(more));
+            while ((more = ::read(fromChild_, buffer, sizeof buffer)) > 0)
+                out.append(buffer, static_cast<size_t>(more));
             return ReadStatus::Data;
         }
         if (n == 0) return ReadStatus::EndOfFile;
@@ -232,12 +232,11 @@ void ChildProcess::shutdown(std::chrono::milliseconds grace) {
     // killing the group reaches anything the player left running.
     ::kill(-pid_, SIGKILL);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     reapOrphans();
     reaped_ = true;
-    if (WIFEXITED(status)) final_ = {WEXITSTATUS(status) == 0 ? ExitKind::ExitedCleanly : ExitKind::ExitedWithError,
-                                     WEXITSTATUS(status)};
+    if (WIFEXITED(status))
+        final_ = {WEXITSTATUS(status) == 0 ? ExitKind::ExitedCleanly : ExitKind::ExitedWithError, WEXITSTATUS(status)};
     else final_ = {ExitKind::Signalled, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
     unregisterGroup(pid_);
     if (fromChild_ >= 0) ::close(fromChild_);

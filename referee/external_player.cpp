@@ -28,14 +28,9 @@ Termination ExternalPlayer::failureAfterClosedPipe(std::string* problem) {
         case ExitKind::ExitedWithError:
             *problem = "exited with status " + std::to_string(exit.code);
             return Termination::Crash;
-        case ExitKind::Signalled:
-            *problem = "killed by signal " + std::to_string(exit.code);
-            return Termination::Crash;
-        case ExitKind::ExitedCleanly:
-            *problem = "exited";
-            return Termination::Disconnect;
-        case ExitKind::Running:
-            break;
+        case ExitKind::Signalled: *problem = "killed by signal " + std::to_string(exit.code); return Termination::Crash;
+        case ExitKind::ExitedCleanly: *problem = "exited"; return Termination::Disconnect;
+        case ExitKind::Running: break;
     }
     *problem = "closed its pipe";
     return Termination::Disconnect;

@@ -130,8 +130,7 @@ private:
         const int numEnds = settings_.announcedNumEnds(end);
         for (int shotIndex = firstShot; shotIndex < STONES_PER_END; ++shotIndex) {
             const int side = shotIndex % 2 == 0 ? firstSide : 1 - firstSide;
-            if (!sendBoth(positionMessage(stones)) || !sendBoth(setStateMessage(shotIndex, end, numEnds)))
-                return false;
+            if (!sendBoth(positionMessage(stones)) || !sendBoth(setStateMessage(shotIndex, end, numEnds))) return false;
             ShotRecord shot;
             shot.end = end;
             shot.shot = shotIndex;
@@ -169,7 +168,8 @@ private:
         int firstSide = start.firstSide();
         for (int end = start.end;; ++end) {
             const bool first = end == start.end;
-            if (!playEnd(end, firstSide, first ? start.stones : EndStones{}, first ? start.shotsPlayed : 0)) return false;
+            if (!playEnd(end, firstSide, first ? start.stones : EndStones{}, first ? start.shotsPlayed : 0))
+                return false;
             const int score = record_.ends.back().score;
             // The side that scores throws first next; a blank end keeps the hammer.
             if (score > 0) firstSide = 0;
@@ -209,8 +209,8 @@ private:
 
 }  // namespace
 
-GameRecord playGame(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed,
-                    const GameFiles& files, const std::optional<StartPosition>& start) {
+GameRecord playGame(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed, const GameFiles& files,
+                    const std::optional<StartPosition>& start) {
     return GameRunner(side0, side1, settings, seed, files, start).run();
 }
 

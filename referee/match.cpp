@@ -100,9 +100,9 @@ public:
 
 private:
     std::string recordsPath() const {
-        const std::string file = settings_.shardCount > 1
-                                     ? numbered("games-shard-%d-of-%d.jsonl", settings_.shardIndex, settings_.shardCount)
-                                     : std::string("games.jsonl");
+        const std::string file = settings_.shardCount > 1 ? numbered("games-shard-%d-of-%d.jsonl", settings_.shardIndex,
+                                                                     settings_.shardCount)
+                                                          : std::string("games.jsonl");
         return (fs::path(settings_.outDir) / file).string();
     }
 
@@ -136,8 +136,8 @@ private:
 
     bool playersReady() {
         const std::chrono::milliseconds readyTimeout(settings_.game.readyTimeoutMs);
-        for (const auto& [letter, player, spec] : {std::tuple{"A", playerA_.get(), &settings_.specA},
-                                                   std::tuple{"B", playerB_.get(), &settings_.specB}}) {
+        for (const auto& [letter, player, spec] :
+             {std::tuple{"A", playerA_.get(), &settings_.specA}, std::tuple{"B", playerB_.get(), &settings_.specB}}) {
             const std::string stderrPath =
                 settings_.outDir.empty()
                     ? std::string()
@@ -224,18 +224,17 @@ private:
         GameFiles files;
         if (!settings_.outDir.empty())
             for (int side = 0; side < 2; ++side)
-                files.stderrPaths[side] =
-                    (fs::path(settings_.outDir) / "stderr" /
-                     (numbered("game-%04d-", game + 1) + (side ? side1 : side0).name() + ".txt"))
-                        .string();
+                files.stderrPaths[side] = (fs::path(settings_.outDir) / "stderr" /
+                                           (numbered("game-%04d-", game + 1) + (side ? side1 : side0).name() + ".txt"))
+                                              .string();
         GameSettings gameSettings = settings_.game;
         gameSettings.sideThinkingTimeMs[aSide] = settings_.timeMsA;
         gameSettings.sideThinkingTimeMs[1 - aSide] = settings_.timeMsB;
         // Both games of a pair start from the same situation, with the sides swapped.
         const std::optional<StartPosition> start =
-            settings_.starts.empty() ? std::nullopt
-                                     : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) %
-                                                                                     settings_.starts.size()]);
+            settings_.starts.empty()
+                ? std::nullopt
+                : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) % settings_.starts.size()]);
         const GameRecord record = playGame(side0, side1, gameSettings, pairSeed, files, start);
         const GamePlace place{game, pair, nameA_, nameB_, aSide, settings_.specA, settings_.specB, seed_};
         const bool normal = record.termination == Termination::Normal;
@@ -264,7 +263,8 @@ private:
             const bool aFailed = record.failedSide == aSide;
             const std::string diagnostics = firstStderrLines(files.stderrPaths[record.failedSide]);
             err_ << "pebblon-referee: stopping the match: "
-                 << playerLabel(aFailed ? "A" : "B", aFailed ? nameA_ : nameB_, aFailed ? settings_.specA : settings_.specB)
+                 << playerLabel(aFailed ? "A" : "B", aFailed ? nameA_ : nameB_,
+                                aFailed ? settings_.specA : settings_.specB)
                  << " crashed in " << settings_.maxConsecutiveCrashes << " games in a row; last: " << record.problem
                  << (diagnostics.empty() ? "" : "; its standard error: " + diagnostics) << "\n";
             return false;

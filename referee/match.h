@@ -16,22 +16,22 @@
 namespace Pebblon::Referee {
 
 struct MatchSettings {
-    std::string specA, specB;   // "builtin:..." or a shell command
-    std::string nameA, nameB;   // empty: derived from the player argument
+    std::string specA, specB;  // "builtin:..." or a shell command
+    std::string nameA, nameB;  // empty: derived from the player argument
     int pairs = 1;
-    int games = 0;              // when positive, stop after this many games (the last pair may be half)
+    int games = 0;                 // when positive, stop after this many games (the last pair may be half)
     std::optional<uint64_t> seed;  // empty: the resumed records' seed, or one from the clock
-    int shardIndex = 1;         // this process plays pairs p with p mod shardCount == shardIndex - 1
+    int shardIndex = 1;            // this process plays pairs p with p mod shardCount == shardIndex - 1
     int shardCount = 1;
-    std::string outDir;         // empty: no records, pictures or stderr files
+    std::string outDir;  // empty: no records, pictures or stderr files
     ExistingRecords existingRecords = ExistingRecords::Refuse;
     bool pictures = false;
-    std::string htmlFile;       // non-empty: a replay page of the games so far, rewritten after every game
+    std::string htmlFile;  // non-empty: a replay page of the games so far, rewritten after every game
     std::optional<SprtSettings> sprt;
-    int reportEvery = 0;        // when positive, an interim summary after every this many games
+    int reportEvery = 0;            // when positive, an interim summary after every this many games
     int maxConsecutiveCrashes = 3;  // a side that crashes or cannot start this often in a row stops the match
     GameSettings game;
-    std::vector<StartPosition> starts;  // pair p starts from starts[p mod size]; empty: the first end at 0-0
+    std::vector<StartPosition> starts;        // pair p starts from starts[p mod size]; empty: the first end at 0-0
     std::optional<int64_t> timeMsA, timeMsB;  // a player's own clock; unset: game.thinkingTimeMs
     PlayerSettings player;
 };

@@ -15,15 +15,15 @@ namespace Pebblon::Referee {
 struct ResumePoint {
     uint64_t seed = 0;
     std::set<int> completePairs;
-    std::vector<std::string> kept;      // the record lines of the complete pairs, as they were
-    std::vector<RecordDigest> games;    // the same records, read
-    int dropped = 0;                    // records of unfinished pairs and unreadable lines
+    std::vector<std::string> kept;    // the record lines of the complete pairs, as they were
+    std::vector<RecordDigest> games;  // the same records, read
+    int dropped = 0;                  // records of unfinished pairs and unreadable lines
 };
 
 struct ResumeExpectation {
     std::string engineA, engineB;
-    std::optional<uint64_t> seed;       // given on the command line: must match the records
-    int totalGames = 0;                 // games in the whole match: a pair is complete when all of its are there
+    std::optional<uint64_t> seed;  // given on the command line: must match the records
+    int totalGames = 0;            // games in the whole match: a pair is complete when all of its are there
 };
 
 // Reads the whole lines of a stopped match's records; nothing, with the

@@ -26,7 +26,8 @@ std::string wldText(const GameTally& t) {
 std::string failureList(const std::map<std::string, int>& failures) {
     if (failures.empty()) return "none";
     std::string out;
-    for (const auto& [reason, count] : failures) out += (out.empty() ? "" : ", ") + reason + " " + std::to_string(count);
+    for (const auto& [reason, count] : failures)
+        out += (out.empty() ? "" : ", ") + reason + " " + std::to_string(count);
     return out;
 }
 
@@ -97,10 +98,11 @@ void MatchSummary::printTable(std::ostream& out, const std::optional<SprtSetting
         << (std::isfinite(elo.margin) ? number("%.1f", elo.margin) : std::string("inf"))
         << ", LOS: " << number("%.1f", 100.0 * likelihoodOfSuperiority(tally_)) << " %"
         << ", DrawRatio: " << number("%.1f", n ? 100.0 * tally_.draws / n : 0.0) << " %\n";
-    out << engineA_ << " with the first end's hammer: " << wldText(byFirstHammer_[1]) << " " << byFirstHammer_[1].games()
-        << "; without: " << wldText(byFirstHammer_[0]) << " " << byFirstHammer_[0].games() << "\n";
-    out << "Pentanomial [0, 0.5, 1, 1.5, 2]: [" << penta[0] << ", " << penta[1] << ", " << penta[2] << ", "
-        << penta[3] << ", " << penta[4] << "]\n";
+    out << engineA_ << " with the first end's hammer: " << wldText(byFirstHammer_[1]) << " "
+        << byFirstHammer_[1].games() << "; without: " << wldText(byFirstHammer_[0]) << " " << byFirstHammer_[0].games()
+        << "\n";
+    out << "Pentanomial [0, 0.5, 1, 1.5, 2]: [" << penta[0] << ", " << penta[1] << ", " << penta[2] << ", " << penta[3]
+        << ", " << penta[4] << "]\n";
     out << "Abnormal endings: " << engineA_ << ": " << failureList(failuresA_) << "; " << engineB_ << ": "
         << failureList(failuresB_) << "\n";
     out << "Slowest reply: " << engineA_ << ": " << number("%.0f", slowestA_) << " ms; " << engineB_ << ": "
@@ -112,7 +114,7 @@ void MatchSummary::printTable(std::ostream& out, const std::optional<SprtSetting
         out << "SPRT: llr " << number("%.3f", llr) << " (" << number("%.3f", bounds.lower) << ", "
             << number("%.3f", bounds.upper) << "), normalised Elo [" << number("%g", sprt->elo0) << ", "
             << number("%g", sprt->elo1) << "]: "
-            << (decision == SprtDecision::AcceptH1 ? "H1 accepted"
+            << (decision == SprtDecision::AcceptH1   ? "H1 accepted"
                 : decision == SprtDecision::AcceptH0 ? "H0 accepted"
                                                      : "undecided")
             << "\n";

@@ -25,7 +25,8 @@ enum class SprtDecision { Continue, AcceptH0, AcceptH1 };
 
 class MatchSummary {
 public:
-    MatchSummary(std::string engineA, std::string engineB) : engineA_(std::move(engineA)), engineB_(std::move(engineB)) {}
+    MatchSummary(std::string engineA, std::string engineB)
+        : engineA_(std::move(engineA)), engineB_(std::move(engineB)) {}
 
     // `failure` is empty for a normal finish; otherwise the reason and whether A caused it.
     // `aHadFirstHammer`: A threw last in the game's first end.

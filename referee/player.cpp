@@ -17,9 +17,12 @@ const char* terminationName(Termination reason) {
     return "unknown";
 }
 
-bool isBuiltinSpec(const std::string& playerArg) { return playerArg == "builtin:greedy" || playerArg == "builtin:draw"; }
+bool isBuiltinSpec(const std::string& playerArg) {
+    return playerArg == "builtin:greedy" || playerArg == "builtin:draw";
+}
 
-std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name, const PlayerSettings& settings) {
+std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name,
+                                   const PlayerSettings& settings) {
     if (playerArg == "builtin:greedy") return std::make_unique<GreedyPlayer>(name);
     if (playerArg == "builtin:draw") return std::make_unique<DrawPlayer>(name);
     return std::make_unique<ExternalPlayer>(playerArg, name, settings);

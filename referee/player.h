@@ -20,9 +20,9 @@ const char* terminationName(Termination reason);
 struct Reply {
     Termination failure = Termination::Normal;
     Shot shot;
-    bool conceded = false;      // CONCEDE instead of a shot
-    std::string raw;            // the bytes received for this reply
-    std::string problem;        // for a failure: what happened
+    bool conceded = false;  // CONCEDE instead of a shot
+    std::string raw;        // the bytes received for this reply
+    std::string problem;    // for a failure: what happened
     Clock::time_point completedAt{};
 };
 
@@ -48,7 +48,8 @@ struct PlayerSettings {
 };
 
 // "builtin:greedy", "builtin:draw", or any shell command.
-std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name, const PlayerSettings& settings);
+std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name,
+                                   const PlayerSettings& settings);
 
 bool isBuiltinSpec(const std::string& playerArg);
 

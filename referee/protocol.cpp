@@ -18,8 +18,7 @@ std::string terminated(std::string text) {
 bool isSeparator(char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool isNumberChar(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' ||
-           c == 'E';
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -88,8 +87,7 @@ std::string positionMessage(const EndStones& stones) {
 }
 
 std::string setStateMessage(int shot, int end, int numEnds) {
-    return terminated("SETSTATE " + std::to_string(shot) + " " + std::to_string(end) + " " +
-                      std::to_string(numEnds));
+    return terminated("SETSTATE " + std::to_string(shot) + " " + std::to_string(end) + " " + std::to_string(numEnds));
 }
 
 std::string goMessage(int64_t firstSideMs, int64_t secondSideMs) {
@@ -103,7 +101,8 @@ std::string gameOverMessage(std::string_view outcome) { return terminated("GAMEO
 std::string disconnectMessage() { return terminated("DISCONNECT"); }
 
 ScanResult scanReply(std::string_view bytes, ReplyKind kind) {
-    if (bytes.size() > MAX_REPLY_BYTES) return illegal("reply longer than " + std::to_string(MAX_REPLY_BYTES) + " bytes");
+    if (bytes.size() > MAX_REPLY_BYTES)
+        return illegal("reply longer than " + std::to_string(MAX_REPLY_BYTES) + " bytes");
     const std::vector<Token> tokens = tokenize(bytes);
     const std::string_view word = kind == ReplyKind::ReadyOk ? "READYOK" : "BESTSHOT";
     const size_t wanted = kind == ReplyKind::ReadyOk ? 1 : 4;

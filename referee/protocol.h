@@ -31,9 +31,9 @@ enum class ScanState {
 
 struct ScanResult {
     ScanState state = ScanState::Incomplete;
-    Shot shot;            // for BestShot
+    Shot shot;              // for BestShot
     bool conceded = false;  // for BestShot: the player gave up the game instead
-    std::string problem;  // for Illegal: what was wrong
+    std::string problem;    // for Illegal: what was wrong
 };
 
 // The largest reply the referee reads before calling it garbage.

@@ -48,8 +48,7 @@ std::optional<std::string> checkReady(Player& player, std::chrono::milliseconds 
         const Reply r = player.await(ReplyKind::ReadyOk, Clock::now() + readyTimeout);
         if (r.failure == Termination::Time)
             problem = "no READYOK within " + std::to_string(readyTimeout.count()) + " ms";
-        else if (r.failure != Termination::Normal)
-            problem = "ISREADY: " + r.problem;
+        else if (r.failure != Termination::Normal) problem = "ISREADY: " + r.problem;
     }
     player.finish();
     if (problem) {

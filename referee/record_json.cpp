@@ -78,12 +78,12 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     out["score_a"] = pointsForA(r, place.aSide);
     out["winner_side"] = r.winner;
     out["total"] = Json::array({r.total[0], r.total[1]});
-    out["termination"] = {
-        {"reason", terminationName(r.termination)}, {"side", r.failedSide}, {"detail", r.problem}};
+    out["termination"] = {{"reason", terminationName(r.termination)}, {"side", r.failedSide}, {"detail", r.problem}};
     out["time_used_ms"] = Json::array({r.timeUsedMs[0], r.timeUsedMs[1]});
     Json& ends = out["ends"] = Json::array();
     for (const EndRecord& e : r.ends)
-        ends.push_back({{"end", e.end}, {"first_side", e.firstSide}, {"score", e.score}, {"stones", stonesJson(e.stones)}});
+        ends.push_back(
+            {{"end", e.end}, {"first_side", e.firstSide}, {"score", e.score}, {"stones", stonesJson(e.stones)}});
     Json& shots = out["shots"] = Json::array();
     for (const ShotRecord& s : r.shots) {
         shots.push_back({{"end", s.end},

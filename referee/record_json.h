@@ -12,7 +12,7 @@ namespace Pebblon::Referee {
 // Where a game sits in a match: the two engines A and B, and which of them
 // was game side 0.
 struct GamePlace {
-    int game = 0;       // 0-based over the whole match
+    int game = 0;  // 0-based over the whole match
     int pair = 0;
     std::string engineA;
     std::string engineB;

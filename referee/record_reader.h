@@ -16,11 +16,11 @@ struct RecordDigest {
     int pair = 0;
     std::string engineA, engineB;
     int aSide = 0;
-    double scoreA = 0.0;            // 0, 0.5 or 1
-    std::string termination;        // "normal" or the reason
-    int failedSide = -1;            // game side
-    std::optional<uint64_t> matchSeed;  // absent in records of the first format
-    bool aHadFirstHammer = false;   // A threw last in the first end
+    double scoreA = 0.0;                             // 0, 0.5 or 1
+    std::string termination;                         // "normal" or the reason
+    int failedSide = -1;                             // game side
+    std::optional<uint64_t> matchSeed;               // absent in records of the first format
+    bool aHadFirstHammer = false;                    // A threw last in the first end
     std::vector<std::pair<int, double>> replyTimes;  // (game side, think_ms) per shot
 };
 

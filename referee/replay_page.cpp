@@ -58,9 +58,14 @@ json pageGame(const json& r) {
 }
 
 json sheetGeometry() {
-    return {{"width", SHEET_WIDTH},         {"tee_x", TEE_X},         {"tee_y", TEE_Y},
-            {"release_y", RELEASE_Y},       {"hog_y", HOG_LINE_Y},    {"back_y", BACK_LINE_Y},
-            {"house_radius", HOUSE_RADIUS}, {"stone_radius", STONE_RADIUS_M}};
+    return {{"width", SHEET_WIDTH},
+            {"tee_x", TEE_X},
+            {"tee_y", TEE_Y},
+            {"release_y", RELEASE_Y},
+            {"hog_y", HOG_LINE_Y},
+            {"back_y", BACK_LINE_Y},
+            {"house_radius", HOUSE_RADIUS},
+            {"stone_radius", STONE_RADIUS_M}};
 }
 
 void replaceOnce(std::string& text, const std::string& mark, const std::string& with) {

@@ -22,8 +22,7 @@ std::string replayPage(const std::vector<nlohmann::json>& games);
 
 // Reads game records, one JSON object per line (blank lines skipped), and
 // appends them. Returns false with a message naming the line on malformed input.
-bool readRecords(std::istream& in, const std::string& name, std::vector<nlohmann::json>* records,
-                 std::string* error);
+bool readRecords(std::istream& in, const std::string& name, std::vector<nlohmann::json>* records, std::string* error);
 
 // Writes the page so that a reader never sees half of it: into a temporary
 // file beside `file`, then renamed over it.

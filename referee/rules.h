@@ -14,8 +14,8 @@ inline constexpr int FREE_GUARD_ZONE_SHOTS = 4;  // shots of an end that guards 
 struct ShotOutcome {
     EndStones stones;
     bool deliveredTouched = false;
-    bool hogViolation = false;      // delivered stone rested short of the hog line untouched
-    bool guardZoneFoul = false;     // it removed a protected guard; the position was restored
+    bool hogViolation = false;   // delivered stone rested short of the hog line untouched
+    bool guardZoneFoul = false;  // it removed a protected guard; the position was restored
     int steps = 0;
 };
 

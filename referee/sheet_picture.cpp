@@ -9,8 +9,8 @@ namespace {
 // line to just past the hog line, 100 pixels a metre: +x to the right, the hog
 // line at the top, the house below it.
 constexpr double PIXELS_PER_METRE = 100.0;
-constexpr double TOP_Y = 12.0;      // m, just past the hog line
-constexpr double BOTTOM_Y = 1.5;    // m, behind the back line
+constexpr double TOP_Y = 12.0;    // m, just past the hog line
+constexpr double BOTTOM_Y = 1.5;  // m, behind the back line
 constexpr double CAPTION_PX = 40.0;
 constexpr const char* SIDE_COLOURS[2] = {"#d7263d", "#f6c90e"};
 
@@ -36,8 +36,8 @@ std::string fmt(const char* format, double a = 0, double b = 0, double c = 0, do
 }
 
 std::string line(double x1, double y1, double x2, double y2, const char* colour) {
-    return fmt("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" ", px(x1), py(y1), px(x2), py(y2)) +
-           "stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
+    return fmt("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" ", px(x1), py(y1), px(x2), py(y2)) + "stroke=\"" +
+           colour + "\" stroke-width=\"2\"/>\n";
 }
 
 }  // namespace
@@ -50,8 +50,10 @@ std::string endPicture(const EndRecord& end, const std::array<std::string, 2>& n
     svg += fmt("<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"#ffffff\"/>\n", width, height);
     svg += fmt("<rect x=\"0\" y=\"%.1f\" width=\"%.0f\" height=\"%.1f\" fill=\"#eef6fb\"/>\n", CAPTION_PX, width,
                height - CAPTION_PX);
-    const struct { double radius; const char* colour; } rings[] = {
-        {HOUSE_RADIUS, "#1e5aa8"}, {1.22, "#ffffff"}, {0.61, "#c0392b"}, {0.15, "#ffffff"}};
+    const struct {
+        double radius;
+        const char* colour;
+    } rings[] = {{HOUSE_RADIUS, "#1e5aa8"}, {1.22, "#ffffff"}, {0.61, "#c0392b"}, {0.15, "#ffffff"}};
     for (const auto& ring : rings)
         svg += fmt("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" ", px(TEE_X), py(TEE_Y), px(ring.radius)) + "fill=\"" +
                ring.colour + "\" stroke=\"#555\" stroke-width=\"1\"/>\n";

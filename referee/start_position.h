@@ -13,11 +13,11 @@ namespace Pebblon::Referee {
 
 struct StartPosition {
     std::string name;
-    int end = 0;                   // from 0: the end the game starts in
-    std::array<int, 2> score{};    // by game side, before that end
-    int hammer = 1;                // the game side throwing last in that end
-    int shotsPlayed = 0;           // stones already thrown in that end (slots 0..shotsPlayed-1)
-    EndStones stones{};            // where they lie; a thrown stone out of play is not in play
+    int end = 0;                 // from 0: the end the game starts in
+    std::array<int, 2> score{};  // by game side, before that end
+    int hammer = 1;              // the game side throwing last in that end
+    int shotsPlayed = 0;         // stones already thrown in that end (slots 0..shotsPlayed-1)
+    EndStones stones{};          // where they lie; a thrown stone out of play is not in play
 
     int firstSide() const { return 1 - hammer; }
 

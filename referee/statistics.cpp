@@ -77,7 +77,8 @@ EloEstimate eloEstimate(const GameTally& tally) {
     if (n == 0) return estimate;
     const double score = tally.points() / n;
     const double variance = (tally.wins * (1.0 - score) * (1.0 - score) + tally.losses * score * score +
-                             tally.draws * (0.5 - score) * (0.5 - score)) / n;
+                             tally.draws * (0.5 - score) * (0.5 - score)) /
+                            n;
     const double spread = Z_95 * std::sqrt(variance / n);
     estimate.elo = eloFromScore(score);
     estimate.margin = (eloFromScore(score + spread) - eloFromScore(score - spread)) / 2.0;
@@ -107,8 +108,7 @@ double llrNormalizedElo(const Pentanomial& pairs, double nelo0, double nelo1) {
     const Distribution fit0 = fitWithTValue(observed, t0);
     const Distribution fit1 = fitWithTValue(observed, t1);
     double llr = 0.0;
-    for (int i = 0; i < PENTANOMIAL_OUTCOMES; ++i)
-        llr += observed[i] * std::log(fit1[i] / fit0[i]);
+    for (int i = 0; i < PENTANOMIAL_OUTCOMES; ++i) llr += observed[i] * std::log(fit1[i] / fit0[i]);
     return regularised * llr;
 }
 

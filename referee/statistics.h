@@ -8,7 +8,7 @@
 namespace Pebblon::Referee {
 
 struct GameTally {
-    int wins = 0;    // of engine A
+    int wins = 0;  // of engine A
     int losses = 0;
     int draws = 0;
     int games() const { return wins + losses + draws; }

@@ -34,7 +34,7 @@ struct StonePath {
 
 struct ShotPaths {
     int sampleMs = PATH_SAMPLE_MS;
-    std::vector<StonePath> stones;        // in slot order; stones that never moved are left out
+    std::vector<StonePath> stones;  // in slot order; stones that never moved are left out
 };
 
 // Collects positions while a shot is simulated (one step is one millisecond)

@@ -64,8 +64,7 @@ ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
     while (anyMoving && result.steps < MAX_STEPS) {
         world.Step(static_cast<float>(STEP_SECONDS), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
         ++result.steps;
-        if (!result.deliveredTouched && bodies[slot] && touchesAnything(bodies[slot]))
-            result.deliveredTouched = true;
+        if (!result.deliveredTouched && bodies[slot] && touchesAnything(bodies[slot])) result.deliveredTouched = true;
         anyMoving = false;
         for (int k = 0; k < STONES_PER_END; ++k) {
             b2Body* body = bodies[k];

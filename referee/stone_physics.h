@@ -10,10 +10,10 @@
 namespace Pebblon::Referee {
 
 struct ThrowResult {
-    EndStones stones;                  // where everything rests (removed stones out of play)
-    bool deliveredTouched = false;     // the delivered stone touched another stone
-    bool protectedRemoved = false;     // a protected stone left play; simulation stopped there
-    int steps = 0;                     // integration steps simulated
+    EndStones stones;               // where everything rests (removed stones out of play)
+    bool deliveredTouched = false;  // the delivered stone touched another stone
+    bool protectedRemoved = false;  // a protected stone left play; simulation stopped there
+    int steps = 0;                  // integration steps simulated
 };
 
 // Delivers stone `slot` from the release point with `shot` (velocity after

@@ -58,8 +58,7 @@ int RecursiveDivChild<MoveXY, 4>::selectSubCell(DSFMT* rng) const {
         double score;
         if (visits > EXPLORED_VISITS) {
             const double v = static_cast<double>(visits);
-            score = static_cast<double>(slot[k].valueSum.load(RELAXED)) / v +
-                    EXPLORATION * std::sqrt(logTotal / v);
+            score = static_cast<double>(slot[k].valueSum.load(RELAXED)) / v + EXPLORATION * std::sqrt(logTotal / v);
         } else {
             const uint64_t r = nextWord(*rng);
             score = UNEXPLORED_BASE - UNEXPLORED_PER_VISIT * static_cast<double>(visits) +
@@ -87,19 +86,16 @@ void RecursiveDivChild<MoveXY, 4>::recordResult(int index, double value) {
     s.visits.store(visits, RELAXED);
     s.valueSum.store(valueSum, RELAXED);
     s.squareSum.store(squareSum, RELAXED);
-    visitTotal.store(
-        static_cast<float>(static_cast<double>(visitTotal.load(RELAXED)) * TOTAL_DECAY + 1.0), RELAXED);
+    visitTotal.store(static_cast<float>(static_cast<double>(visitTotal.load(RELAXED)) * TOTAL_DECAY + 1.0), RELAXED);
     const int current = best.load(RELAXED);
-    if (static_cast<double>(valueSum) / static_cast<double>(visits) > mean(slot[current]))
-        best.store(index, RELAXED);
+    if (static_cast<double>(valueSum) / static_cast<double>(visits) > mean(slot[current])) best.store(index, RELAXED);
     spinUnlock(lock);
 }
 
 MoveXY RecursiveDivChild<MoveXY, 4>::dive_largest() const {
     const RecursiveDivChild* record = this;
     for (;;) {
-        if (record->cell.level() <= 1 || record->visitTotal.load(RELAXED) == INITIAL_VISIT_TOTAL)
-            return record->cell;
+        if (record->cell.level() <= 1 || record->visitTotal.load(RELAXED) == INITIAL_VISIT_TOTAL) return record->cell;
         const int k = record->best.load(RELAXED);
         // Acquire pairs with the release that publishes a child record.
         const RecursiveDivChild* child = record->slot[k].child.load(std::memory_order_acquire);

@@ -33,8 +33,8 @@ struct alignas(CACHE_LINE_BYTES) RecursiveDivChild<MoveXY, 4> {
         std::atomic<float> squareSum;           // decayed sum of squared results
     };
 
-    std::atomic<uint64_t> key;  // table key; 0 = free slot
-    SubCellStats slot[SLOTS];   // one per quarter, indexed as MoveXY::part
+    std::atomic<uint64_t> key;      // table key; 0 = free slot
+    SubCellStats slot[SLOTS];       // one per quarter, indexed as MoveXY::part
     std::atomic<float> visitTotal;  // decayed count over the whole cell; 4.0 = never updated
     MoveXY cell;                    // the divided cell (quarters are one level lower)
     std::atomic<int32_t> best;      // quarter with the highest mean so far

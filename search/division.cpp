@@ -45,8 +45,7 @@ void storeRelaxed(T& field, T value) {
 }
 
 // The finer node of a position, seeded from the coarser node `coarse`.
-void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const ThinkBoard& b,
-                           RecursiveNode& coarse) {
+void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const ThinkBoard& b, RecursiveNode& coarse) {
     // Claimed entries are all zero bytes: the candidates start cleared.
     fine.lock.store(0, RELAXED);
     fine.hashLevel = level;
@@ -72,8 +71,7 @@ void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const T
 // The node one hash level finer than `node` for this position, or null when
 // the node is not ready to refine or the finer node cannot be had.
 RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node) {
-    if (!(loadRelaxed(node.visitTotal) > REFINE_AFTER_VISITS) || node.hashLevel <= FINEST_REFINED_LEVEL)
-        return nullptr;
+    if (!(loadRelaxed(node.visitTotal) > REFINE_AFTER_VISITS) || node.hashLevel <= FINEST_REFINED_LEVEL) return nullptr;
     const int level = node.hashLevel - 1;
     const uint64_t key = positionKey(b, level);
     const Lookup<RecursiveNode> found = lookupBoard(key);
@@ -212,8 +210,8 @@ KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBud
 
 template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, ThreadTools*);
 template KillerResult dive_try_node<NODE_MAY_REFINE, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                  ThreadTools*);
+                                                                                ThreadTools*);
 template KillerResult dive_try_node<NODE_RESERVED, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                  ThreadTools*);
+                                                                              ThreadTools*);
 
 }  // namespace Pebblon::Brumo

@@ -28,10 +28,10 @@ template <int NodeMode, class Board = ThinkBoard, class Node = RecursiveNode>
 KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBudget, ThreadTools* tools);
 
 extern template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, ThreadTools*);
-extern template KillerResult dive_try_node<NODE_MAY_REFINE, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                         ThreadTools*);
-extern template KillerResult dive_try_node<NODE_RESERVED, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                         ThreadTools*);
+extern template KillerResult dive_try_node<NODE_MAY_REFINE, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int,
+                                                                                       int, ThreadTools*);
+extern template KillerResult dive_try_node<NODE_RESERVED, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int,
+                                                                                     int, ThreadTools*);
 
 // The division record of quarter `k` of `parent`, created in mvTT when the
 // division first reaches it; null when mvTT has no room. Of two workers

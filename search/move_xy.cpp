@@ -20,24 +20,21 @@ int speedIndex(double speed, double origin) {
 }  // namespace
 
 fMoveXY<double> MoveXY::decode() const {
-    return fMoveXY<double>{vxIndex() * SHOT_INDEX_STEP + SHOT_VX_ORIGIN,
-                           vyIndex() * SHOT_INDEX_STEP + SHOT_VY_ORIGIN, spin()};
+    return fMoveXY<double>{vxIndex() * SHOT_INDEX_STEP + SHOT_VX_ORIGIN, vyIndex() * SHOT_INDEX_STEP + SHOT_VY_ORIGIN,
+                           spin()};
 }
 
 MoveXY MoveXY::fromRangedShot(const fRMoveXY<double>& shot) {
     const double width = shot.wx * SHOT_INDEX_PER_SPEED;
     int level = 0;
     if (width >= 1.0) {
-        level = width >= 65536.0 ? WHOLE_SPACE_LEVEL
-                                 : std::bit_width(static_cast<uint32_t>(width)) - 1;
+        level = width >= 65536.0 ? WHOLE_SPACE_LEVEL : std::bit_width(static_cast<uint32_t>(width)) - 1;
     }
-    return make(speedIndex(shot.vx, SHOT_VX_ORIGIN), speedIndex(shot.vy, SHOT_VY_ORIGIN),
-                shot.spin, level);
+    return make(speedIndex(shot.vx, SHOT_VX_ORIGIN), speedIndex(shot.vy, SHOT_VY_ORIGIN), shot.spin, level);
 }
 
 MoveXY MoveXY::fromShotIndices(const fMoveXY<double>& shot) {
-    return make(speedIndex(shot.vx, SHOT_VX_ORIGIN), speedIndex(shot.vy, SHOT_VY_ORIGIN),
-                shot.spin, 0);
+    return make(speedIndex(shot.vx, SHOT_VX_ORIGIN), speedIndex(shot.vy, SHOT_VY_ORIGIN), shot.spin, 0);
 }
 
 void MoveXY::replyValues(float* vx, float* vy, int* spinOut) const {

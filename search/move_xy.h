@@ -23,10 +23,10 @@
 
 namespace Pebblon {
 
-inline constexpr double SHOT_INDEX_STEP = 0.000189208984375;      // m/s per index, 12.4 / 65536
+inline constexpr double SHOT_INDEX_STEP = 0.000189208984375;        // m/s per index, 12.4 / 65536
 inline constexpr double SHOT_INDEX_PER_SPEED = 5285.1612903225805;  // indices per m/s, 65536 / 12.4
-inline constexpr double SHOT_VX_ORIGIN = -3.1;   // m/s at vxIndex 0
-inline constexpr double SHOT_VY_ORIGIN = 26.9;   // m/s at vyIndex 0
+inline constexpr double SHOT_VX_ORIGIN = -3.1;                      // m/s at vxIndex 0
+inline constexpr double SHOT_VY_ORIGIN = 26.9;                      // m/s at vyIndex 0
 inline constexpr int MAX_SHOT_INDEX = 65535;
 inline constexpr int WHOLE_SPACE_LEVEL = 15;
 inline constexpr int WHOLE_SPACE_CENTRE = 16384;
@@ -44,10 +44,8 @@ struct MoveXY {
     static constexpr MoveXY make(int vxIndex, int vyIndex, int spin, int level) {
         assert(vxIndex >= 0 && vxIndex <= 0xFFFF && vyIndex >= 0 && vyIndex <= 0xFFFF);
         assert((spin == 0 || spin == 1) && level >= 0 && level <= 15);
-        return MoveXY{static_cast<uint64_t>(vxIndex & 0xFFFF) |
-                      (static_cast<uint64_t>(vyIndex & 0xFFFF) << 16) |
-                      (static_cast<uint64_t>(spin & 1) << 32) |
-                      (static_cast<uint64_t>(level & 0xFFFF) << 48)};
+        return MoveXY{static_cast<uint64_t>(vxIndex & 0xFFFF) | (static_cast<uint64_t>(vyIndex & 0xFFFF) << 16) |
+                      (static_cast<uint64_t>(spin & 1) << 32) | (static_cast<uint64_t>(level & 0xFFFF) << 48)};
     }
 
     // The whole shot space of one curl direction.

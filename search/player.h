@@ -70,8 +70,8 @@ namespace Pebblon::Brumo {
 // How a decision searches. The defaults are the match settings; benches and
 // tests fix the amount of work to make runs comparable.
 struct SearchSettings {
-    int workers = WORKER_COUNT;  // search threads per decision, 1..WORKER_COUNT
-    uint32_t playoutLimit = 0;   // 0: stop on time only
+    int workers = WORKER_COUNT;             // search threads per decision, 1..WORKER_COUNT
+    uint32_t playoutLimit = 0;              // 0: stop on time only
     std::optional<uint64_t> fixedBudgetMs;  // replaces the clock-derived budget
     // Runs first on every worker thread, with the worker's index (benches
     // seed the thread's execution noise here).

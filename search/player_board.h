@@ -11,12 +11,12 @@ namespace Pebblon::Brumo {
 
 // The fields of the match record a decision reads, in the server's terms.
 struct DecisionInput {
-    int shot;          // shot about to be played in the end, 0..15
-    int end;           // current end, from 0
-    int numEnds;       // ends in the game
-    int scoreBalance;  // side 0's lead in points
-    int hammer0;       // 1 when side 0 throws last in this end
-    int64_t timeLeftMs;  // this player's remaining time; -1 = not given
+    int shot;                 // shot about to be played in the end, 0..15
+    int end;                  // current end, from 0
+    int numEnds;              // ends in the game
+    int scoreBalance;         // side 0's lead in points
+    int hammer0;              // 1 when side 0 throws last in this end
+    int64_t timeLeftMs;       // this player's remaining time; -1 = not given
     const float (*stone)[2];  // 16 server positions, even slots colour 0
 };
 
@@ -25,9 +25,8 @@ DecisionInput readDecisionInput(const Field& field) {
     // mySide is known by the first GO of a game; should it still be unset,
     // side 0's clock is read rather than memory before the array.
     const int side = field.mySide == 1 ? 1 : 0;
-    return {field.shot,        field.end,       field.numEnds,
-            field.scoreBalance, field.hammer[0], field.timeLeft[side],
-            field.stone};
+    return {field.shot,           field.end,  field.numEnds, field.scoreBalance, field.hammer[0],
+            field.timeLeft[side], field.stone};
 }
 
 // The cleared board with the header of this decision (plans left at 0).

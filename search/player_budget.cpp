@@ -15,9 +15,7 @@ int64_t ownShotsLeft(int shot, int end, int numEnds) {
     return thisEnd + 8 * endsAfter;
 }
 
-int64_t shortClockReserveMs(int64_t shots) {
-    return REPLY_OVERHEAD_RESERVE_MS + LATER_REPLY_RESERVE_MS * (shots - 1);
-}
+int64_t shortClockReserveMs(int64_t shots) { return REPLY_OVERHEAD_RESERVE_MS + LATER_REPLY_RESERVE_MS * (shots - 1); }
 
 std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds) {
     if (timeLeftMs == -1 || timeLeftMs == UNLIMITED_CLOCK_MS) return DEFAULT_BUDGET_MS;

@@ -52,9 +52,7 @@ MoveXY fallbackTeeDraw() {
     return MoveXY::fromShotIndices(shot);
 }
 
-double stoneGuardOffset(int offsetTenths) {
-    return static_cast<double>(static_cast<float>(offsetTenths) * 0.1f);
-}
+double stoneGuardOffset(int offsetTenths) { return static_cast<double>(static_cast<float>(offsetTenths) * 0.1f); }
 
 bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<double>* w) {
     const int kind = code.kind();
@@ -94,47 +92,47 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
         return true;
     }
     switch (kind) {
-        case Kind::Shot_Guard_L: case Kind::Shot_Guard_R:
+        case Kind::Shot_Guard_L:
+        case Kind::Shot_Guard_R:
             drawTo({ownStone.x, ownStone.y - SHOT_GUARD_DISTANCE}, pairSpin, DRAW_TOLERANCE, w);
             return true;
-        case Kind::Shot_Tight_Guard_L: case Kind::Shot_Tight_Guard_R:
+        case Kind::Shot_Tight_Guard_L:
+        case Kind::Shot_Tight_Guard_R:
             drawTo({ownStone.x, ownStone.y - SHOT_TIGHT_GUARD_DISTANCE}, pairSpin, DRAW_TOLERANCE, w);
             return true;
-        case Kind::Tee_Shot_L: case Kind::Tee_Shot_R:
-            drawTo({0.0, 0.0}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
-        case Kind::Short_Tee_Shot_L: case Kind::Short_Tee_Shot_R:
-            drawTo({0.0, -HOUSE_STEP_1}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
-        case Kind::Long_Tee_Shot_L: case Kind::Long_Tee_Shot_R:
-            drawTo({0.0, HOUSE_STEP_1}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
-        case Kind::Right_Side_Shot1_L: case Kind::Right_Side_Shot1_R:
-            drawTo({HOUSE_STEP_1, 0.0}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
-        case Kind::Right_Side_Shot2_L: case Kind::Right_Side_Shot2_R:
-            drawTo({HOUSE_STEP_2, 0.0}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
-        case Kind::Left_Side_Shot1_L: case Kind::Left_Side_Shot1_R:
-            drawTo({-HOUSE_STEP_1, 0.0}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
-        case Kind::Left_Side_Shot2_L: case Kind::Left_Side_Shot2_R:
-            drawTo({-HOUSE_STEP_2, 0.0}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
-        case Kind::Come_Around_L: case Kind::Come_Around_R:
+        case Kind::Tee_Shot_L:
+        case Kind::Tee_Shot_R: drawTo({0.0, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Short_Tee_Shot_L:
+        case Kind::Short_Tee_Shot_R: drawTo({0.0, -HOUSE_STEP_1}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Long_Tee_Shot_L:
+        case Kind::Long_Tee_Shot_R: drawTo({0.0, HOUSE_STEP_1}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Right_Side_Shot1_L:
+        case Kind::Right_Side_Shot1_R: drawTo({HOUSE_STEP_1, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Right_Side_Shot2_L:
+        case Kind::Right_Side_Shot2_R: drawTo({HOUSE_STEP_2, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Left_Side_Shot1_L:
+        case Kind::Left_Side_Shot1_R: drawTo({-HOUSE_STEP_1, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Left_Side_Shot2_L:
+        case Kind::Left_Side_Shot2_R: drawTo({-HOUSE_STEP_2, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
+        case Kind::Come_Around_L:
+        case Kind::Come_Around_R:
             w->spin = pairSpin;
             genR_Come_Around(ownStone, code.offsetTenths(), w);
             return true;
-        case Kind::Come_Around_OPS_L: case Kind::Come_Around_OPS_R:
+        case Kind::Come_Around_OPS_L:
+        case Kind::Come_Around_OPS_R:
             w->spin = pairSpin;
             genR_Come_Around(oppStone, code.offsetTenths(), w);
             return true;
-        case Kind::Center_Freeze_L: case Kind::Center_Freeze_R:
+        case Kind::Center_Freeze_L:
+        case Kind::Center_Freeze_R:
             w->spin = pairSpin;
             genR_Center_Freeze(ownStone, w);
             return true;
-        case Kind::Corner_Freeze_L: case Kind::Corner_Freeze_R:
-        case Kind::Corner_Freeze_OPS_L: case Kind::Corner_Freeze_OPS_R: {
+        case Kind::Corner_Freeze_L:
+        case Kind::Corner_Freeze_R:
+        case Kind::Corner_Freeze_OPS_L:
+        case Kind::Corner_Freeze_OPS_R: {
             // Left (odd kind) touches on the -x side, right on the +x side.
             const fPosXYRT<double>& s = kind <= Kind::Corner_Freeze_R ? ownStone : oppStone;
             const fPosXY<double> target =
@@ -142,48 +140,56 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
             drawTo(target, pairSpin, RANGED_SHOT_TOLERANCE, w);
             return true;
         }
-        case Kind::Center_Freeze_OPS_L: case Kind::Center_Freeze_OPS_R:
+        case Kind::Center_Freeze_OPS_L:
+        case Kind::Center_Freeze_OPS_R:
             w->spin = pairSpin;
             genR_Center_Freeze(oppStone, w);
             return true;
-        case Kind::Split_Shot_L: case Kind::Split_Shot_R:
+        case Kind::Split_Shot_L:
+        case Kind::Split_Shot_R:
             drawTo(ShotGeometry::splitPoint(ownStone), pairSpin, RANGED_SHOT_TOLERANCE, w);
             return true;
-        case Kind::Split_Tick_Shot_L: case Kind::Split_Tick_Shot_R:
+        case Kind::Split_Tick_Shot_L:
+        case Kind::Split_Tick_Shot_R:
             w->spin = pairSpin;
             genR_Tick_Shot(ownStone, w);
             return true;
-        case Kind::Raise_Shot_L: case Kind::Raise_Shot_R:
+        case Kind::Raise_Shot_L:
+        case Kind::Raise_Shot_R:
             w->spin = pairSpin;
             genR_Raise_Shot(ownStone, w);
             return true;
-        case Kind::Hit_And_Stay_L: case Kind::Hit_And_Stay_R:
+        case Kind::Hit_And_Stay_L:
+        case Kind::Hit_And_Stay_R:
             w->spin = pairSpin;
             genRStrongHit(oppStone, w);
             return true;
-        case Kind::RunBack_L: case Kind::RunBack_R:
+        case Kind::RunBack_L:
+        case Kind::RunBack_R:
             w->spin = pairSpin;
             genR_RunBack(oppStone, oppTarget, w);
             return true;
-        case Kind::RunBack_COL_L: case Kind::RunBack_COL_R:
+        case Kind::RunBack_COL_L:
+        case Kind::RunBack_COL_R:
             w->spin = pairSpin;
             genR_RunBack(ownStone, oppTarget, w);
             return true;
-        case Kind::Stone_Guard_L: case Kind::Stone_Guard_R:
-            drawTo({ownStone.x, ownStone.y - stoneGuardOffset(code.offsetTenths())}, pairSpin, DRAW_TOLERANCE,
-                   w);
+        case Kind::Stone_Guard_L:
+        case Kind::Stone_Guard_R:
+            drawTo({ownStone.x, ownStone.y - stoneGuardOffset(code.offsetTenths())}, pairSpin, DRAW_TOLERANCE, w);
             return true;
-        case Kind::Hit_And_Stay_COL_L: case Kind::Hit_And_Stay_COL_R:
+        case Kind::Hit_And_Stay_COL_L:
+        case Kind::Hit_And_Stay_COL_R:
             w->spin = pairSpin;
             genRStrongHit(ownStone, w);
             return true;
-        case Kind::Raise_Shot_OPS_L: case Kind::Raise_Shot_OPS_R:
+        case Kind::Raise_Shot_OPS_L:
+        case Kind::Raise_Shot_OPS_R:
             w->spin = pairSpin;
             genR_Raise_Shot(oppStone, w);
             return true;
-        case Kind::Tee_Line_Shot_OPS_L: case Kind::Tee_Line_Shot_OPS_R:
-            drawTo({oppStone.x, 0.0}, pairSpin, DRAW_TOLERANCE, w);
-            return true;
+        case Kind::Tee_Line_Shot_OPS_L:
+        case Kind::Tee_Line_Shot_OPS_R: drawTo({oppStone.x, 0.0}, pairSpin, DRAW_TOLERANCE, w); return true;
         default:
             // SHORT_TEE_SHOT_R .. GUARD_LEFT always come to be played at
             // once; Tick_Shot_L/_R are never proposed.
@@ -199,8 +205,7 @@ MoveXY unsearchedShot(const ThinkBoard& board, const KillerMove* codes, int n) {
     return fallbackTeeDraw();
 }
 
-RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const KillerMove* codes, int n,
-                             DSFMT* rng) {
+RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const KillerMove* codes, int n, DSFMT* rng) {
     root->clear();
     const bool lateEnd = b.shotsLeft <= LATE_END_SHOTS_LEFT;
     const bool stoneInPlay = b.count[0] + b.count[1] != 0;

@@ -53,8 +53,8 @@ struct RootChildren {
 // in play, else the four quarters of one curl chosen by one word of `rng`.
 // The grid always fits: candidates beyond ROOT_CHILD_CAPACITY less the grid
 // are not added (no position produces that many).
-RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& board, const KillerMove* codes,
-                             int n, DSFMT* rng);
+RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& board, const KillerMove* codes, int n,
+                             DSFMT* rng);
 
 // The child whose best quarter cell has the highest mean; the earlier child
 // wins ties. Returns 0 when no child has a result.

@@ -46,8 +46,7 @@ void iterate(RootNode<MoveXY>& root, const ThinkBoard& rootBoard, ThreadTools* t
 }  // namespace
 
 int64_t monotonicMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

@@ -8,7 +8,7 @@ namespace Pebblon {
 #ifdef PEBBLON_SEARCH_COUNTERS
 namespace {
 
-constexpr int CACHE_LINE_SHIFT = 6;             // 64-byte lines
+constexpr int CACHE_LINE_SHIFT = 6;               // 64-byte lines
 constexpr size_t WRITER_SLOTS = size_t{1} << 20;  // lines told apart; others share a slot
 
 // Last writer (worker + 1, 0 = none) per cache line, hashed by address.
@@ -49,8 +49,8 @@ SearchCounts takeSearchCounts() {
 }
 
 const char* searchEventName(SearchEvent e) {
-    static const char* const names[SEARCH_EVENT_KINDS] = {"locks",      "contended", "pauses",  "yields",
-                                                           "key-waits", "claims",    "claims-lost", "line-handovers"};
+    static const char* const names[SEARCH_EVENT_KINDS] = {"locks",     "contended", "pauses",      "yields",
+                                                          "key-waits", "claims",    "claims-lost", "line-handovers"};
     return names[static_cast<int>(e)];
 }
 

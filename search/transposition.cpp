@@ -58,10 +58,8 @@ uint64_t loadPublishedKey(const std::atomic<uint64_t>& key) {
     uint64_t k = key.load(std::memory_order_acquire);
     if (k == KEY_BEING_INITIALISED) countSearchEvent(SearchEvent::KeyWait);
     for (int spins = 0; k == KEY_BEING_INITIALISED; ++spins) {
-        if (spins < KEY_WAIT_PAUSES_BEFORE_YIELD)
-            cpuRelax();
-        else
-            std::this_thread::yield();
+        if (spins < KEY_WAIT_PAUSES_BEFORE_YIELD) cpuRelax();
+        else std::this_thread::yield();
         k = key.load(std::memory_order_acquire);
     }
     return k;

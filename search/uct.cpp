@@ -69,12 +69,12 @@ bool cutOff(const ThinkBoard& b, int rootThrower, double bias, double* value) {
     const int endsLeft = b.endsLeft;
     auto loss = [&](int shotsInEnd) {
         *value = rootThrower == 1 ? bias + dTmpEndReward[1][0] + EARLY_DECISION_BONUS * shotsInEnd
-                        : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[1][0];
+                                  : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[1][0];
         return true;
     };
     auto win = [&](int shotsInEnd) {
         *value = rootThrower == 0 ? bias + dTmpEndReward[0][16] + EARLY_DECISION_BONUS * shotsInEnd
-                        : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[0][16];
+                                  : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[0][16];
         return true;
     };
     if (endsLeft == 0 && shotsLeft > 0) {
@@ -226,7 +226,8 @@ double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, T
             KillerResult r;
             bool haveNode = true;
             if (board.count[0] + board.count[1] == 0) {
-                r = dive_try_node<NODE_RESERVED>(board, bdTT.entries[shotsLeft], treeLevels - 1, NODE_SHOT_BUDGET, tools);
+                r = dive_try_node<NODE_RESERVED>(board, bdTT.entries[shotsLeft], treeLevels - 1, NODE_SHOT_BUDGET,
+                                                 tools);
             } else if (RecursiveNode* node = nodeForPosition(board)) {
                 r = dive_try_node<NODE_MAY_REFINE>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, tools);
             } else {

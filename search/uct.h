@@ -32,8 +32,7 @@ template <class Board, class Shot>
 double do_uct(Board& board, const Shot& shot, int treeLevels, int shotBudget, ThreadTools* tools);
 
 extern template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, ThreadTools*);
-extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int,
-                                                           ThreadTools*);
+extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int, ThreadTools*);
 
 // Brings flags, keys, frontY and endScore up to date after makeMove returned
 // `result`; board.shotsLeft must already count the shot as thrown.

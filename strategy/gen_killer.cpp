@@ -42,22 +42,25 @@ int spinOfKind(int kind) {
 // tick kinds, which nothing proposes.
 bool convertedHere(int kind) {
     switch (kind) {
-        case Kind::HITSTRONG_OPS1_R: case Kind::HITSTRONG_OPS1_L:
-        case Kind::HITWEAK_OPS1_R: case Kind::HITWEAK_OPS1_L:
-        case Kind::FREEZE_OPS1_R: case Kind::FREEZE_OPS1_L:
-        case Kind::HITSTRONG_OPS2_R: case Kind::HITSTRONG_OPS2_L:
-        case Kind::HITWEAK_OPS2_R: case Kind::HITWEAK_OPS2_L:
-        case Kind::FREEZE_OPS2_R: case Kind::FREEZE_OPS2_L:
-        case Kind::Tick_Shot_L: case Kind::Tick_Shot_R:
-            return false;
-        default:
-            return kind >= 0 && kind < KILLER_KIND_COUNT;
+        case Kind::HITSTRONG_OPS1_R:
+        case Kind::HITSTRONG_OPS1_L:
+        case Kind::HITWEAK_OPS1_R:
+        case Kind::HITWEAK_OPS1_L:
+        case Kind::FREEZE_OPS1_R:
+        case Kind::FREEZE_OPS1_L:
+        case Kind::HITSTRONG_OPS2_R:
+        case Kind::HITSTRONG_OPS2_L:
+        case Kind::HITWEAK_OPS2_R:
+        case Kind::HITWEAK_OPS2_L:
+        case Kind::FREEZE_OPS2_R:
+        case Kind::FREEZE_OPS2_L:
+        case Kind::Tick_Shot_L:
+        case Kind::Tick_Shot_R: return false;
+        default: return kind >= 0 && kind < KILLER_KIND_COUNT;
     }
 }
 
-void drawTo(double x, double y, fMoveXY<double>* shot) {
-    FastSimulator::FXYtoFMV(fPosXY<double>{x, y}, shot);
-}
+void drawTo(double x, double y, fMoveXY<double>* shot) { FastSimulator::FXYtoFMV(fPosXY<double>{x, y}, shot); }
 
 }  // namespace
 
@@ -76,19 +79,23 @@ void genKiller(const ThinkBoard& b, const KillerMove& code, fMoveXY<double>* sho
             shot->vx = PASS_VX;
             shot->vy = PASS_VY;
             return;
-        case Kind::TEE_SHOT_R: case Kind::TEE_SHOT_L:
-        case Kind::Tee_Shot_L: case Kind::Tee_Shot_R:
-            return drawTo(0.0, 0.0, shot);
-        case Kind::SHORT_TEE_SHOT_R: case Kind::SHORT_TEE_SHOT_L: return drawTo(0.0, SHORT_TEE_Y, shot);
-        case Kind::RIGHT_SIDE_SHOT_R: case Kind::RIGHT_SIDE_SHOT_L: return drawTo(SIDE_DRAW_X, 0.0, shot);
-        case Kind::LEFT_SIDE_SHOT_R: case Kind::LEFT_SIDE_SHOT_L: return drawTo(-SIDE_DRAW_X, 0.0, shot);
+        case Kind::TEE_SHOT_R:
+        case Kind::TEE_SHOT_L:
+        case Kind::Tee_Shot_L:
+        case Kind::Tee_Shot_R: return drawTo(0.0, 0.0, shot);
+        case Kind::SHORT_TEE_SHOT_R:
+        case Kind::SHORT_TEE_SHOT_L: return drawTo(0.0, SHORT_TEE_Y, shot);
+        case Kind::RIGHT_SIDE_SHOT_R:
+        case Kind::RIGHT_SIDE_SHOT_L: return drawTo(SIDE_DRAW_X, 0.0, shot);
+        case Kind::LEFT_SIDE_SHOT_R:
+        case Kind::LEFT_SIDE_SHOT_L: return drawTo(-SIDE_DRAW_X, 0.0, shot);
         case Kind::GUARD_CENTER: return drawTo(0.0, OLD_GUARD_CENTRE_Y, shot);
         case Kind::GUARD_RIGHT: return drawTo(OLD_GUARD_SIDE_X, OLD_GUARD_SIDE_Y, shot);
         case Kind::GUARD_LEFT: return drawTo(-OLD_GUARD_SIDE_X, OLD_GUARD_SIDE_Y, shot);
-        case Kind::HITMIDDLE_OPS1_R: case Kind::HITMIDDLE_OPS1_L:
-            return genMiddleHit(stoneOrTee(b, opponent, 0), shot);
-        case Kind::HITMIDDLE_OPS2_R: case Kind::HITMIDDLE_OPS2_L:
-            return genMiddleHit(stoneOrTee(b, opponent, 1), shot);
+        case Kind::HITMIDDLE_OPS1_R:
+        case Kind::HITMIDDLE_OPS1_L: return genMiddleHit(stoneOrTee(b, opponent, 0), shot);
+        case Kind::HITMIDDLE_OPS2_R:
+        case Kind::HITMIDDLE_OPS2_L: return genMiddleHit(stoneOrTee(b, opponent, 1), shot);
         case Kind::Center_Guard: return drawTo(0.0, GUARD_Y, shot);
         case Kind::Center_Tight_Guard: return drawTo(0.0, TIGHT_GUARD_Y, shot);
         case Kind::Center_High_Guard: return drawTo(0.0, HIGH_GUARD_Y, shot);
@@ -98,42 +105,58 @@ void genKiller(const ThinkBoard& b, const KillerMove& code, fMoveXY<double>* sho
         case Kind::Left_Guard: return drawTo(-LANE_GUARD_X, GUARD_Y, shot);
         case Kind::Left_Tight_Guard: return drawTo(-LANE_GUARD_X, TIGHT_GUARD_Y, shot);
         case Kind::Left_High_Guard: return drawTo(-LANE_GUARD_X, HIGH_GUARD_Y, shot);
-        case Kind::Shot_Guard_L: case Kind::Shot_Guard_R:
-            return drawTo(own.x, own.y - SHOT_GUARD_DISTANCE, shot);
-        case Kind::Shot_Tight_Guard_L: case Kind::Shot_Tight_Guard_R:
-            return drawTo(own.x, own.y - SHOT_TIGHT_GUARD_DISTANCE, shot);
-        case Kind::Short_Tee_Shot_L: case Kind::Short_Tee_Shot_R: return drawTo(0.0, -HOUSE_STEP_1, shot);
-        case Kind::Long_Tee_Shot_L: case Kind::Long_Tee_Shot_R: return drawTo(0.0, HOUSE_STEP_1, shot);
-        case Kind::Right_Side_Shot1_L: case Kind::Right_Side_Shot1_R: return drawTo(HOUSE_STEP_1, 0.0, shot);
-        case Kind::Right_Side_Shot2_L: case Kind::Right_Side_Shot2_R: return drawTo(HOUSE_STEP_2, 0.0, shot);
-        case Kind::Left_Side_Shot1_L: case Kind::Left_Side_Shot1_R: return drawTo(-HOUSE_STEP_1, 0.0, shot);
-        case Kind::Left_Side_Shot2_L: case Kind::Left_Side_Shot2_R: return drawTo(-HOUSE_STEP_2, 0.0, shot);
-        case Kind::Come_Around_L: case Kind::Come_Around_R:
-            return gen_Come_Around(own, code.offsetTenths(), shot);
-        case Kind::Come_Around_OPS_L: case Kind::Come_Around_OPS_R:
-            return gen_Come_Around(opp, code.offsetTenths(), shot);
-        case Kind::Center_Freeze_L: case Kind::Center_Freeze_R: return gen_Center_Freeze(own, shot);
+        case Kind::Shot_Guard_L:
+        case Kind::Shot_Guard_R: return drawTo(own.x, own.y - SHOT_GUARD_DISTANCE, shot);
+        case Kind::Shot_Tight_Guard_L:
+        case Kind::Shot_Tight_Guard_R: return drawTo(own.x, own.y - SHOT_TIGHT_GUARD_DISTANCE, shot);
+        case Kind::Short_Tee_Shot_L:
+        case Kind::Short_Tee_Shot_R: return drawTo(0.0, -HOUSE_STEP_1, shot);
+        case Kind::Long_Tee_Shot_L:
+        case Kind::Long_Tee_Shot_R: return drawTo(0.0, HOUSE_STEP_1, shot);
+        case Kind::Right_Side_Shot1_L:
+        case Kind::Right_Side_Shot1_R: return drawTo(HOUSE_STEP_1, 0.0, shot);
+        case Kind::Right_Side_Shot2_L:
+        case Kind::Right_Side_Shot2_R: return drawTo(HOUSE_STEP_2, 0.0, shot);
+        case Kind::Left_Side_Shot1_L:
+        case Kind::Left_Side_Shot1_R: return drawTo(-HOUSE_STEP_1, 0.0, shot);
+        case Kind::Left_Side_Shot2_L:
+        case Kind::Left_Side_Shot2_R: return drawTo(-HOUSE_STEP_2, 0.0, shot);
+        case Kind::Come_Around_L:
+        case Kind::Come_Around_R: return gen_Come_Around(own, code.offsetTenths(), shot);
+        case Kind::Come_Around_OPS_L:
+        case Kind::Come_Around_OPS_R: return gen_Come_Around(opp, code.offsetTenths(), shot);
+        case Kind::Center_Freeze_L:
+        case Kind::Center_Freeze_R: return gen_Center_Freeze(own, shot);
         case Kind::Corner_Freeze_L: return gen_Corner_Freeze_L(own, shot);
         case Kind::Corner_Freeze_R: return gen_Corner_Freeze_R(own, shot);
-        case Kind::Center_Freeze_OPS_L: case Kind::Center_Freeze_OPS_R: return gen_Center_Freeze(opp, shot);
+        case Kind::Center_Freeze_OPS_L:
+        case Kind::Center_Freeze_OPS_R: return gen_Center_Freeze(opp, shot);
         case Kind::Corner_Freeze_OPS_L: return gen_Corner_Freeze_L(opp, shot);
         case Kind::Corner_Freeze_OPS_R: return gen_Corner_Freeze_R(opp, shot);
-        case Kind::Split_Shot_L: case Kind::Split_Shot_R: return gen_Split_Shot(own, shot);
-        case Kind::Split_Tick_Shot_L: case Kind::Split_Tick_Shot_R: return gen_Tick_Shot(own, shot);
-        case Kind::Raise_Shot_L: case Kind::Raise_Shot_R: return gen_Raise_Shot(own, shot);
-        case Kind::Hit_And_Stay_L: case Kind::Hit_And_Stay_R: return genStrongHit(opp, shot);
-        case Kind::RunBack_L: case Kind::RunBack_R:
-            return gen_RunBack(opp, stoneOrTee(b, opponent, code.targetSlot()), shot);
-        case Kind::RunBack_COL_L: case Kind::RunBack_COL_R:
-            return gen_RunBack(own, stoneOrTee(b, opponent, code.targetSlot()), shot);
-        case Kind::Stone_Guard_L: case Kind::Stone_Guard_R: {
+        case Kind::Split_Shot_L:
+        case Kind::Split_Shot_R: return gen_Split_Shot(own, shot);
+        case Kind::Split_Tick_Shot_L:
+        case Kind::Split_Tick_Shot_R: return gen_Tick_Shot(own, shot);
+        case Kind::Raise_Shot_L:
+        case Kind::Raise_Shot_R: return gen_Raise_Shot(own, shot);
+        case Kind::Hit_And_Stay_L:
+        case Kind::Hit_And_Stay_R: return genStrongHit(opp, shot);
+        case Kind::RunBack_L:
+        case Kind::RunBack_R: return gen_RunBack(opp, stoneOrTee(b, opponent, code.targetSlot()), shot);
+        case Kind::RunBack_COL_L:
+        case Kind::RunBack_COL_R: return gen_RunBack(own, stoneOrTee(b, opponent, code.targetSlot()), shot);
+        case Kind::Stone_Guard_L:
+        case Kind::Stone_Guard_R: {
             // Tenths to metres in single precision, as the codes were tuned.
             const float metres = static_cast<float>(code.offsetTenths()) * 0.1f;
             return drawTo(own.x, own.y - double(metres), shot);
         }
-        case Kind::Hit_And_Stay_COL_L: case Kind::Hit_And_Stay_COL_R: return genStrongHit(own, shot);
-        case Kind::Raise_Shot_OPS_L: case Kind::Raise_Shot_OPS_R: return gen_Raise_Shot(opp, shot);
-        case Kind::Tee_Line_Shot_OPS_L: case Kind::Tee_Line_Shot_OPS_R: return drawTo(opp.x, 0.0, shot);
+        case Kind::Hit_And_Stay_COL_L:
+        case Kind::Hit_And_Stay_COL_R: return genStrongHit(own, shot);
+        case Kind::Raise_Shot_OPS_L:
+        case Kind::Raise_Shot_OPS_R: return gen_Raise_Shot(opp, shot);
+        case Kind::Tee_Line_Shot_OPS_L:
+        case Kind::Tee_Line_Shot_OPS_R: return drawTo(opp.x, 0.0, shot);
         default: return;
     }
 }

@@ -25,15 +25,24 @@ void genKiller(const Brumo::ThinkBoard& board, const KillerMove& code, fMoveXY<d
 // The plan routines, one implementation for both record types (KillerMove at
 // the root, Brumo::KillerChild in the tree); each fills at most the room its
 // record type is given and returns the number written.
-template <class Rec> int push_FORCE_1_AGG(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_FORCE_1_CON(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_STEAL_AGG(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_STEAL_CON(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_PREVENT_MULTI(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_SCORE_2_AGG(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_SCORE_2_CON(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_SCORE_3_MORE(Rec* out, const Brumo::ThinkBoard& board);
-template <class Rec> int push_PREVENT_STEAL(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_FORCE_1_AGG(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_FORCE_1_CON(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_STEAL_AGG(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_STEAL_CON(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_PREVENT_MULTI(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_SCORE_2_AGG(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_SCORE_2_CON(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_SCORE_3_MORE(Rec* out, const Brumo::ThinkBoard& board);
+template <class Rec>
+int push_PREVENT_STEAL(Rec* out, const Brumo::ThinkBoard& board);
 
 // The routine of `plan` (1..10; anything else writes nothing), the mover
 // taking the part of the own side, with at most `capacity` records.

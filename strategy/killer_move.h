@@ -22,6 +22,8 @@ inline constexpr int END_PLAN_COUNT = 11;
 // Candidate kinds, the index into KillerStr. "_R" kinds curl with spin 0
 // (towards +x), "_L" kinds with spin 1; OPS kinds address the opponent.
 namespace Kind {
+// Pairs of curls on a line, the first kind's index noted: kept as laid out.
+// clang-format off
 enum : int32_t {
     PASS = 0,
     TEE_SHOT_R, TEE_SHOT_L,
@@ -67,6 +69,7 @@ enum : int32_t {
     Raise_Shot_OPS_L, Raise_Shot_OPS_R,
     Tee_Line_Shot_OPS_L, Tee_Line_Shot_OPS_R,  // 87, 88
 };
+// clang-format on
 }  // namespace Kind
 
 static_assert(Kind::Center_Guard == 28 && Kind::Tee_Shot_R == 42 && Kind::Come_Around_L == 55 &&
@@ -76,10 +79,14 @@ static_assert(Kind::Center_Guard == 28 && Kind::Tee_Shot_R == 42 && Kind::Come_A
 namespace Plan {
 enum : int {
     NONE = 0,
-    FORCE_1_AGG, FORCE_1_CON,
-    STEAL_AGG, STEAL_CON,
+    FORCE_1_AGG,
+    FORCE_1_CON,
+    STEAL_AGG,
+    STEAL_CON,
     PREVENT_MULTI,
-    SCORE_2_AGG, SCORE_2_CON, SCORE_3_MORE,
+    SCORE_2_AGG,
+    SCORE_2_CON,
+    SCORE_3_MORE,
     BLANK,
     PREVENT_STEAL,
 };

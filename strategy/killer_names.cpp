@@ -2,6 +2,8 @@
 
 namespace Pebblon {
 
+// In the layout of the kinds and plans they name.
+// clang-format off
 const std::string KillerStr[KILLER_KIND_COUNT] = {
     "PASS",
     "TEE_SHOT_R", "TEE_SHOT_L",
@@ -57,12 +59,15 @@ const std::string EndPlanStr[END_PLAN_COUNT] = {
     "BLANK",
     "PREVENT_STEAL",
 };
+// clang-format on
 
 namespace {
 const std::string NO_NAME;
 }  // namespace
 
-const std::string& killerKindName(int kind) { return kind >= 0 && kind < KILLER_KIND_COUNT ? KillerStr[kind] : NO_NAME; }
+const std::string& killerKindName(int kind) {
+    return kind >= 0 && kind < KILLER_KIND_COUNT ? KillerStr[kind] : NO_NAME;
+}
 
 const std::string& endPlanName(int plan) { return plan >= 0 && plan < END_PLAN_COUNT ? EndPlanStr[plan] : NO_NAME; }
 

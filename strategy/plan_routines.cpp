@@ -63,8 +63,7 @@ template <class Rec>
 class PlanSteps {
 public:
     PlanSteps(Rec* out, int capacity, const ThinkBoard& board)
-        : list_(out, capacity), b_(board), s_(board.shotsLeft), own_(board.mover()),
-          opp_(board.opponent()) {}
+        : list_(out, capacity), b_(board), s_(board.shotsLeft), own_(board.mover()), opp_(board.opponent()) {}
 
     int size() const { return list_.size(); }
     int own() const { return own_; }
@@ -383,12 +382,12 @@ int pushPlanCandidates(int plan, Rec* out, int capacity, const ThinkBoard& board
 }
 
 // The named routines: each plan with the room its record type is given.
-#define PEBBLON_PLAN_ROUTINE(NAME)                                              \
-    template <class Rec>                                                        \
-    int push_##NAME(Rec* out, const ThinkBoard& board) {                        \
+#define PEBBLON_PLAN_ROUTINE(NAME)                                                 \
+    template <class Rec>                                                           \
+    int push_##NAME(Rec* out, const ThinkBoard& board) {                           \
         return pushPlanCandidates(Plan::NAME, out, candidateCapacity<Rec>, board); \
-    }                                                                           \
-    template int push_##NAME<KillerMove>(KillerMove*, const ThinkBoard&);       \
+    }                                                                              \
+    template int push_##NAME<KillerMove>(KillerMove*, const ThinkBoard&);          \
     template int push_##NAME<Brumo::KillerChild>(Brumo::KillerChild*, const ThinkBoard&);
 
 PEBBLON_PLAN_ROUTINE(FORCE_1_AGG)

@@ -41,9 +41,7 @@ inline int lateralIndex(float px, float sx) {
     return static_cast<int>(std::fabs(double(gap)) * 100.0 + 0.5);
 }
 
-inline bool inside(float dy, float upper, float lower) {
-    return lower < dy && dy < upper;
-}
+inline bool inside(float dy, float upper, float lower) { return lower < dy && dy < upper; }
 
 inline bool insideEither(float dy, const float row[4]) {
     return inside(dy, row[0], row[1]) || inside(dy, row[2], row[3]);
@@ -118,24 +116,22 @@ unsigned countOutsideHouse(const B& board, F inLane) {
 
 template <class B>
 unsigned IsLeftGuard(const B& board) {
-    return PredicateDetail::countOutsideHouse(board, [](double x, double y) {
-        return -LANE_OUTER_LIMIT < x && x < -LANE_CENTRE_HALF_WIDTH && y < 0;
-    });
+    return PredicateDetail::countOutsideHouse(
+        board, [](double x, double y) { return -LANE_OUTER_LIMIT < x && x < -LANE_CENTRE_HALF_WIDTH && y < 0; });
 }
 
 template <class B>
 unsigned IsRightGuard(const B& board) {
-    return PredicateDetail::countOutsideHouse(board, [](double x, double y) {
-        return LANE_CENTRE_HALF_WIDTH < x && x < LANE_OUTER_LIMIT && y < 0;
-    });
+    return PredicateDetail::countOutsideHouse(
+        board, [](double x, double y) { return LANE_CENTRE_HALF_WIDTH < x && x < LANE_OUTER_LIMIT && y < 0; });
 }
 
 // The centre lane has no condition on y: a stone behind the house in the
 // lane counts too.
 template <class B>
 unsigned IsCenterGuard(const B& board) {
-    return PredicateDetail::countOutsideHouse(
-        board, [](double x, double) { return std::fabs(x) < LANE_CENTRE_HALF_WIDTH; });
+    return PredicateDetail::countOutsideHouse(board,
+                                              [](double x, double) { return std::fabs(x) < LANE_CENTRE_HALF_WIDTH; });
 }
 
 // Can front be driven straight back onto back: is back behind front, within

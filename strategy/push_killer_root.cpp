@@ -43,9 +43,9 @@ int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
                      Kind::HITMIDDLE_OPS1_R, Kind::HITMIDDLE_OPS1_L, Kind::HITSTRONG_OPS1_R, Kind::HITSTRONG_OPS1_L})
         push(kind);
     if (b.inHouse[opp] >= 2)
-        for (int kind : {Kind::FREEZE_OPS2_R, Kind::FREEZE_OPS2_L, Kind::HITWEAK_OPS2_R, Kind::HITWEAK_OPS2_L,
-                         Kind::HITMIDDLE_OPS2_R, Kind::HITMIDDLE_OPS2_L, Kind::HITSTRONG_OPS2_R,
-                         Kind::HITSTRONG_OPS2_L})
+        for (int kind :
+             {Kind::FREEZE_OPS2_R, Kind::FREEZE_OPS2_L, Kind::HITWEAK_OPS2_R, Kind::HITWEAK_OPS2_L,
+              Kind::HITMIDDLE_OPS2_R, Kind::HITMIDDLE_OPS2_L, Kind::HITSTRONG_OPS2_R, Kind::HITSTRONG_OPS2_L})
             push(kind);
     if (s == 0) {
         push(Kind::TEE_SHOT_R);

@@ -21,13 +21,21 @@ TEST(RefereeBuiltins, GreedyDealsWithTheOpponentsShotStone) {
         EndStones stones;
         int shotIndex;
     } cases[] = {
-        {"opponent on the tee", [] { EndStones s{}; s[0] = {{TEE_X, TEE_Y}, true}; return s; }(), 1},
-        {"opponent beside the tee, own stone further out", [] {
+        {"opponent on the tee",
+         [] {
+             EndStones s{};
+             s[0] = {{TEE_X, TEE_Y}, true};
+             return s;
+         }(),
+         1},
+        {"opponent beside the tee, own stone further out",
+         [] {
              EndStones s{};
              s[0] = {{TEE_X + 0.4, TEE_Y + 0.2}, true};
              s[1] = {{TEE_X - 1.5, TEE_Y}, true};
              return s;
-         }(), 2 + 1},
+         }(),
+         2 + 1},
     };
     for (const Case& c : cases) {
         GreedyPlayer greedy("greedy");

@@ -32,9 +32,7 @@ std::string endsOf(const std::string& record) {
     return record.substr(from, to - from);
 }
 
-int gameOf(const std::string& record) {
-    return nlohmann::json::parse(record).at("game").get<int>();
-}
+int gameOf(const std::string& record) { return nlohmann::json::parse(record).at("game").get<int>(); }
 
 std::string tableOf(const std::string& matchOutput) {
     const size_t from = matchOutput.find("Results of");
@@ -123,7 +121,8 @@ TEST_F(RefereeMatch, OnePicturePerEndWithTheStonesInPlay) {
         for (size_t at = svg.find("stroke=\"#222\""); at != std::string::npos; at = svg.find("stroke=\"#222\"", at + 1))
             ++stones;
         size_t inPlay = 0;
-        for (const nlohmann::json& stone : ends[e]["stones"]) inPlay += !stone.is_null() && stone[1].get<double>() <= 12.0;
+        for (const nlohmann::json& stone : ends[e]["stones"])
+            inPlay += !stone.is_null() && stone[1].get<double>() <= 12.0;
         EXPECT_EQ(stones, inPlay) << name;
     }
 }

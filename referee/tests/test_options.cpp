@@ -21,11 +21,34 @@ bool parseMatch(const std::vector<std::string>& args, MatchSettings* s, std::str
 TEST(RefereeOptions, ReadsAMatch) {
     MatchSettings s;
     std::string error;
-    ASSERT_TRUE(parseMatch({"--player-a", "./pebblon -g 1000", "--player-b", "builtin:greedy", "--games", "5",
-                                   "--ends", "2", "--time-ms", "30000", "--seed", "99", "--shard", "2/3", "--out",
-                                   "dir", "--pictures", "--sprt", "0", "5", "0.05", "0.1", "--noise-along", "0", "--html",
-                                   "match.html", "--no-paths"},
-                                  &s, &error))
+    ASSERT_TRUE(parseMatch({"--player-a",
+                            "./pebblon -g 1000",
+                            "--player-b",
+                            "builtin:greedy",
+                            "--games",
+                            "5",
+                            "--ends",
+                            "2",
+                            "--time-ms",
+                            "30000",
+                            "--seed",
+                            "99",
+                            "--shard",
+                            "2/3",
+                            "--out",
+                            "dir",
+                            "--pictures",
+                            "--sprt",
+                            "0",
+                            "5",
+                            "0.05",
+                            "0.1",
+                            "--noise-along",
+                            "0",
+                            "--html",
+                            "match.html",
+                            "--no-paths"},
+                           &s, &error))
         << error;
     EXPECT_EQ(s.specA, "./pebblon -g 1000");
     EXPECT_EQ(s.specB, "builtin:greedy");
@@ -56,10 +79,10 @@ TEST(RefereeOptions, ReadsAMatch) {
 TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
     MatchSettings s;
     std::string error;
-    ASSERT_TRUE(parseMatch({"--time-ms-b", "4000", "--player-a", "x", "--extra-end-numends", "keep",
-                                   "--player-b", "y", "--extra-end-time-ms", "2500", "--time-ms", "9000",
-                                   "--time-ms-a", "12000", "--always-extra-ends"},
-                                  &s, &error))
+    ASSERT_TRUE(
+        parseMatch({"--time-ms-b", "4000", "--player-a", "x", "--extra-end-numends", "keep", "--player-b", "y",
+                    "--extra-end-time-ms", "2500", "--time-ms", "9000", "--time-ms-a", "12000", "--always-extra-ends"},
+                   &s, &error))
         << error;
     EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Keep);
     EXPECT_EQ(s.game.extraEndTimeMs, 2500);
@@ -67,9 +90,7 @@ TEST(RefereeOptions, ReadsTheServersConventionsAndPerPlayerClocks) {
     EXPECT_EQ(s.timeMsA, 12000);
     EXPECT_EQ(s.timeMsB, 4000);
     EXPECT_TRUE(s.game.alwaysExtraEnds);
-    ASSERT_TRUE(parseMatch({"--player-a", "x", "--player-b", "y", "--extra-end-numends", "grow"}, &s,
-                                  &error))
-        << error;
+    ASSERT_TRUE(parseMatch({"--player-a", "x", "--player-b", "y", "--extra-end-numends", "grow"}, &s, &error)) << error;
     EXPECT_EQ(s.game.extraEndNumEnds, ExtraEndNumEnds::Grow);
 }
 
@@ -96,7 +117,7 @@ TEST(RefereeOptions, RejectsBadLines) {
     };
     for (const auto& args : bad) {
         MatchSettings s;
-            std::string error;
+        std::string error;
         EXPECT_FALSE(parseMatch(args, &s, &error)) << args.back();
         EXPECT_FALSE(error.empty());
     }

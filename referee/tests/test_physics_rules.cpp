@@ -62,12 +62,11 @@ TEST(RefereeRules, StonesLeavePlayAtTheLines) {
         {"too strong: through the back", {}, 0, {-0.99, -33.0, 0}, 0, false, false},
         {"wide: over the side line", {}, 0, {-3.0, -29.0, 0}, 0, false, false},
         {"short of the hog after touching a stone stays", withStones({{4, {TEE_X, 15.0}}}), 5,
-         passThrough({TEE_X, 15.0}, 25.6, 0), 5,
-         true, false},
-        {"struck stone driven through the back", withStones({{4, {TEE_X, 3.4}}}), 5,
-         passThrough({TEE_X, 3.4}, 32.0, 0), 4, false, false},
-        {"struck stone driven over the side", withStones({{4, {0.5, 6.0}}}), 7,
-         passThrough({0.5 + 0.2, 6.0}, 30.0, 0), 4, false, false},
+         passThrough({TEE_X, 15.0}, 25.6, 0), 5, true, false},
+        {"struck stone driven through the back", withStones({{4, {TEE_X, 3.4}}}), 5, passThrough({TEE_X, 3.4}, 32.0, 0),
+         4, false, false},
+        {"struck stone driven over the side", withStones({{4, {0.5, 6.0}}}), 7, passThrough({0.5 + 0.2, 6.0}, 30.0, 0),
+         4, false, false},
     };
     for (const Case& c : cases) {
         const ShotOutcome out = playShot(c.before, c.shotIndex, c.shot);
@@ -114,7 +113,7 @@ TEST(RefereeRules, FreeGuardZoneFoulRestoresThePosition) {
 }
 
 TEST(RefereeRules, GuardsInTheHouseOrBeyondTheTeeLineAreNotProtected) {
-    const EndStones stones = withStones({{0, {TEE_X, 8.0}},       // guard zone
+    const EndStones stones = withStones({{0, {TEE_X, 8.0}},        // guard zone
                                          {2, {TEE_X + 0.3, 5.5}},  // in the house
                                          {4, {TEE_X + 2.1, 4.0}},  // behind the tee line, outside the house
                                          {1, {TEE_X, 9.0}}});      // the thrower's own
@@ -136,18 +135,22 @@ TEST(RefereeRules, ScoresTheStonesNearerThanTheOpponentsBest) {
         {"empty house", {}, 0},
         {"one stone of the first side on the tee", withStones({{0, {TEE_X, TEE_Y}}}), 1},
         {"two of the hammer side inside the first side's best",
-         withStones({{1, {TEE_X, TEE_Y + 0.1}}, {3, {TEE_X - 0.2, TEE_Y}}, {0, {TEE_X + 0.5, TEE_Y}},
+         withStones({{1, {TEE_X, TEE_Y + 0.1}},
+                     {3, {TEE_X - 0.2, TEE_Y}},
+                     {0, {TEE_X + 0.5, TEE_Y}},
                      {5, {TEE_X + 1.0, TEE_Y}}}),
          -2},
         {"just outside the scoring radius", withStones({{0, {TEE_X + edge + 0.001, TEE_Y}}}), 0},
         {"just inside it", withStones({{0, {TEE_X + edge - 0.001, TEE_Y}}}), 1},
         {"three in, the opponent outside the house",
          withStones({{0, {TEE_X, TEE_Y}}, {2, {TEE_X, 5.5}}, {4, {TEE_X - 1.5, 4.0}}, {1, {TEE_X, 8.0}}}), 3},
-        {"stones out of play do not count", [] {
+        {"stones out of play do not count",
+         [] {
              EndStones s = withStones({{1, {TEE_X, TEE_Y}}, {0, {TEE_X, 5.0}}});
              s[1].inPlay = false;
              return s;
-         }(), 1},
+         }(),
+         1},
     };
     for (const Case& c : cases) EXPECT_EQ(endScore(c.stones), c.score) << c.name;
 }

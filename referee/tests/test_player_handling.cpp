@@ -46,9 +46,8 @@ std::vector<nlohmann::json> readRecords(const fs::path& file) {
 class RefereePlayerHandling : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("referee-players-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("referee-players-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -139,11 +138,23 @@ TEST_F(RefereePlayerHandling, APlayerThatCannotPlayStopsTheMatch) {
         size_t records;
         std::vector<std::string> said;  // parts of the line on the error stream
     } cases[] = {
-        {"no such program", "./no-such-engine %P", 3, EXIT_PLAYER_FAILED, 0,
+        {"no such program",
+         "./no-such-engine %P",
+         3,
+         EXIT_PLAYER_FAILED,
+         0,
          {"player A (fake: ./no-such-engine", "exited with status 127", "not found"}},
-        {"never answers ISREADY, with a child of its own", std::string(REFEREE_FAKES_DIR) + "/never_ready.sh %P", 3,
-         EXIT_PLAYER_FAILED, 0, {"player A (fake:", "no READYOK within 1000 ms"}},
-        {"crashes at every first shot", std::string(REFEREE_FAKE_PLAYER) + " crash %P 1", 5, EXIT_PLAYER_FAILED, 3,
+        {"never answers ISREADY, with a child of its own",
+         std::string(REFEREE_FAKES_DIR) + "/never_ready.sh %P",
+         3,
+         EXIT_PLAYER_FAILED,
+         0,
+         {"player A (fake:", "no READYOK within 1000 ms"}},
+        {"crashes at every first shot",
+         std::string(REFEREE_FAKE_PLAYER) + " crash %P 1",
+         5,
+         EXIT_PLAYER_FAILED,
+         3,
          {"player A (fake:", "crashed in 3 games in a row; last: exited with status"}},
         {"unknown built-in", "builtin:nope %P", 1, EXIT_USAGE, 0, {"unknown built-in player builtin:nope"}},
     };
@@ -195,8 +206,7 @@ TEST_F(RefereePlayerHandling, InterruptingTheRefereeTakesItsPlayersWithIt) {
     }
     // Wait until the player and its own child are running.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (readPids(pidFile).size() < 2 && std::chrono::steady_clock::now() < giveUp)
-        ::usleep(10 * 1000);
+    while (readPids(pidFile).size() < 2 && std::chrono::steady_clock::now() < giveUp) ::usleep(10 * 1000);
     const std::vector<pid_t> pids = readPids(pidFile);
     ASSERT_EQ(pids.size(), 2u);
     ::kill(referee, SIGINT);

@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(RefereeRecordFormat, NamesInAnyScriptComeBackAsWritten) {
-    const std::string german = "J\xC3\xBCrgen";                                  // Jürgen
+    const std::string german = "J\xC3\xBCrgen";                                                   // Jürgen
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x83\x81\xE3\x83\xBC\xE3\x83\xA0";  // 日本チーム
     std::string table;
     const std::string line = playOne(german, japanese, &table);
@@ -68,7 +68,8 @@ TEST_F(RefereeRecordFormat, NamesInAnyScriptComeBackAsWritten) {
     EXPECT_NE(table.find("Results of " + german + " vs " + japanese), std::string::npos) << table;
     bool newGameSeen = false;
     for (const auto& m : record["messages"])
-        newGameSeen |= m["text"] == "NEWGAME " + german + " " + japanese || m["text"] == "NEWGAME " + japanese + " " + german;
+        newGameSeen |=
+            m["text"] == "NEWGAME " + german + " " + japanese || m["text"] == "NEWGAME " + japanese + " " + german;
     EXPECT_TRUE(newGameSeen);
 }
 
@@ -107,14 +108,21 @@ TEST(RefereeRecordReader, TakesOnlyWellFormedRecords) {
 
     // Each bad line is the good one with one thing spoilt.
     const std::vector<std::pair<std::string, std::string>> spoilt = {
-        {R"("score_a":0.5)", R"("score_a":0x1)"},       {R"("score_a":0.5)", R"("score_a":+1)"},
-        {R"("score_a":0.5)", R"("score_a":NaN)"},       {R"("score_a":0.5)", R"("score_a":0.7)"},
-        {R"("score_a":0.5)", R"("score_a":"1")"},       {R"("pair":1)", R"("pair":01)"},
-        {R"("pair":1)", R"("pair":-1)"},                {R"("pair":1)", R"("pair":1.5)"},
-        {R"("a_side":1)", R"("a_side":2)"},             {R"("side":0,"detail")", R"("side":-1,"detail")"},
+        {R"("score_a":0.5)", R"("score_a":0x1)"},
+        {R"("score_a":0.5)", R"("score_a":+1)"},
+        {R"("score_a":0.5)", R"("score_a":NaN)"},
+        {R"("score_a":0.5)", R"("score_a":0.7)"},
+        {R"("score_a":0.5)", R"("score_a":"1")"},
+        {R"("pair":1)", R"("pair":01)"},
+        {R"("pair":1)", R"("pair":-1)"},
+        {R"("pair":1)", R"("pair":1.5)"},
+        {R"("a_side":1)", R"("a_side":2)"},
+        {R"("side":0,"detail")", R"("side":-1,"detail")"},
         {R"("match_seed":"18446744073709551615")", R"("match_seed":"18446744073709551616")"},
-        {R"("think_ms":3})", R"("think_ms":"3"})"},      {R"("engines":{"a":"x")", R"("engines":{"a":7)"},
-        {R"(]})", R"(]} x)"},                            {R"(]})", R"(])"},
+        {R"("think_ms":3})", R"("think_ms":"3"})"},
+        {R"("engines":{"a":"x")", R"("engines":{"a":7)"},
+        {R"(]})", R"(]} x)"},
+        {R"(]})", R"(])"},
         {R"("reason":"time")", R"("reason":"")"},
     };
     for (const auto& [from, to] : spoilt) {

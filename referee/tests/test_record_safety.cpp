@@ -55,8 +55,7 @@ pid_t startReferee(const std::vector<std::string>& args, const fs::path& stdoutF
 
 int waitFor(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return status;
 }
 
@@ -77,8 +76,12 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::vector<std::string> matchArgs(const std::string& out, int pairs) const {
-        return {"--player-a", "builtin:greedy", "--player-b", "builtin:draw", "--pairs", std::to_string(pairs),
-                "--ends", "1", "--seed", "4242", "--out", (dir_ / out).string()};
+        return {"--player-a", "builtin:greedy",
+                "--player-b", "builtin:draw",
+                "--pairs",    std::to_string(pairs),
+                "--ends",     "1",
+                "--seed",     "4242",
+                "--out",      (dir_ / out).string()};
     }
 
     fs::path dir_;
@@ -150,8 +153,9 @@ TEST_F(RefereeRecordSafety, ARefereeStoppedAtAnyMomentLeavesWholeRecords) {
         const int signal = signals[round % std::size(signals)];
         SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
         const std::string out = "run" + std::to_string(round);
-        std::vector<std::string> args = {"--player-a", "builtin:draw", "--player-b", "builtin:draw", "--pairs", "50",
-                                         "--ends", "2", "--out", (dir_ / out).string()};
+        std::vector<std::string> args = {
+            "--player-a", "builtin:draw", "--player-b", "builtin:draw", "--pairs",
+            "50",         "--ends",       "2",          "--out",        (dir_ / out).string()};
         const pid_t referee = startReferee(args, dir_ / (out + ".txt"));
         // Once records are being written, stop it a chosen while later: in a
         // game, or while its record is on its way to the disk.
@@ -163,9 +167,7 @@ TEST_F(RefereeRecordSafety, ARefereeStoppedAtAnyMomentLeavesWholeRecords) {
         ::kill(referee, signal);
         const int status = waitFor(referee);
         // Sanitizer builds catch SIGSEGV themselves and exit instead.
-        if (signal != SIGSEGV) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        }
+        if (signal != SIGSEGV) { EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status; }
         const std::string text = fileText(records);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), '\n');

@@ -89,8 +89,7 @@ TEST_F(ReplayRecords, ThePageCarriesTheGamesAndNoRecordTextCanEndItsScript) {
     records[0]["sides"][0] = "evil</script><script>alert(1)</script>";
     const std::string page = replayPage({replayGame(records[0])});
     size_t scriptEnds = 0;
-    for (size_t at = page.find("</script>"); at != std::string::npos; at = page.find("</script>", at + 1))
-        ++scriptEnds;
+    for (size_t at = page.find("</script>"); at != std::string::npos; at = page.find("</script>", at + 1)) ++scriptEnds;
     EXPECT_EQ(scriptEnds, 2u) << "only the data and the script elements end";
     EXPECT_NE(page.find("\"paths\""), std::string::npos);
     EXPECT_EQ(page.find("\"messages\""), std::string::npos) << "the conversation stays out of the page";

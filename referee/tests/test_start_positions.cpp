@@ -28,10 +28,10 @@ TEST(RefereeStartPositions, ReadsTheFormatAndRefusesTheImpossible) {
     EXPECT_EQ((*read)[1].hammer, 1);  // the first end's hammer is side 1's
 
     const char* impossible[] = {
-        R"([{"end":10}])",                                  // past the last end
-        R"([{"end":2,"score":[0,0],"hammer":0}])",          // nobody scored, yet side 1 lost the hammer
-        R"([{"end":2,"score":[0,2],"hammer":1}])",          // side 1 scored last and kept the hammer
-        R"([{"end":1,"score":[1,1],"hammer":1}])",          // two scores in one end
+        R"([{"end":10}])",                          // past the last end
+        R"([{"end":2,"score":[0,0],"hammer":0}])",  // nobody scored, yet side 1 lost the hammer
+        R"([{"end":2,"score":[0,2],"hammer":1}])",  // side 1 scored last and kept the hammer
+        R"([{"end":1,"score":[1,1],"hammer":1}])",  // two scores in one end
         R"([{"end":3,"score":[1,-1]}])",
         R"([{"end":3,"stones":[[2.3,5.0],[2.35,5.05]]}])",  // stones on top of each other
         R"([{"end":3,"stones":[[2.3,"x"]]}])",
@@ -60,8 +60,8 @@ TEST(RefereeStartPositions, PastEndsAddUpToTheScoreAndLeaveTheHammerWhereItIs) {
 
 TEST(RefereeStartPositions, AGameStartsMidEndWithItsHistoryTold) {
     std::string problem;
-    const auto positions =
-        parseStartPositions(R"([{"end":2,"score":[1,2],"hammer":0,"stones":[[2.375,8.0],null,[2.2,4.6]]}])", 3, &problem);
+    const auto positions = parseStartPositions(
+        R"([{"end":2,"score":[1,2],"hammer":0,"stones":[[2.375,8.0],null,[2.2,4.6]]}])", 3, &problem);
     ASSERT_TRUE(positions) << problem;
     const Shot throwAway{0.0, -33.0, 0};
     ScriptedPlayer a("a", [&](int, int) { return throwAway; }), b("b", [&](int, int) { return throwAway; });

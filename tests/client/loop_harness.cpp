@@ -39,8 +39,7 @@ LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start
     // Feeder and collector run beside the loop so no socket buffer can fill up.
     std::thread feeder([&] {
         for (const std::string& block : blocks)
-            if (send(in[1], block.data(), block.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(block.size()))
-                break;
+            if (send(in[1], block.data(), block.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(block.size())) break;
         close(in[1]);  // the loop sees the end of its input after the last block
     });
     LoopRun run;

@@ -15,9 +15,9 @@ namespace Pebblon::Testing {
 
 // What the stand-in engine saw and did, in order.
 struct EngineRecorder {
-    uint64_t moveWord = 0;                 // handed back for every GO
-    std::vector<ClientField> fieldsAtGo;   // the record as decide saw it
-    std::vector<std::string> events;       // "decide", "reset", "after"
+    uint64_t moveWord = 0;                // handed back for every GO
+    std::vector<ClientField> fieldsAtGo;  // the record as decide saw it
+    std::vector<std::string> events;      // "decide", "reset", "after"
 };
 
 EngineHooks recordingHooks(EngineRecorder* recorder);

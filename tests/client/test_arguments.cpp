@@ -25,14 +25,14 @@ TEST(GetArgument, WordsAreSeparatedBySpacesOnly) {
         {"GO 120000 90000", 3, false, ""},
         {"\r\n  SETSTATE   3  1 10", 0, true, "SETSTATE"},
         {"\r\n  SETSTATE   3  1 10", 2, true, "1"},
-        {"SCORE 2\r\n", 1, true, "2\r\n"},          // a trailing line end stays in the word
-        {"A\tB C", 1, true, "C"},                   // a tab does not separate
+        {"SCORE 2\r\n", 1, true, "2\r\n"},  // a trailing line end stays in the word
+        {"A\tB C", 1, true, "C"},           // a tab does not separate
         {"A\tB C", 0, true, "A\tB"},
         {"GO ", 1, false, ""},
         {"", 0, false, ""},
         {"   ", 0, false, ""},
         {"X 1234567890123456789012345678901", 1, true, "1234567890123456789012345678901"},  // 31
-        {"X 12345678901234567890123456789012", 1, false, ""},                              // 32
+        {"X 12345678901234567890123456789012", 1, false, ""},                               // 32
         {"X 12345678901234567890123456789012 5", 2, true, "5"},
     };
     for (const Case& c : cases) {
@@ -64,11 +64,11 @@ TEST(GameLimit, ScanOfTheCommandLine) {
     const Case cases[] = {
         {{}, 100},
         {{"-g", "3"}, 3},
-        {{"x-gy", "2"}, 2},                  // "-g" anywhere in the argument
-        {{"-g"}, 100},                       // no value: the default stays
-        {{"-g", "3", "-g"}, 3},              // a value-less last "-g" keeps the limit so far
-        {{"-g", "5", "-g", "7"}, 7},         // the last one wins
-        {{"-g", "-g", "4"}, 4},              // the value argument is examined too
+        {{"x-gy", "2"}, 2},           // "-g" anywhere in the argument
+        {{"-g"}, 100},                // no value: the default stays
+        {{"-g", "3", "-g"}, 3},       // a value-less last "-g" keeps the limit so far
+        {{"-g", "5", "-g", "7"}, 7},  // the last one wins
+        {{"-g", "-g", "4"}, 4},       // the value argument is examined too
         {{"-g", "many"}, 0},
         {{"--games", "9"}, 9},
         {{"-G", "9"}, 100},

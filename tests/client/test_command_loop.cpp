@@ -12,8 +12,8 @@
 namespace Pebblon {
 namespace {
 
-using Testing::GameLimitScope;
 using Testing::afterNewGame;
+using Testing::GameLimitScope;
 using Testing::msg;
 using Testing::runLoop;
 
@@ -135,8 +135,8 @@ TEST(CommandLoop, HammerPassesOnlyWhenItsHolderScores) {
         EXPECT_EQ(run.field.myHammer, c.myHammer) << c.score;
     }
     // Over several ends: totals and the balance accumulate.
-    const auto game = runLoop({msg("SETSTATE 0 0 8"), msg("SCORE -2"), msg("SETSTATE 0 1 8"), msg("SCORE 3")},
-                              afterNewGame());
+    const auto game =
+        runLoop({msg("SETSTATE 0 0 8"), msg("SCORE -2"), msg("SETSTATE 0 1 8"), msg("SCORE 3")}, afterNewGame());
     EXPECT_EQ(game.field.totalScore[0], 3);
     EXPECT_EQ(game.field.totalScore[1], 2);
     EXPECT_EQ(game.field.scoreBalance, 1);
@@ -242,8 +242,7 @@ TEST(CommandLoop, LoginAndDisconnectMessages) {
     EXPECT_TRUE(left.replies.empty());
 
     // Unrecognised text and the ignored commands produce nothing.
-    const auto quiet = runLoop({msg("HELLO") + msg("TIMEOUT") + msg("CONCEDE") + msg("RUNSHOT 1 2 3")},
-                               afterNewGame());
+    const auto quiet = runLoop({msg("HELLO") + msg("TIMEOUT") + msg("CONCEDE") + msg("RUNSHOT 1 2 3")}, afterNewGame());
     EXPECT_TRUE(quiet.replies.empty());
     EXPECT_TRUE(quiet.engine.events.empty());
     EXPECT_TRUE(sameRecord(quiet.field, afterNewGame()));
@@ -257,7 +256,7 @@ TEST(CommandLoop, AnEmptyMessageEndsTheBlockAndNothingCarriesOver) {
     const Case cases[] = {
         {{msg("ISREADY") + msg("") + msg("ISREADY")}, 1},
         {{msg("") + msg("ISREADY")}, 1},  // only a leading empty message is skipped over
-        {{"ISRE", msg("ADY")}, 0},         // split across two reads
+        {{"ISRE", msg("ADY")}, 0},        // split across two reads
         {{msg("ISREADY"), msg("ISREADY")}, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(runLoop(c.blocks).replies.size(), c.replies);

@@ -235,8 +235,8 @@ int wholeBestShots(const std::string& out) {
     return n;
 }
 
-#define REQUIRE_PLAYER_BINARY()                                                             \
-    if (!std::filesystem::exists(playerBinary()))                                           \
+#define REQUIRE_PLAYER_BINARY()                   \
+    if (!std::filesystem::exists(playerBinary())) \
     GTEST_SKIP() << "the pebblon target is not built next to the tests: " << playerBinary()
 
 // One won game with the hammer, then the first shot of the next game; the

@@ -81,7 +81,8 @@ TEST(FuzzRegressions, TheRecordRulesRejectBrokenRecords) {
         {"both hammers", [](ClientField& f) { f.hammer[0] = f.hammer[1] = 1; }},
         {"myHammer -1", [](ClientField& f) { f.myHammer = -1; }},
         {"cells above the total", [](ClientField& f) { f.scoreByEnd[3][0] = 1; }},
-        {"both sides scored in an end", [](ClientField& f) {
+        {"both sides scored in an end",
+         [](ClientField& f) {
              f.scoreByEnd[2][0] = f.scoreByEnd[2][1] = 1;
              f.totalScore[0] = f.totalScore[1] = 1;
          }},
@@ -159,8 +160,7 @@ std::vector<HostileGo> hostileGos() {
     constexpr uint32_t FIXED_CLOCK_SECONDS = 1234567;  // the run does not depend on the clock
     buildStartupTables(FIXED_CLOCK_SECONDS);
     int in[2], out[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, in) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out) != 0)
-        _exit(20);
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, in) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out) != 0) _exit(20);
     const std::string start = std::string("NEWGAME A B") + '\0';
     send(in[1], start.data(), start.size(), 0);
     ClientField field{};

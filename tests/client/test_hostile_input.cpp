@@ -48,11 +48,11 @@ TEST(HostileInput, ScoreOutsideTheRecordedEndsWritesNoCell) {
 }
 
 TEST(HostileInput, ExtremeScoresSaturateInsteadOfOverflowing) {
-    const auto run = runLoop({msg("SCORE -2147483648"), msg("SCORE -2147483648"), msg("SCORE 2147483647")},
-                             afterNewGame());
+    const auto run =
+        runLoop({msg("SCORE -2147483648"), msg("SCORE -2147483648"), msg("SCORE 2147483647")}, afterNewGame());
     EXPECT_EQ(run.field.totalScore[1], 2147483647);
     EXPECT_EQ(run.field.totalScore[0], 2147483647);
-    EXPECT_EQ(run.field.scoreBalance, -1);  // INT32_MIN clamped, then one more point
+    EXPECT_EQ(run.field.scoreBalance, -1);     // INT32_MIN clamped, then one more point
     EXPECT_EQ(run.field.scoreByEnd[0][1], 0);  // the last score (side 0) cleared side 1's cell
     EXPECT_EQ(run.field.scoreByEnd[0][0], 2147483647);
 }
@@ -64,7 +64,7 @@ TEST(HostileInput, OverlongAndMissingArgumentsReadAsZero) {
     const auto run = runLoop({msg(position), msg("SETSTATE 2"), msg("GO " + longNumber + " 9")}, afterNewGame());
     ASSERT_EQ(run.engine.fieldsAtGo.size(), 1u);
     const ClientField& seen = run.engine.fieldsAtGo[0];
-    EXPECT_EQ(seen.stone[0][0], 0.0f);   // a 40-digit argument does not fit
+    EXPECT_EQ(seen.stone[0][0], 0.0f);  // a 40-digit argument does not fit
     EXPECT_EQ(seen.stone[0][1], 1.5f);
     EXPECT_EQ(seen.stone[15][1], 1.5f);
     EXPECT_EQ(seen.shot, 2);
@@ -105,10 +105,8 @@ TEST(HostileInput, RandomBytesNeverCrashTheLoop) {
         std::string block;
         const size_t size = 1 + static_cast<size_t>(byte(rng)) * 4;
         while (block.size() < size) {
-            if (byte(rng) < 40)
-                block += words[pick(rng)];
-            else
-                block += static_cast<char>(byte(rng));
+            if (byte(rng) < 40) block += words[pick(rng)];
+            else block += static_cast<char>(byte(rng));
         }
         block.resize(std::min<size_t>(size, 1024));
         blocks.push_back(block);

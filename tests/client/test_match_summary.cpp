@@ -98,10 +98,9 @@ TEST(MatchSummary, CountsEveryGameUpToTheLimit) {
     using Testing::msg;
     // Game 1: we throw first and win. Game 2: we start with the hammer, the
     // opponent steals nothing, we score with it (hammer passes), and draw.
-    const std::string conversation = msg("NEWGAME A B") + msg("SETSTATE 0 0 8") + msg("GO 1 1") +
-                                     msg("GAMEOVER WIN") + msg("NEWGAME A B") + msg("SETSTATE 1 0 8") +
-                                     msg("GO 1 1") + msg("SCORE -1") + msg("GAMEOVER DRAW") +
-                                     msg("ISREADY");  // after the limit: never read
+    const std::string conversation = msg("NEWGAME A B") + msg("SETSTATE 0 0 8") + msg("GO 1 1") + msg("GAMEOVER WIN") +
+                                     msg("NEWGAME A B") + msg("SETSTATE 1 0 8") + msg("GO 1 1") + msg("SCORE -1") +
+                                     msg("GAMEOVER DRAW") + msg("ISREADY");  // after the limit: never read
     const ChildResult child = runPlayerProcess(conversation, 2, false);
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 0);

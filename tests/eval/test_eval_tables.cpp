@@ -76,8 +76,8 @@ struct EndWPCase {
 TEST_F(EvalTables, EndWinningChance) {
     const double* W3 = dWinningPercentage[3];
     const EndWPCase cases[] = {
-        {0, 0, 1, 0, 0.2},    // steal to tie the last end: colour 0 throws first in the extra end
-        {1, 0, -1, 0, 0.2},   // hammer scores to tie: colour 1 throws first next
+        {0, 0, 1, 0, 0.2},   // steal to tie the last end: colour 0 throws first in the extra end
+        {1, 0, -1, 0, 0.2},  // hammer scores to tie: colour 1 throws first next
         {1, 0, 1, 0, 0.8},
         {0, 0, 0, 1, 1.0},
         {1, 0, 0, 1, 0.0},
@@ -120,8 +120,9 @@ TEST_F(EvalTables, OpeningEndRewardIsTheScaledOpeningReward) {
     // Row 0 is an affine image of 256 x the opening reward.
     const double slope = (dTmpEndReward[0][9] - dTmpEndReward[0][8]) / (dOpeningReward[0][9] - dOpeningReward[0][8]);
     for (int j = 0; j < END_SCORE_SLOTS; ++j) {
-        EXPECT_NEAR(dTmpEndReward[0][j] - dTmpEndReward[0][8],
-                    slope * (dOpeningReward[0][j] - dOpeningReward[0][8]), 1e-12) << j;
+        EXPECT_NEAR(dTmpEndReward[0][j] - dTmpEndReward[0][8], slope * (dOpeningReward[0][j] - dOpeningReward[0][8]),
+                    1e-12)
+            << j;
         EXPECT_EQ(dTmpEndReward[1][j], -dTmpEndReward[0][j]) << j;
     }
     expectNormalised(dTmpEndReward[0], "opening");
@@ -144,13 +145,13 @@ struct RewardCase {
 
 TEST_F(EvalTables, EveryEndRewardIsNormalisedAndAntisymmetric) {
     const RewardCase cases[] = {
-        {15, 9, 0, 0}, {14, 7, 2, 1}, {9, 4, 0, 0}, {8, 3, -1, 1}, {5, 2, 3, 0},
-        {4, 1, -4, 1}, {1, 0, 1, 0}, {0, 0, -1, 1}, {0, 0, 2, 1}, {6, 2, 7, 0},
+        {15, 9, 0, 0}, {14, 7, 2, 1}, {9, 4, 0, 0},  {8, 3, -1, 1}, {5, 2, 3, 0},
+        {4, 1, -4, 1}, {1, 0, 1, 0},  {0, 0, -1, 1}, {0, 0, 2, 1},  {6, 2, 7, 0},
     };
     for (const RewardCase& c : cases) {
         prepareEndReward(c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour);
-        expectNormalised(dTmpEndReward[0], ::testing::PrintToString(std::vector<int>{
-                                               c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour}));
+        expectNormalised(dTmpEndReward[0],
+                         ::testing::PrintToString(std::vector<int>{c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour}));
         for (int j = 0; j < END_SCORE_SLOTS; ++j)
             EXPECT_NEAR(dTmpEndReward[1][j], -dTmpEndReward[0][j], 1e-12)
                 << c.shotsLeft << " " << c.endsLeft << " " << c.scoreDiff << " " << c.ownColour << " j " << j;

@@ -33,11 +33,11 @@ TEST(StrikeResting, NormalPassesOnTangentialIsSharedThroughTheSurface) {
         double bx, by;  // struck stone, striker at the origin
         double direction, speed, w;
     } const cases[] = {
-        {0.0, 0.29, 0.0, 2.0, CURL_RATE},             // full, spin 0
-        {0.0, 0.29, 0.0, 2.0, -CURL_RATE},            // full, spin 1
-        {0.205, 0.205, 0.0, 3.0, CURL_RATE},          // 45 degree cut
-        {-0.25, 0.147, 0.1, 1.2, -CURL_RATE},         // thin on the other side
-        {0.1, 0.272, -0.3, 0.5, 0.0},                 // no spin
+        {0.0, 0.29, 0.0, 2.0, CURL_RATE},      // full, spin 0
+        {0.0, 0.29, 0.0, 2.0, -CURL_RATE},     // full, spin 1
+        {0.205, 0.205, 0.0, 3.0, CURL_RATE},   // 45 degree cut
+        {-0.25, 0.147, 0.1, 1.2, -CURL_RATE},  // thin on the other side
+        {0.1, 0.272, -0.3, 0.5, 0.0},          // no spin
     };
     for (const Case& c : cases) {
         FMoment a{0.0, 0.0, c.direction, 1.25, c.speed, c.w};
@@ -48,9 +48,9 @@ TEST(StrikeResting, NormalPassesOnTangentialIsSharedThroughTheSurface) {
         const Components struck = along(b, phi);
         const Components striker = along(a, phi);
         const double passed = (STONE_RADIUS * c.w + before.tangential) * 0.159;
-        EXPECT_NEAR(struck.normal, before.normal, 1e-12);        // all of the normal component
-        EXPECT_NEAR(struck.tangential, passed, 1e-12);           // a share of the surface speed
-        EXPECT_NEAR(striker.normal, 0.0, 1e-12);                 // leaves square to the line
+        EXPECT_NEAR(struck.normal, before.normal, 1e-12);  // all of the normal component
+        EXPECT_NEAR(struck.tangential, passed, 1e-12);     // a share of the surface speed
+        EXPECT_NEAR(striker.normal, 0.0, 1e-12);           // leaves square to the line
         EXPECT_NEAR(striker.tangential + struck.tangential, before.tangential, 1e-12);
         EXPECT_NEAR(b.w, passed * 13.793103845167682, 1e-12);
         EXPECT_NEAR(a.w - b.w, c.w, 1e-15);
@@ -113,8 +113,7 @@ class CollisionLoop : public ShotTest {};
 
 TEST_F(CollisionLoop, HeadOnTakeoutAmongStonesRemovesOnlyTheStruckStone) {
     // Colour 1 throws a hit through the colour-0 stone on the centre line.
-    const ThinkBoard start =
-        makeBoard(10, {{0, 0.0, -0.5}, {0, 1.4, 1.0}, {1, -1.3, -0.2}, {1, 1.0, -2.5}});
+    const ThinkBoard start = makeBoard(10, {{0, 0.0, -0.5}, {0, 1.4, 1.0}, {1, -1.3, -0.2}, {1, 1.0, -2.5}});
     ThinkBoard b = start;
     ASSERT_EQ(b.makeMoveExact(throughPoint(0.0, -0.5, 4.0, 0)), 2);
     EXPECT_EQ(b.count[0], 1);  // the struck stone went through the back line
@@ -136,9 +135,9 @@ TEST_F(CollisionLoop, RaiseCarriesTheStruckStoneIntoTheNextOne) {
     expectConsistent(b);
     ASSERT_EQ(b.count[0] + b.count[1], 4);
     const int button = nearestSlot(b, 1, 0.0, 0.3);
-    EXPECT_GT(b.stones[1][button].y, 0.1);   // pushed back by the raised guard
+    EXPECT_GT(b.stones[1][button].y, 0.1);  // pushed back by the raised guard
     const int guard = nearestSlot(b, 0, 0.0, -0.3);
-    EXPECT_GT(b.stones[0][guard].y, -1.0);   // the guard was carried forward
+    EXPECT_GT(b.stones[0][guard].y, -1.0);  // the guard was carried forward
 }
 
 TEST_F(CollisionLoop, StonesDrivenOverTheSideOrBackLinesAreRemoved) {
@@ -163,9 +162,8 @@ TEST_F(CollisionLoop, StonesDrivenOverTheSideOrBackLinesAreRemoved) {
 }
 
 TEST_F(CollisionLoop, TakeoutOfAProtectedGuardIsVoidAmongOtherStones) {
-    const PlacedStone stones[] = {{0, 0.05, -4.0, Brumo::FLAG_GUARD_ZONE | Brumo::FLAG_PROTECTED},
-                                  {0, 0.8, 0.5},
-                                  {1, -0.9, -0.3}};
+    const PlacedStone stones[] = {
+        {0, 0.05, -4.0, Brumo::FLAG_GUARD_ZONE | Brumo::FLAG_PROTECTED}, {0, 0.8, 0.5}, {1, -0.9, -0.3}};
     const ThinkBoard start = makeBoard(14, {stones[0], stones[1], stones[2]});
     ThinkBoard b = start;
     EXPECT_EQ(b.makeMoveExact(throughPoint(0.05, -4.0, 8.0, 0)), 0);

@@ -30,9 +30,8 @@ TEST(NoiseEngine, IsTheMinimalStandardGenerator) {
 TEST(NoiseEngine, DeviceSeedsAreReducedModuloTheModulusWithOneForZero) {
     struct Case {
         uint32_t device, seed;
-    } const cases[] = {{0u, 1u},          {5u, 5u},          {2147483646u, 2147483646u},
-                       {2147483647u, 1u}, {2147483648u, 1u}, {2147483649u, 2u},
-                       {4294967294u, 1u}, {4294967295u, 1u}};
+    } const cases[] = {{0u, 1u},          {5u, 5u},          {2147483646u, 2147483646u}, {2147483647u, 1u},
+                       {2147483648u, 1u}, {2147483649u, 2u}, {4294967294u, 1u},          {4294967295u, 1u}};
     for (const Case& c : cases) EXPECT_EQ(noiseSeedFromDevice(c.device), c.seed) << c.device;
 }
 
@@ -135,8 +134,7 @@ TEST_F(NoisyDraw, ZeroCosineNoiseStopsTheTeeDrawOnTheTee) {
 
 TEST_F(NoisyDraw, SeededEngineGivesReproducibleBoards) {
     const ThinkBoard start = makeBoard(8, {{0, 0.3, 0.2}, {1, -0.5, -0.4}, {0, 0.1, -3.0}});
-    const fMoveXY<double> shots[] = {drawTo(0.0, 0.5, 0), throughPoint(0.3, 0.2, 2.0, 1),
-                                     drawTo(-1.0, 1.0, 1)};
+    const fMoveXY<double> shots[] = {drawTo(0.0, 0.5, 0), throughPoint(0.3, 0.2, 2.0, 1), drawTo(-1.0, 1.0, 1)};
     ThinkBoard first[3], second[3];
     seedNoiseEngine(123456789);
     for (int i = 0; i < 3; ++i) (first[i] = start).makeMove(shots[i]);
@@ -202,7 +200,7 @@ TEST_F(FreePath, DrawsStopOnTheirTargetsAndTakeTheThrowersColour) {
     struct Case {
         double x, y;
         int spin, shotsLeft;
-    } const cases[] = {{0.0, 0.0, 0, 15}, {0.0, 0.0, 1, 14}, {1.0, -1.0, 0, 15},
+    } const cases[] = {{0.0, 0.0, 0, 15},  {0.0, 0.0, 1, 14},  {1.0, -1.0, 0, 15},
                        {-1.5, 1.0, 1, 14}, {0.5, -4.0, 0, 13}, {-2.0, 1.5, 0, 12}};
     for (const Case& c : cases) {
         ThinkBoard b = makeBoard(c.shotsLeft, {});
@@ -348,8 +346,8 @@ TEST_F(OneStone, StoneAtTheSideLimitIsCutOutOfPlay) {
 TEST_F(FreePath, VelocitiesThatAreNotNumbersOrFarTooFastLoseTheStoneSafely) {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double INF = std::numeric_limits<double>::infinity();
-    const fMoveXY<double> bad[] = {{NaN, 30.0, 0}, {0.0, NaN, 1}, {INF, 30.0, 0},
-                                   {0.0, 1e6, 0},   {0.0, 50.0, 1}, {-1e300, 1e300, 0}};
+    const fMoveXY<double> bad[] = {{NaN, 30.0, 0}, {0.0, NaN, 1},  {INF, 30.0, 0},
+                                   {0.0, 1e6, 0},  {0.0, 50.0, 1}, {-1e300, 1e300, 0}};
     const ThinkBoard boards[] = {makeBoard(15, {}), makeBoard(14, {{0, 0.0, 0.0}}),
                                  makeBoard(12, {{0, 0.0, 0.0}, {1, 0.3, -1.0}, {0, -0.5, 1.0}})};
     for (const ThinkBoard& start : boards)

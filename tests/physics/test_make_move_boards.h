@@ -48,8 +48,7 @@ inline ThinkBoard makeBoard(int shotsLeft, std::span<const PlacedStone> stones) 
         for (int i = 0; i < b.count[c]; ++i) {
             b.flags[c][i] = c;
             for (const PlacedStone& s : stones)
-                if (s.colour == c && s.x == b.stones[c][i].x && s.y == b.stones[c][i].y)
-                    b.flags[c][i] |= s.extraFlags;
+                if (s.colour == c && s.x == b.stones[c][i].x && s.y == b.stones[c][i].y) b.flags[c][i] |= s.extraFlags;
         }
     if (b.count[0] + b.count[1] > 0) b.frontY = std::min(IN_HOUSE_LIMIT, front);
     b.rehash();
@@ -75,9 +74,7 @@ inline fMoveXY<double> throughPoint(double x, double y, double extra, int spin) 
     return s;
 }
 
-inline bool sameBytes(const ThinkBoard& a, const ThinkBoard& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+inline bool sameBytes(const ThinkBoard& a, const ThinkBoard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The invariants every shot must leave: counts in range, stones in play,
 // sorted by r with r and t consistent, in-house stones first.

@@ -67,9 +67,7 @@ TEST(RigidBodies, CreateBodyMakesTheStoneBody) {
 // leave the side kick behind, so the boundary itself is not tested.)
 TEST_F(RigidBody, StoneBelowTheHalfKickStopsBeforeTheFirstStep) {
     for (double speed : {0.06004, 0.03, 0.0}) {
-        FSBoard fs = workingSet({stone(0.3, -0.7, 0.4, speed, CURL_RATE, 1),
-                                 stone(-1.0, 1.0, 0.0, 0.0, 0.0, 0)},
-                                1);
+        FSBoard fs = workingSet({stone(0.3, -0.7, 0.4, speed, CURL_RATE, 1), stone(-1.0, 1.0, 0.0, 0.0, 0.0, 0)}, 1);
         ThinkBoard b = makeBoard(10, {{0, 1.7, 1.7}});
         ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
         ASSERT_EQ(b.count[1], 1);
@@ -82,9 +80,7 @@ TEST_F(RigidBody, StoneBelowTheHalfKickStopsBeforeTheFirstStep) {
 }
 
 TEST_F(RigidBody, StonesSlidingApartStopNearTheirTableRestingPoints) {
-    FSBoard fs = workingSet({stone(-0.4, -1.0, -0.6, 2.0, CURL_RATE, 0),
-                             stone(0.4, -1.0, 0.5, 2.5, -CURL_RATE, 1)},
-                            2);
+    FSBoard fs = workingSet({stone(-0.4, -1.0, -0.6, 2.0, CURL_RATE, 0), stone(0.4, -1.0, 0.5, 2.5, -CURL_RATE, 1)}, 2);
     const fPosXY<double> rest0 = restingPointOf(fs.rec[0]);
     const fPosXY<double> rest1 = restingPointOf(fs.rec[1]);
     ThinkBoard b = makeBoard(10, {});
@@ -97,9 +93,9 @@ TEST_F(RigidBody, StonesSlidingApartStopNearTheirTableRestingPoints) {
 }
 
 TEST_F(RigidBody, StruckRestingStoneMovesOnAndTheStrikerStops) {
-    FSBoard fs = workingSet({stone(0.0, -1.0, 0.0, 3.0, 0.0, 1), stone(0.0, -0.6, 0.0, 0.0, 0.0, 0),
-                             stone(1.5, -1.5, 0.0, 0.0, 0.0, 0)},
-                            1);
+    FSBoard fs = workingSet(
+        {stone(0.0, -1.0, 0.0, 3.0, 0.0, 1), stone(0.0, -0.6, 0.0, 0.0, 0.0, 0), stone(1.5, -1.5, 0.0, 0.0, 0.0, 0)},
+        1);
     ThinkBoard b = makeBoard(10, {});
     ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
     ASSERT_EQ(b.count[0], 2);
@@ -116,9 +112,7 @@ TEST_F(RigidBody, StruckRestingStoneMovesOnAndTheStrikerStops) {
 
 TEST_F(RigidBody, StoneCrossingTheBackLineIsRemovedOrVoidsTheShotWhenProtected) {
     for (int flag : {0, Brumo::FLAG_PROTECTED}) {
-        FSBoard fs = workingSet({stone(0.0, 1.0, 0.0, 5.0, CURL_RATE, flag),
-                                 stone(-1.0, -1.0, 0.0, 0.0, 0.0, 1)},
-                                1);
+        FSBoard fs = workingSet({stone(0.0, 1.0, 0.0, 5.0, CURL_RATE, flag), stone(-1.0, -1.0, 0.0, 0.0, 0.0, 1)}, 1);
         const ThinkBoard start = makeBoard(10, {{1, 0.5, 0.5}});
         ThinkBoard b = start;
         const bool finished = simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION);
@@ -135,9 +129,8 @@ TEST_F(RigidBody, StoneCrossingTheBackLineIsRemovedOrVoidsTheShotWhenProtected) 
 }
 
 TEST_F(RigidBody, ProtectedRestingStoneKnockedOutVoidsTheShot) {
-    FSBoard fs = workingSet({stone(0.0, 0.8, 0.0, 5.0, 0.0, 1),
-                             stone(0.0, 1.2, 0.0, 0.0, 0.0, Brumo::FLAG_PROTECTED)},
-                            1);
+    FSBoard fs =
+        workingSet({stone(0.0, 0.8, 0.0, 5.0, 0.0, 1), stone(0.0, 1.2, 0.0, 0.0, 0.0, Brumo::FLAG_PROTECTED)}, 1);
     const ThinkBoard start = makeBoard(10, {{1, 0.5, 0.5}});
     FSBoard unprotected = fs;
     ThinkBoard b = start;

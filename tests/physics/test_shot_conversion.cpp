@@ -66,8 +66,8 @@ TEST_F(ShotConversion, BothRecordsGetTheSameShotAndKeepTheirOtherFields) {
 
 TEST_F(ShotConversion, DrawsComeToRestOnTheirTargets) {
     const fPosXY<double> targets[] = {
-        {0, 0}, {0, -4}, {1.2, -4.2}, {-1.0, -3.8}, {0, 1.8}, {0.6, 1.9},
-        {-2.1, 0.5}, {2.1, -1.0}, {0.3, -12.0}, {0.5, -30.0},
+        {0, 0},     {0, -4},     {1.2, -4.2}, {-1.0, -3.8}, {0, 1.8},
+        {0.6, 1.9}, {-2.1, 0.5}, {2.1, -1.0}, {0.3, -12.0}, {0.5, -30.0},
     };
     for (int spin : {0, 1}) {
         for (const fPosXY<double>& t : targets) {
@@ -143,9 +143,8 @@ TEST_F(ShotConversion, PointSearchEndsOnOddInput) {
         bool finite;
     };
     const Case cases[] = {
-        {30.0, 0.0, true},   {30.0, -5.0, true},  {30.0, 60.0, true}, {0.0, 10.0, true},
-        {1e9, 40.0, true},   {-3.0, 1.0, true},   {30.0, NaN, false}, {NaN, 10.0, true},
-        {33.0, 37.46, true},
+        {30.0, 0.0, true}, {30.0, -5.0, true}, {30.0, 60.0, true}, {0.0, 10.0, true},   {1e9, 40.0, true},
+        {-3.0, 1.0, true}, {30.0, NaN, false}, {NaN, 10.0, true},  {33.0, 37.46, true},
     };
     for (const Case& c : cases) {
         fPosXY<double> point{99, 99};

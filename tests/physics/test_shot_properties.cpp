@@ -89,9 +89,9 @@ bool sameOutcome(int resultA, const ThinkBoard& a, int resultB, const ThinkBoard
 
 struct RuleComparison {
     int shots = 0, collided = 0;
-    int differing = 0;         // outcome differs between the two rules
-    int mended = 0;            // the old rule collided a pair moving apart or let a spin pass the bound
-    int differingUnmended = 0; // differs although the old rule did neither: must never happen
+    int differing = 0;          // outcome differs between the two rules
+    int mended = 0;             // the old rule collided a pair moving apart or let a spin pass the bound
+    int differingUnmended = 0;  // differs although the old rule did neither: must never happen
 };
 
 RuleComparison compareRules(uint64_t seed, int shots, const RandomBoardKind& kind) {

@@ -84,12 +84,8 @@ TEST_F(SimTables, PathEntriesAgreeWithTheRangeTableAndTheDeceleration) {
 TEST_F(SimTables, RangeAndSpeedLookUpsInvertEachOther) {
     // The two tables are integrated with different steps; they agree to
     // 1e-4 m/s from 1 m/s up (within 6e-5 in practice).
-    for (double v = 1.0; v <= FV_MAX; v += 0.37) {
-        EXPECT_NEAR(speedOfRange(rangeOfSpeed(v)), v, 1e-4) << v;
-    }
-    for (double R = 0.5; R < 47.0; R += 0.53) {
-        EXPECT_NEAR(rangeOfSpeed(speedOfRange(R)), R, 1e-4) << R;
-    }
+    for (double v = 1.0; v <= FV_MAX; v += 0.37) { EXPECT_NEAR(speedOfRange(rangeOfSpeed(v)), v, 1e-4) << v; }
+    for (double R = 0.5; R < 47.0; R += 0.53) { EXPECT_NEAR(rangeOfSpeed(speedOfRange(R)), R, 1e-4) << R; }
 }
 
 TEST_F(SimTables, RangeOfThirtyIsJustShortOfTheStraightStoppingDistance) {
@@ -138,7 +134,7 @@ TEST_F(SimTables, FreePathMatchesForwardIntegration) {
         int spin;
     };
     const Case cases[] = {
-        {1.0, 0.0, 0}, {7.5, 0.4, 1}, {18.0, -0.2, 0}, {29.6, -0.03, 0},
+        {1.0, 0.0, 0},   {7.5, 0.4, 1},  {18.0, -0.2, 0},  {29.6, -0.03, 0},
         {29.6, 0.03, 1}, {33.0, 0.1, 1}, {35.0, -0.05, 0},
     };
     const double startX = 0.7, startY = -30.0;

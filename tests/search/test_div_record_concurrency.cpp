@@ -59,8 +59,8 @@ TEST(DivRecordConcurrency, NoUpdateIsLost) {
             const bool same = shared.slot[1].visits.load() == sequential.slot[1].visits.load() &&
                               shared.slot[1].valueSum.load() == sequential.slot[1].valueSum.load() &&
                               shared.slot[1].squareSum.load() == sequential.slot[1].squareSum.load() &&
-                              shared.visitTotal.load() == sequential.visitTotal.load() &&
-                              shared.best.load() == 1 && shared.lock.load() == 0;
+                              shared.visitTotal.load() == sequential.visitTotal.load() && shared.best.load() == 1 &&
+                              shared.lock.load() == 0;
             mismatches += same ? 0 : 1;
         }
         shared.resetStats(1, cell);

@@ -214,10 +214,8 @@ struct DivideCase {
 };
 
 const DivideCase DIVIDE_CASES[] = {
-    {"EightVisitsOnlySample", 5, 8.0f, 1023, false},
-    {"MoreThanEightDivide", 5, 8.5f, 1023, true},
-    {"LevelThreeDivides", 3, 9.0f, 1023, true},
-    {"LevelTwoNeverDivides", 2, 9.0f, 1023, false},
+    {"EightVisitsOnlySample", 5, 8.0f, 1023, false}, {"MoreThanEightDivide", 5, 8.5f, 1023, true},
+    {"LevelThreeDivides", 3, 9.0f, 1023, true},      {"LevelTwoNeverDivides", 2, 9.0f, 1023, false},
     {"NoBudgetNoDivision", 5, 9.0f, 0, false},
 };
 

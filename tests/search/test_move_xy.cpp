@@ -83,8 +83,7 @@ TEST(MoveXY, FromRangedShot) {
     for (const RangedCase& c : cases) {
         const MoveXY m = MoveXY::fromRangedShot(fRMoveXY<double>{c.vx, c.vy, c.spin, c.wx, c.wx});
         EXPECT_EQ(m, MoveXY::make(c.vxIndex, c.vyIndex, c.spin, c.level))
-            << c.vx << " " << c.vy << " " << c.wx << " -> " << m.vxIndex() << " " << m.vyIndex() << " "
-            << m.level();
+            << c.vx << " " << c.vy << " " << c.wx << " -> " << m.vxIndex() << " " << m.vyIndex() << " " << m.level();
     }
 }
 

@@ -61,13 +61,13 @@ TEST(PlayerBoard, HeaderFromTheMatchRecord) {
 
 TEST(PlayerBoard, StonesOutOfPlayAreDropped) {
     PlayerTest::buildTablesOnce();
-    float stone[16][2] = {};  // every slot at server (0, 0): out of play
-    putStone(stone, 0, 0.5, 0.2);     // colour 0, in the house
-    putStone(stone, 2, 2.3, -1.0);    // colour 0, beyond the side line
-    putStone(stone, 4, -2.2, -1.0);   // colour 0, just inside the side line
-    putStone(stone, 1, 0.1, 2.1);     // colour 1, behind the back line
-    putStone(stone, 3, 0.0, -37.0);   // colour 1, short of the front limit
-    putStone(stone, 5, -0.3, -3.0);   // colour 1, a guard
+    float stone[16][2] = {};         // every slot at server (0, 0): out of play
+    putStone(stone, 0, 0.5, 0.2);    // colour 0, in the house
+    putStone(stone, 2, 2.3, -1.0);   // colour 0, beyond the side line
+    putStone(stone, 4, -2.2, -1.0);  // colour 0, just inside the side line
+    putStone(stone, 1, 0.1, 2.1);    // colour 1, behind the back line
+    putStone(stone, 3, 0.0, -37.0);  // colour 1, short of the front limit
+    putStone(stone, 5, -0.3, -3.0);  // colour 1, a guard
     ThinkBoard b;
     setUpBoardHeader(inputAt(8, 0, 10, 0, 0, stone), &b);
     EXPECT_EQ(placeReceivedStones(stone, &b), 3);
@@ -104,10 +104,10 @@ TEST(PlayerBoard, DerivedDataOfThePlacedStones) {
         setUpBoardHeader(inputAt(c.shot, 0, 10, 0, 0, stone), &b);
         ASSERT_EQ(placeReceivedStones(stone, &b), 5);
         // Slots are sorted by distance from the tee.
-        EXPECT_EQ(b.flags[0][0], 0);                    // in the house
-        EXPECT_EQ(b.flags[0][1], 0 | c.ownGuardFlag);   // the colour-0 guard
-        EXPECT_EQ(b.flags[1][0], 1);                    // in the house
-        EXPECT_EQ(b.flags[1][1], 1);                    // beside the tee line: no guard
+        EXPECT_EQ(b.flags[0][0], 0);                   // in the house
+        EXPECT_EQ(b.flags[0][1], 0 | c.ownGuardFlag);  // the colour-0 guard
+        EXPECT_EQ(b.flags[1][0], 1);                   // in the house
+        EXPECT_EQ(b.flags[1][1], 1);                   // beside the tee line: no guard
         EXPECT_EQ(b.flags[1][2], 1 | c.opponentGuardFlag);
         EXPECT_NEAR(b.frontY, -4.0, 1e-6);
         EXPECT_EQ(b.frontY, b.stones[0][1].y);

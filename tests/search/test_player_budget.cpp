@@ -105,12 +105,9 @@ TEST(PlayerBudget, AnExtraEndIsALastEndUnderEitherConvention) {
         int end, numEnds;
     };
     const Form forms[] = {
-        {"first extra end, number of ends kept", 10, 10},
-        {"first extra end, number of ends grown", 10, 11},
-        {"second extra end, number of ends kept", 11, 10},
-        {"second extra end, number of ends grown", 11, 12},
-        {"extra end of a one-end game, kept", 1, 1},
-        {"extra end of a one-end game, grown", 1, 2},
+        {"first extra end, number of ends kept", 10, 10},  {"first extra end, number of ends grown", 10, 11},
+        {"second extra end, number of ends kept", 11, 10}, {"second extra end, number of ends grown", 11, 12},
+        {"extra end of a one-end game, kept", 1, 1},       {"extra end of a one-end game, grown", 1, 2},
     };
     for (const Form& form : forms) {
         for (const ExtraEndCase& c : cases) {
@@ -140,8 +137,7 @@ TEST(PlayerBudget, NoBudgetComesWithinTheReplyReserveOfTheClock) {
 // ends: every searched reply comes `searchedOverheadMs` after its budget,
 // every reply without a search takes `unsearchedMs`. True when each reply
 // came within the clock left.
-bool clockLasts(int64_t clockMs, bool keepNumEnds, int extraEnds, int64_t searchedOverheadMs,
-                int64_t unsearchedMs) {
+bool clockLasts(int64_t clockMs, bool keepNumEnds, int extraEnds, int64_t searchedOverheadMs, int64_t unsearchedMs) {
     for (int end = 0; end <= extraEnds; ++end) {
         const int numEnds = keepNumEnds ? 1 : end + 1;
         for (int shot = 1; shot < 16; shot += 2) {
@@ -178,9 +174,8 @@ TEST(PlayerBudget, OwnShotsCountIncludesThisOne) {
         int64_t shots;
     };
     const Case cases[] = {
-        {14, 9, 10, 1}, {15, 9, 10, 1}, {0, 9, 10, 8}, {1, 9, 10, 8}, {0, 0, 10, 80},
-        {0, 10, 10, 8}, {0, 10, 11, 8}, {13, 10, 10, 2}, {13, 10, 11, 2}, {6, 11, 10, 5},
-        {99, 9, 10, 1}, {-5, 9, 10, 8},
+        {14, 9, 10, 1}, {15, 9, 10, 1},  {0, 9, 10, 8},   {1, 9, 10, 8},  {0, 0, 10, 80}, {0, 10, 10, 8},
+        {0, 10, 11, 8}, {13, 10, 10, 2}, {13, 10, 11, 2}, {6, 11, 10, 5}, {99, 9, 10, 1}, {-5, 9, 10, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ownShotsLeft(c.shot, c.end, c.numEnds), c.shots)

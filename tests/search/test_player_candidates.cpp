@@ -51,7 +51,8 @@ protected:
 };
 
 TEST_F(PlayerCandidates, WhichCandidateIsPlayedAtOnce) {
-    const KillerMove plain = code(Kind::Tee_Shot_R), plain2 = code(Kind::Tee_Shot_L), atOnce = code(Kind::SHORT_TEE_SHOT_R, 0, 0, true);
+    const KillerMove plain = code(Kind::Tee_Shot_R), plain2 = code(Kind::Tee_Shot_L),
+                     atOnce = code(Kind::SHORT_TEE_SHOT_R, 0, 0, true);
     struct Case {
         const char* what;
         std::vector<KillerMove> codes;
@@ -74,7 +75,8 @@ TEST_F(PlayerCandidates, WhichCandidateIsPlayedAtOnce) {
 TEST_F(PlayerCandidates, ImmediateShotIsTheLevelZeroWordOfTheExactShot) {
     // shotsLeft 6: the mover is colour 1; its stone in slot 0 at (0.1, -0.5).
     const ThinkBoard b = boardWith(6, {{0.4, 0.3}}, {{0.1, -0.5}});
-    for (const KillerMove& m : {code(Kind::Tee_Shot_R), code(Kind::RIGHT_SIDE_SHOT_R, 0, 0, true), code(Kind::Stone_Guard_R, 0, 0, false, 20)}) {
+    for (const KillerMove& m : {code(Kind::Tee_Shot_R), code(Kind::RIGHT_SIDE_SHOT_R, 0, 0, true),
+                                code(Kind::Stone_Guard_R, 0, 0, false, 20)}) {
         fMoveXY<double> exact{0.0, 0.0, 0};
         genKiller(b, m, &exact);
         const MoveXY word = immediateShot(b, m);
@@ -159,8 +161,10 @@ TEST_F(PlayerCandidates, EveryKindFollowsItsRule) {
         {"Right_Side_Shot2_R", code(Kind::Right_Side_Shot2_R), drawShot(1.2200000286102295, 0.0, 0, 0.59375)},
         {"Left_Side_Shot1_R", code(Kind::Left_Side_Shot1_R), drawShot(-0.6100000143051147, 0.0, 0, 0.59375)},
         {"Left_Side_Shot2_L", code(Kind::Left_Side_Shot2_L), drawShot(-1.2200000286102295, 0.0, 1, 0.59375)},
-        {"Come_Around_L", code(Kind::Come_Around_L, 1, 0, false, 55), generated(1, [&](G s) { genR_Come_Around(own1, 55, s); })},
-        {"Come_Around_OPS_R", code(Kind::Come_Around_OPS_R, 1, 0, false, 40), generated(0, [&](G s) { genR_Come_Around(opp1, 40, s); })},
+        {"Come_Around_L", code(Kind::Come_Around_L, 1, 0, false, 55),
+         generated(1, [&](G s) { genR_Come_Around(own1, 55, s); })},
+        {"Come_Around_OPS_R", code(Kind::Come_Around_OPS_R, 1, 0, false, 40),
+         generated(0, [&](G s) { genR_Come_Around(opp1, 40, s); })},
         {"Center_Freeze_L", code(Kind::Center_Freeze_L), generated(1, [&](G s) { genR_Center_Freeze(own0, s); })},
         {"Corner_Freeze_L", code(Kind::Corner_Freeze_L),
          drawShot(own0.x - 0.20506096064353999, own0.y - 0.19506096064354, 1, 0.296875)},
@@ -300,7 +304,8 @@ TEST_F(PlayerCandidates, NeverMoreThan128Children) {
 
 TEST_F(PlayerCandidates, ChoiceByTheBestQuarterMean) {
     const ThinkBoard b = boardWith(9, {{0.1, -0.5}}, {{-0.3, 0.2}});
-    const KillerMove codes[] = {code(Kind::Tee_Shot_L), code(Kind::Tee_Shot_R), code(Kind::Center_Guard), code(Kind::Center_Tight_Guard)};
+    const KillerMove codes[] = {code(Kind::Tee_Shot_L), code(Kind::Tee_Shot_R), code(Kind::Center_Guard),
+                                code(Kind::Center_Tight_Guard)};
     DSFMT rng;
     dsfmt_init_gen_rand(&rng, 1);
     RootNode<MoveXY> root;

@@ -92,7 +92,8 @@ TEST_F(TranspositionTest, PublishedKeysAreFoundAtTheirEntry) {
     };
     // bdTT buckets by the low 32 bits modulo the prime; the high bits only
     // tell keys apart.
-    const Case cases[] = {{1048579ull * 3 + 20, 20}, {(5ull << 32) | 1048600u, 21}, {0xFFFFFFFFull, 0xFFFFFFFFu % 1048579u}};
+    const Case cases[] = {
+        {1048579ull * 3 + 20, 20}, {(5ull << 32) | 1048600u, 21}, {0xFFFFFFFFull, 0xFFFFFFFFu % 1048579u}};
     for (const Case& c : cases) {
         const Lookup<RecursiveNode> claimed = lookupBoard(c.key);
         ASSERT_EQ(claimed.status, LookupStatus::Claimed);

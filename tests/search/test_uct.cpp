@@ -38,29 +38,51 @@ struct CutOffCase {
 // Shots left after the thrown one is header.shotsLeft - 1 in every case.
 const CutOffCase CUT_OFFS[] = {
     // Colour 0 leads by 3, T = 1, count[1] = 0: (1 + 2) / 2 = 1 < 3; colour 1 threw.
-    {"LastEndWin", {.shotsLeft = 2, .endsLeft = 0, .scoreDiff = 3}, {}, {}, false, 3,
+    {"LastEndWin",
+     {.shotsLeft = 2, .endsLeft = 0, .scoreDiff = 3},
+     {},
+     {},
+     false,
+     3,
      [] { return -0.004 * 2 - R(0, 16); }},
     // Colour 0 trails by 3 with T = 2: it has one throw left, no stone: loss.
-    {"LastEndLoss", {.shotsLeft = 3, .endsLeft = 0, .scoreDiff = -3}, {}, {}, false, 3,
+    {"LastEndLoss",
+     {.shotsLeft = 3, .endsLeft = 0, .scoreDiff = -3},
+     {},
+     {},
+     false,
+     3,
      [] { return -0.004 * 3 - R(1, 0); }},
     // Hammer stone left, level game, colour 1 already lying one: loss.
-    {"LastStoneLoss", {.shotsLeft = 1, .endsLeft = 0, .scoreDiff = 0}, {}, {{0.0, 0.5}}, false, 3,
+    {"LastStoneLoss",
+     {.shotsLeft = 1, .endsLeft = 0, .scoreDiff = 0},
+     {},
+     {{0.0, 0.5}},
+     false,
+     3,
      [] { return -0.004 - R(1, 0); }},
     // Colour 0 leads by 3 and colour 1 has one stone: one more cannot tie.
     // (A node-level call, so the root's bias stays out of the value.)
-    {"LastStoneWin", {.shotsLeft = 1, .endsLeft = 0, .scoreDiff = 3}, {}, {{0.0, 0.5}}, false, 2,
+    {"LastStoneWin",
+     {.shotsLeft = 1, .endsLeft = 0, .scoreDiff = 3},
+     {},
+     {{0.0, 0.5}},
+     false,
+     2,
      [] { return R(0, 16) + 0.004; }},
     // Early end, empty house: a blank whatever a single point is worth.
-    {"EarlyEndBlank", {.shotsLeft = 1, .endsLeft = 5, .scoreDiff = -1}, {}, {}, false, 3,
-     [] { return R(0, 8); }},
+    {"EarlyEndBlank", {.shotsLeft = 1, .endsLeft = 5, .scoreDiff = -1}, {}, {}, false, 3, [] { return R(0, 8); }},
     // Late end, empty house: colour 1 takes a single point unless a blank pays more.
-    {"LateEndSingle", {.shotsLeft = 1, .endsLeft = 2, .scoreDiff = -1}, {}, {}, false, 3,
-     [] { return R(0, 7); }},
-    {"LateEndBlank", {.shotsLeft = 1, .endsLeft = 2, .scoreDiff = -1}, {}, {}, true, 3,
-     [] { return R(0, 8); }},
+    {"LateEndSingle", {.shotsLeft = 1, .endsLeft = 2, .scoreDiff = -1}, {}, {}, false, 3, [] { return R(0, 7); }},
+    {"LateEndBlank", {.shotsLeft = 1, .endsLeft = 2, .scoreDiff = -1}, {}, {}, true, 3, [] { return R(0, 8); }},
     // Colour 1 lies two, no colour-0 stone in the house: it adds one more.
-    {"HammerAddsOne", {.shotsLeft = 1, .endsLeft = 2, .scoreDiff = -1}, {{0.0, -4.0}},
-     {{0.0, 0.4}, {0.5, 0.5}}, false, 0, [] { return R(0, 5); }},
+    {"HammerAddsOne",
+     {.shotsLeft = 1, .endsLeft = 2, .scoreDiff = -1},
+     {{0.0, -4.0}},
+     {{0.0, 0.4}, {0.5, 0.5}},
+     false,
+     0,
+     [] { return R(0, 5); }},
 };
 
 class UctCutOffTest : public UctTest, public ::testing::WithParamInterface<CutOffCase> {};

@@ -92,10 +92,8 @@ TEST_F(UpdateAfterShot, CollisionRebuildsFlagsKeysAndFront) {
     std::memset(b.hash, 0xAB, sizeof b.hash);
     b.shotsLeft = 12;  // colour 0 threw
     updateAfterShot(b, 2);
-    for (int i = 0; i < b.count[0]; ++i)
-        EXPECT_EQ(b.flags[0][i], b.stones[0][i].r >= IN_HOUSE_LIMIT ? G | P : 0) << i;
-    for (int i = 0; i < b.count[1]; ++i)
-        EXPECT_EQ(b.flags[1][i], b.stones[1][i].r >= IN_HOUSE_LIMIT ? 1 | G : 1) << i;
+    for (int i = 0; i < b.count[0]; ++i) EXPECT_EQ(b.flags[0][i], b.stones[0][i].r >= IN_HOUSE_LIMIT ? G | P : 0) << i;
+    for (int i = 0; i < b.count[1]; ++i) EXPECT_EQ(b.flags[1][i], b.stones[1][i].r >= IN_HOUSE_LIMIT ? 1 | G : 1) << i;
     EXPECT_TRUE(keysMatchStones(b));
     EXPECT_EQ(b.frontY, -4.0);
     EXPECT_EQ(b.endScore, 1);

@@ -28,10 +28,10 @@ using Board = Brumo::ThinkBoard;
 constexpr double HOUSE = 1.975000038743019;
 constexpr double GUARD_ZONE_Y = -0.14499999582767487;
 constexpr double DIAMETER = 0.28999999165534973;
-constexpr double TOUCHING_GAP = 0.10;    // m between edges that still counts as frozen
-constexpr double UNMOVED = 0.10;         // m a frozen-to or guarded stone may be nudged
+constexpr double TOUCHING_GAP = 0.10;        // m between edges that still counts as frozen
+constexpr double UNMOVED = 0.10;             // m a frozen-to or guarded stone may be nudged
 constexpr double HIDDEN_LATERAL = DIAMETER;  // m: behind a guard means within a stone width
-constexpr double AIM_ACCURACY = 0.30;    // m for a stone guard to count as placed
+constexpr double AIM_ACCURACY = 0.30;        // m for a stone guard to count as placed
 
 enum class Category { Freeze, Hit, Guard, StoneGuard, ComeAround, None };
 
@@ -48,53 +48,75 @@ const char* nameOf(Category c) {
 
 Category categoryOf(int kind) {
     switch (kind) {
-        case Kind::Center_Freeze_L: case Kind::Center_Freeze_R:
-        case Kind::Corner_Freeze_L: case Kind::Corner_Freeze_R:
-        case Kind::Center_Freeze_OPS_L: case Kind::Center_Freeze_OPS_R:
-        case Kind::Corner_Freeze_OPS_L: case Kind::Corner_Freeze_OPS_R:
-            return Category::Freeze;
-        case Kind::HITMIDDLE_OPS1_R: case Kind::HITMIDDLE_OPS1_L:
-        case Kind::HITMIDDLE_OPS2_R: case Kind::HITMIDDLE_OPS2_L:
-        case Kind::Hit_And_Stay_L: case Kind::Hit_And_Stay_R:
-        case Kind::Hit_And_Stay_COL_L: case Kind::Hit_And_Stay_COL_R:
-            return Category::Hit;
-        case Kind::GUARD_CENTER: case Kind::GUARD_RIGHT: case Kind::GUARD_LEFT:
-        case Kind::Center_Guard: case Kind::Center_Tight_Guard: case Kind::Center_High_Guard:
-        case Kind::Right_Guard: case Kind::Right_Tight_Guard: case Kind::Right_High_Guard:
-        case Kind::Left_Guard: case Kind::Left_Tight_Guard: case Kind::Left_High_Guard:
-            return Category::Guard;
-        case Kind::Shot_Guard_L: case Kind::Shot_Guard_R:
-        case Kind::Shot_Tight_Guard_L: case Kind::Shot_Tight_Guard_R:
-        case Kind::Stone_Guard_L: case Kind::Stone_Guard_R:
-            return Category::StoneGuard;
-        case Kind::Come_Around_L: case Kind::Come_Around_R:
-        case Kind::Come_Around_OPS_L: case Kind::Come_Around_OPS_R:
-            return Category::ComeAround;
-        default:
-            return Category::None;
+        case Kind::Center_Freeze_L:
+        case Kind::Center_Freeze_R:
+        case Kind::Corner_Freeze_L:
+        case Kind::Corner_Freeze_R:
+        case Kind::Center_Freeze_OPS_L:
+        case Kind::Center_Freeze_OPS_R:
+        case Kind::Corner_Freeze_OPS_L:
+        case Kind::Corner_Freeze_OPS_R: return Category::Freeze;
+        case Kind::HITMIDDLE_OPS1_R:
+        case Kind::HITMIDDLE_OPS1_L:
+        case Kind::HITMIDDLE_OPS2_R:
+        case Kind::HITMIDDLE_OPS2_L:
+        case Kind::Hit_And_Stay_L:
+        case Kind::Hit_And_Stay_R:
+        case Kind::Hit_And_Stay_COL_L:
+        case Kind::Hit_And_Stay_COL_R: return Category::Hit;
+        case Kind::GUARD_CENTER:
+        case Kind::GUARD_RIGHT:
+        case Kind::GUARD_LEFT:
+        case Kind::Center_Guard:
+        case Kind::Center_Tight_Guard:
+        case Kind::Center_High_Guard:
+        case Kind::Right_Guard:
+        case Kind::Right_Tight_Guard:
+        case Kind::Right_High_Guard:
+        case Kind::Left_Guard:
+        case Kind::Left_Tight_Guard:
+        case Kind::Left_High_Guard: return Category::Guard;
+        case Kind::Shot_Guard_L:
+        case Kind::Shot_Guard_R:
+        case Kind::Shot_Tight_Guard_L:
+        case Kind::Shot_Tight_Guard_R:
+        case Kind::Stone_Guard_L:
+        case Kind::Stone_Guard_R: return Category::StoneGuard;
+        case Kind::Come_Around_L:
+        case Kind::Come_Around_R:
+        case Kind::Come_Around_OPS_L:
+        case Kind::Come_Around_OPS_R: return Category::ComeAround;
+        default: return Category::None;
     }
 }
 
 bool ownTarget(int kind) {
     switch (kind) {
-        case Kind::Center_Freeze_L: case Kind::Center_Freeze_R:
-        case Kind::Corner_Freeze_L: case Kind::Corner_Freeze_R:
-        case Kind::Hit_And_Stay_COL_L: case Kind::Hit_And_Stay_COL_R:
-        case Kind::Come_Around_L: case Kind::Come_Around_R:
-        case Kind::Shot_Guard_L: case Kind::Shot_Guard_R:
-        case Kind::Shot_Tight_Guard_L: case Kind::Shot_Tight_Guard_R:
-        case Kind::Stone_Guard_L: case Kind::Stone_Guard_R:
-            return true;
-        default:
-            return false;
+        case Kind::Center_Freeze_L:
+        case Kind::Center_Freeze_R:
+        case Kind::Corner_Freeze_L:
+        case Kind::Corner_Freeze_R:
+        case Kind::Hit_And_Stay_COL_L:
+        case Kind::Hit_And_Stay_COL_R:
+        case Kind::Come_Around_L:
+        case Kind::Come_Around_R:
+        case Kind::Shot_Guard_L:
+        case Kind::Shot_Guard_R:
+        case Kind::Shot_Tight_Guard_L:
+        case Kind::Shot_Tight_Guard_R:
+        case Kind::Stone_Guard_L:
+        case Kind::Stone_Guard_R: return true;
+        default: return false;
     }
 }
 
 // The slot of the stone the kind is about (the middle hits name theirs).
 int targetSlotOf(const KillerMove& m) {
     switch (m.kind()) {
-        case Kind::HITMIDDLE_OPS1_R: case Kind::HITMIDDLE_OPS1_L: return 0;
-        case Kind::HITMIDDLE_OPS2_R: case Kind::HITMIDDLE_OPS2_L: return 1;
+        case Kind::HITMIDDLE_OPS1_R:
+        case Kind::HITMIDDLE_OPS1_L: return 0;
+        case Kind::HITMIDDLE_OPS2_R:
+        case Kind::HITMIDDLE_OPS2_L: return 1;
         default: return m.stoneSlot();
     }
 }
@@ -185,10 +207,8 @@ Verdict judge(const Board& before, int32_t code) {
             double ahead = 0;
             if (m.kind() == Kind::Stone_Guard_L || m.kind() == Kind::Stone_Guard_R)
                 ahead = double(static_cast<float>(m.offsetTenths()) * 0.1f);
-            else if (m.kind() == Kind::Shot_Guard_L || m.kind() == Kind::Shot_Guard_R)
-                ahead = 4.0;
-            else
-                ahead = 2.5;
+            else if (m.kind() == Kind::Shot_Guard_L || m.kind() == Kind::Shot_Guard_R) ahead = 4.0;
+            else ahead = 2.5;
             return {category, thrown && distance(*thrown, {target.x, target.y - ahead}) < AIM_ACCURACY};
         }
         case Category::ComeAround: {
@@ -199,14 +219,12 @@ Verdict judge(const Board& before, int32_t code) {
                         std::fabs(thrown->x - target.x) < HIDDEN_LATERAL,
                     certain};
         }
-        default:
-            return {category, false, false};
+        default: return {category, false, false};
     }
 }
 
 // Every code some plan (or the late list) proposes for the side to move.
-std::vector<int32_t> proposedCodes(const Position& pos, const std::vector<Stone>& own,
-                                   const std::vector<Stone>& opp) {
+std::vector<int32_t> proposedCodes(const Position& pos, const std::vector<Stone>& own, const std::vector<Stone>& opp) {
     std::set<int32_t> codes;
     for (int plan = Plan::FORCE_1_AGG; plan <= Plan::PREVENT_STEAL; ++plan) {
         Position p = pos;
@@ -245,8 +263,7 @@ std::map<Category, Tally> tallyScenes(const std::vector<Scene>& scenes, std::vec
             const Verdict v = judge(b, code);
             if (v.category == Category::None) continue;
             ++tally[v.category].proposed;
-            if (v.success)
-                ++tally[v.category].worked;
+            if (v.success) ++tally[v.category].worked;
             else
                 failures->push_back({std::string(s.what) + ": " + KillerStr[KillerMove{code}.kind()] + " slot " +
                                          std::to_string(KillerMove{code}.stoneSlot()) + " depth/offset " +
@@ -262,7 +279,8 @@ void print(const char* title, const std::map<Category, Tally>& tally, const std:
     std::printf("%s\n", title);
     for (const auto& [category, t] : tally)
         std::printf("  %-12s %3d of %3d did what the name says\n", nameOf(category), t.worked, t.proposed);
-    for (const Failure& f : failures) std::printf("    failed%s: %s\n", asserted && f.mustHold ? " (must hold)" : "", f.what.c_str());
+    for (const Failure& f : failures)
+        std::printf("    failed%s: %s\n", asserted && f.mustHold ? " (must hold)" : "", f.what.c_str());
 }
 
 using NamedShotsThrownExactly = WithSimulatorTables;
@@ -298,15 +316,23 @@ TEST_F(NamedShotsThrownExactly, DoWhatTheySayWhenNothingIsInTheWay) {
 // test only asks that most of them work.
 TEST_F(NamedShotsThrownExactly, MostlyDoWhatTheySayOnRealPositions) {
     const std::vector<Scene> scenes = {
-        {"centre guards and house stones", 10, {{0.1, -0.3}, {-0.8, -3.5}, {0.2, -6.4}},
+        {"centre guards and house stones",
+         10,
+         {{0.1, -0.3}, {-0.8, -3.5}, {0.2, -6.4}},
          {{0.4, 0.6}, {-0.3, 1.2}, {0.0, -4.4}, {0.35, 1.85}}},
-        {"open house, side guards", 8, {{-0.5, 0.2}, {0.6, -3.2}, {1.3, 1.0}},
+        {"open house, side guards",
+         8,
+         {{-0.5, 0.2}, {0.6, -3.2}, {1.3, 1.0}},
          {{0.1, -0.1}, {0.05, -5.0}, {-0.9, 0.9}, {0.3, 1.5}}},
         {"early end, guard and house stone", 12, {{0.0, -5.2}}, {{0.2, 0.3}, {-1.0, -3.0}}},
-        {"without hammer, guard in front of own", 9, {{0.4, -0.9}, {0.0, -6.6}},
+        {"without hammer, guard in front of own",
+         9,
+         {{0.4, -0.9}, {0.0, -6.6}},
          {{-0.2, 0.5}, {0.8, -2.8}, {0.0, 1.3}}},
         {"first-stone centre guard", 14, {}, {{0.05, -4.7}}},
-        {"busy house", 11, {{0.3, 0.1}, {-0.4, -4.0}, {0.9, 1.4}},
+        {"busy house",
+         11,
+         {{0.3, 0.1}, {-0.4, -4.0}, {0.9, 1.4}},
          {{0.0, -0.6}, {1.1, -3.3}, {-0.5, 1.0}, {-0.2, -5.5}}},
         {"second half, two counters", 5, {{0.0, -4.0}, {0.7, 0.9}}, {{0.2, 0.3}, {-0.6, 1.0}, {0.4, -3.0}}},
         {"last stones, one counter", 2, {{0.5, 0.5}, {-0.3, -3.5}}, {{0.0, 0.0}, {1.0, -2.5}}},

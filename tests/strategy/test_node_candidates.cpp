@@ -85,7 +85,7 @@ TEST(NodeCandidates, CrowdedPositionIsCutToTheRoom) {
     pos.endPlan = Plan::PREVENT_STEAL;
     Brumo::ThinkBoard b = TestBoards::makeBoard(pos, {}, {});
     for (int k = 0; k < 8; ++k) {
-        b.pushStone(1, -1.015 + 0.29 * k, -3.8);                      // own row
+        b.pushStone(1, -1.015 + 0.29 * k, -3.8);                         // own row
         b.pushStone(0, -1.015 + 0.29 * k + 0.22, -0.5 + 0.3 * (k % 2));  // opponent rows
     }
     std::vector<KillerMove> unbounded(1024, KillerMove{UNTOUCHED});

@@ -35,11 +35,11 @@ Position late(int shotsLeft, int scoreDiff, int endsLeft) {
 }
 
 // The shots on the opponent's nearest and second stone, in proposal order.
-const std::vector<int32_t> OPS1 = {Kind::FREEZE_OPS1_R,   Kind::FREEZE_OPS1_L,   Kind::HITWEAK_OPS1_R,
-                                   Kind::HITWEAK_OPS1_L,  Kind::HITMIDDLE_OPS1_R, Kind::HITMIDDLE_OPS1_L,
+const std::vector<int32_t> OPS1 = {Kind::FREEZE_OPS1_R,    Kind::FREEZE_OPS1_L,    Kind::HITWEAK_OPS1_R,
+                                   Kind::HITWEAK_OPS1_L,   Kind::HITMIDDLE_OPS1_R, Kind::HITMIDDLE_OPS1_L,
                                    Kind::HITSTRONG_OPS1_R, Kind::HITSTRONG_OPS1_L};
-const std::vector<int32_t> OPS2 = {Kind::FREEZE_OPS2_R,   Kind::FREEZE_OPS2_L,   Kind::HITWEAK_OPS2_R,
-                                   Kind::HITWEAK_OPS2_L,  Kind::HITMIDDLE_OPS2_R, Kind::HITMIDDLE_OPS2_L,
+const std::vector<int32_t> OPS2 = {Kind::FREEZE_OPS2_R,    Kind::FREEZE_OPS2_L,    Kind::HITWEAK_OPS2_R,
+                                   Kind::HITWEAK_OPS2_L,   Kind::HITMIDDLE_OPS2_R, Kind::HITMIDDLE_OPS2_L,
                                    Kind::HITSTRONG_OPS2_R, Kind::HITSTRONG_OPS2_L};
 const std::vector<int32_t> LANE_GUARDS = {Kind::Right_Guard, Kind::Right_Tight_Guard, Kind::Left_Guard,
                                           Kind::Left_Tight_Guard};
@@ -56,17 +56,32 @@ std::vector<int32_t> concat(std::vector<int32_t> a, const std::vector<int32_t>& 
 
 TEST(RootCandidates, LateEndLists) {
     const LateEndCase cases[] = {
-        {"last stone, empty sheet, last end, level: tee draw at once", late(0, 0, 0), {}, {}, {atOnce(Kind::TEE_SHOT_R)}},
-        {"shot 14, empty sheet, mover leads: short tee draw at once", late(1, +1, 5), {}, {}, {atOnce(Kind::SHORT_TEE_SHOT_R)}},
+        {"last stone, empty sheet, last end, level: tee draw at once",
+         late(0, 0, 0),
+         {},
+         {},
+         {atOnce(Kind::TEE_SHOT_R)}},
+        {"shot 14, empty sheet, mover leads: short tee draw at once",
+         late(1, +1, 5),
+         {},
+         {},
+         {atOnce(Kind::SHORT_TEE_SHOT_R)}},
         {"shot 12, same: thrown away at once", late(3, +1, 5), {}, {}, {atOnce(Kind::PASS)}},
         {"shot 12, level with more than four ends left", late(3, 0, 6), {}, {}, {atOnce(Kind::PASS)}},
         {"shot 12, level with four ends left: nothing", late(3, 0, 4), {}, {}, {}},
-        {"shot 13, empty sheet, hammer trails: side draw at once", late(2, -2, 5), {}, {}, {atOnce(Kind::RIGHT_SIDE_SHOT_R)}},
+        {"shot 13, empty sheet, hammer trails: side draw at once",
+         late(2, -2, 5),
+         {},
+         {},
+         {atOnce(Kind::RIGHT_SIDE_SHOT_R)}},
         {"shot 13, empty sheet, level: nothing", late(2, 0, 3), {}, {}, {}},
         {"last stone, empty sheet, ends to go: tee draw, one curl", late(0, 0, 2), {}, {}, {Kind::TEE_SHOT_R}},
         {"last stone, own stone only: both tee draws", late(0, 0, 2), {{0.5, 0.5}}, {}, TEE_DRAWS},
         {"last stone, one opponent stone in the house", late(0, 0, 2), {}, {{0.3, 0.2}}, concat(OPS1, TEE_DRAWS)},
-        {"last stone, two opponent stones in the house", late(0, 0, 2), {}, {{0.3, 0.2}, {-0.5, 0.9}},
+        {"last stone, two opponent stones in the house",
+         late(0, 0, 2),
+         {},
+         {{0.3, 0.2}, {-0.5, 0.9}},
          concat(concat(OPS1, OPS2), TEE_DRAWS)},
         {"shot 13, opponent in the house: no tee draws", late(2, 0, 2), {}, {{0.3, 0.2}}, OPS1},
         {"shot 10, opponent stones only outside the house", late(5, 0, 2), {}, {{0.0, -4.0}, {1.0, 1.9}}, {}},
@@ -87,7 +102,11 @@ Position early(int plan, int shotsLeft = 12) {
 
 TEST(RootCandidates, PlansOnSimplePositions) {
     const LateEndCase cases[] = {
-        {"prevent multi, no opponent stone: the pass alone", early(Plan::PREVENT_MULTI), {{0.2, 0.3}}, {}, {Kind::PASS}},
+        {"prevent multi, no opponent stone: the pass alone",
+         early(Plan::PREVENT_MULTI),
+         {{0.2, 0.3}},
+         {},
+         {Kind::PASS}},
         {"blank", early(Plan::BLANK), {}, {{0.2, 0.3}}, {}},
         {"no plan", early(Plan::NONE), {}, {}, {}},
         {"unknown plan", early(42), {}, {}, {}},
@@ -96,18 +115,29 @@ TEST(RootCandidates, PlansOnSimplePositions) {
         {"steal conservative, empty sheet: centre guards", early(Plan::STEAL_CON), {}, {}, CENTRE_GUARDS},
         {"prevent steal, empty sheet: pass", early(Plan::PREVENT_STEAL), {}, {}, {Kind::PASS}},
         {"score 3, empty sheet: all four lane guards", early(Plan::SCORE_3_MORE), {}, {}, LANE_GUARDS},
-        {"score 3, a left guard stands: no lane guards, fallback", early(Plan::SCORE_3_MORE), {},
-         {{-1.0, -3.0}}, {Kind::Tee_Shot_R, Kind::Tee_Shot_L}},
+        {"score 3, a left guard stands: no lane guards, fallback",
+         early(Plan::SCORE_3_MORE),
+         {},
+         {{-1.0, -3.0}},
+         {Kind::Tee_Shot_R, Kind::Tee_Shot_L}},
         // The empty own slot 0 reads as a stone on the tee: its split is the tee.
-        {"steal conservative, centre guard and no own stone", early(Plan::STEAL_CON), {}, {{0.0, -4.0}},
+        {"steal conservative, centre guard and no own stone",
+         early(Plan::STEAL_CON),
+         {},
+         {{0.0, -4.0}},
          {Kind::Split_Shot_R, Kind::Split_Shot_L}},
-        {"steal conservative, own stone far from the tee: tee draws", early(Plan::STEAL_CON),
-         {{0.0, -4.0}, {1.0, 0.5}}, {}, {Kind::Tee_Shot_R, Kind::Tee_Shot_L}},
-        {"steal conservative, tee blocked, nothing else: fallback L then R", early(Plan::STEAL_CON),
-         {{0.0, -1.0}, {0.0, -4.0}}, {}, {Kind::Tee_Shot_L, Kind::Tee_Shot_R}},
+        {"steal conservative, own stone far from the tee: tee draws",
+         early(Plan::STEAL_CON),
+         {{0.0, -4.0}, {1.0, 0.5}},
+         {},
+         {Kind::Tee_Shot_R, Kind::Tee_Shot_L}},
+        {"steal conservative, tee blocked, nothing else: fallback L then R",
+         early(Plan::STEAL_CON),
+         {{0.0, -1.0}, {0.0, -4.0}},
+         {},
+         {Kind::Tee_Shot_L, Kind::Tee_Shot_R}},
     };
-    for (const LateEndCase& c : cases)
-        EXPECT_EQ(rootCodes(boardOf(c.pos, c.own, c.opp)), c.expected) << c.what;
+    for (const LateEndCase& c : cases) EXPECT_EQ(rootCodes(boardOf(c.pos, c.own, c.opp)), c.expected) << c.what;
 }
 
 TEST(RootCandidates, ListsAreMadeSilently) {
@@ -183,8 +213,7 @@ TEST(RootCandidates, GuardsStayWhileMoreThanElevenShotsRemain) {
 
         const std::vector<int32_t> open = rootCodes(boardOf(early(plan, 10), {}, opp));
         EXPECT_EQ(struck(open, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}, {2, 0}, {2, 0}})) << plan;
-        EXPECT_EQ(struck(open, Kind::RunBack_R, Kind::RunBack_L),
-                  (Slots{{0, 1}, {2, 0}, {2, 0}, {2, 1}, {2, 1}}))
+        EXPECT_EQ(struck(open, Kind::RunBack_R, Kind::RunBack_L), (Slots{{0, 1}, {2, 0}, {2, 0}, {2, 1}, {2, 1}}))
             << plan;
     }
     // Preventing a steal, the guard may be run back at any time, though not hit.

@@ -30,7 +30,7 @@ Shot convert(Conversion how, fPosXY<double> p, double parameter, int spin) {
 
 struct GeneratorCase {
     const char* name;
-    std::function<void(const Target&, Shot*)> gen;             // may be empty
+    std::function<void(const Target&, Shot*)> gen;              // may be empty
     std::function<void(const Target&, RangedShot*)> genRanged;  // may be empty
     std::function<fPosXY<double>(const Target&)> expectedPoint;
     Conversion conversion;
@@ -41,13 +41,24 @@ struct GeneratorCase {
 // geometry helpers.
 const GeneratorCase kGenerators[] = {
     {"strong hit", genStrongHit<Target, Shot>, genRStrongHit<Target, RangedShot>,
-     [](const Target& p) { return fPosXY<double>{p.x, p.y - 0.01}; }, Conversion::PassAtSpeed, 33.0},
+     [](const Target& p) {
+         return fPosXY<double>{p.x, p.y - 0.01};
+     },
+     Conversion::PassAtSpeed, 33.0},
     {"middle hit", genMiddleHit<Target, Shot>, genRMiddleHit<Target, RangedShot>,
-     [](const Target& p) { return fPosXY<double>{p.x, p.y - 0.01}; }, Conversion::PassWithExtraRange, 5.0},
+     [](const Target& p) {
+         return fPosXY<double>{p.x, p.y - 0.01};
+     },
+     Conversion::PassWithExtraRange, 5.0},
     {"weak hit", nullptr, genRWeakHit<Target, RangedShot>,
-     [](const Target& p) { return fPosXY<double>{p.x, p.y - 0.01}; }, Conversion::PassWithExtraRange, 0.8},
+     [](const Target& p) {
+         return fPosXY<double>{p.x, p.y - 0.01};
+     },
+     Conversion::PassWithExtraRange, 0.8},
     {"raise", gen_Raise_Shot<Target, Shot>, genR_Raise_Shot<Target, RangedShot>,
-     [](const Target& p) { return fPosXY<double>{p.x, p.y - 0.28999999165534973 - 0.01}; },
+     [](const Target& p) {
+         return fPosXY<double>{p.x, p.y - 0.28999999165534973 - 0.01};
+     },
      Conversion::PassWithExtraRange, 0.9150000214576721},
     {"tick", gen_Tick_Shot<Target, Shot>, genR_Tick_Shot<Target, RangedShot>,
      [](const Target& p) {
@@ -56,24 +67,39 @@ const GeneratorCase kGenerators[] = {
      },
      Conversion::PassWithExtraRange, 2.440000057220459},
     {"centre freeze", gen_Center_Freeze<Target, Shot>, genR_Center_Freeze<Target, RangedShot>,
-     [](const Target& p) { return fPosXY<double>{p.x, p.y - 0.2799999916553497}; }, Conversion::Draw, 0},
+     [](const Target& p) {
+         return fPosXY<double>{p.x, p.y - 0.2799999916553497};
+     },
+     Conversion::Draw, 0},
     {"freeze (root name)", nullptr, genRFreeze<Target, RangedShot>,
-     [](const Target& p) { return fPosXY<double>{p.x, p.y - 0.2799999916553497}; }, Conversion::Draw, 0},
+     [](const Target& p) {
+         return fPosXY<double>{p.x, p.y - 0.2799999916553497};
+     },
+     Conversion::Draw, 0},
     {"corner freeze left", gen_Corner_Freeze_L<Target, Shot>, nullptr,
-     [](const Target& p) { return fPosXY<double>{p.x - 0.20506096064353999, p.y - 0.19506096064354}; },
+     [](const Target& p) {
+         return fPosXY<double>{p.x - 0.20506096064353999, p.y - 0.19506096064354};
+     },
      Conversion::Draw, 0},
     {"corner freeze right", gen_Corner_Freeze_R<Target, Shot>, nullptr,
-     [](const Target& p) { return fPosXY<double>{p.x + 0.20506096064353999, p.y - 0.19506096064354}; },
+     [](const Target& p) {
+         return fPosXY<double>{p.x + 0.20506096064353999, p.y - 0.19506096064354};
+     },
      Conversion::Draw, 0},
     {"come around 45", [](const Target& p, Shot* s) { gen_Come_Around(p, 45, s); },
      [](const Target& p, RangedShot* s) { genR_Come_Around(p, 45, s); },
-     [](const Target& p) { return fPosXY<double>{p.x, p.y + 4.5}; }, Conversion::Draw, 0},
+     [](const Target& p) {
+         return fPosXY<double>{p.x, p.y + 4.5};
+     },
+     Conversion::Draw, 0},
     {"split", gen_Split_Shot<Target, Shot>, nullptr,
-     [](const Target& p) { return fPosXY<double>{-p.x, p.y}; }, Conversion::Draw, 0},
+     [](const Target& p) {
+         return fPosXY<double>{-p.x, p.y};
+     },
+     Conversion::Draw, 0},
 };
 
-const Target kTargets[] = {point(0.4, 0.3), point(-0.4, 0.3), point(0.0, 0.5), point(1.1, -2.0),
-                           point(-0.7, -5.6)};
+const Target kTargets[] = {point(0.4, 0.3), point(-0.4, 0.3), point(0.0, 0.5), point(1.1, -2.0), point(-0.7, -5.6)};
 
 using ShotGenerators = WithSimulatorTables;
 

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of the project differs from what clang-format makes
+# of it under the checked-in .clang-format. Lists the files that differ.
+#
+#   scripts/check_format.sh [ROOT]      check
+#   scripts/check_format.sh --fix       reformat in place
+set -uo pipefail
+
+fix=0
+if [ "${1:-}" = "--fix" ]; then
+    fix=1
+    shift
+fi
+root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+cd "$root" || exit 2
+command -v clang-format >/dev/null || { echo "format check: clang-format is not installed (scripts/setup.sh)" >&2; exit 2; }
+
+mapfile -t files < <(find physics eval strategy search client referee bench fuzz tests \
+    -name '*.cpp' -o -name '*.h' | sort)
+if ((fix)); then
+    clang-format -i "${files[@]}"
+    exit 0
+fi
+status=0
+for f in "${files[@]}"; do
+    if ! clang-format "$f" | cmp -s - "$f"; then
+        echo "format: $f differs from clang-format (scripts/check_format.sh --fix)" >&2
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] && echo "format: ${#files[@]} files as clang-format lays them out"
+exit "$status"
