@@ -70,6 +70,14 @@ protected:
         return s;
     }
 
+    // Clears what an earlier case left and puts the pid file in for %P.
+    std::string freshRun(std::string command, const fs::path& pidFile) const {
+        fs::remove(pidFile);
+        fs::remove_all(dir_ / "out");
+        command.replace(command.find("%P"), 2, pidFile.string());
+        return command;
+    }
+
     fs::path dir_;
 };
 
@@ -94,10 +102,7 @@ TEST_F(RefereePlayerHandling, EachMisbehaviourHasItsReasonAndLeavesNothingBehind
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path pidFile = dir_ / "pids.txt";
-        fs::remove(pidFile);
-        fs::remove_all(dir_ / "out");
-        std::string command = c.command;
-        command.replace(command.find("%P"), 2, pidFile.string());
+        const std::string command = freshRun(c.command, pidFile);
         std::ostringstream out;
         ASSERT_EQ(runMatch(settingsFor(command), out), 0);
 
@@ -161,10 +166,7 @@ TEST_F(RefereePlayerHandling, APlayerThatCannotPlayStopsTheMatch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path pidFile = dir_ / "pids.txt";
-        fs::remove(pidFile);
-        fs::remove_all(dir_ / "out");
-        std::string command = c.command;
-        command.replace(command.find("%P"), 2, pidFile.string());
+        const std::string command = freshRun(c.command, pidFile);
         MatchSettings s = settingsFor(command);
         s.pairs = c.pairs;
         std::ostringstream out, err;
