@@ -50,8 +50,8 @@ private:
     std::array<int, 2> streaks_{};  // engine A, engine B
 };
 
-std::string playerLabel(const char* letter, const std::string& name, const std::string& spec) {
-    return std::string("player ") + letter + " (" + name + ": " + spec + ")";
+std::string playerLabel(const char* letter, const std::string& name, const std::string& playerArg) {
+    return std::string("player ") + letter + " (" + name + ": " + playerArg + ")";
 }
 
 // Engine A's and B's names: given or derived, and never the same.
@@ -84,9 +84,9 @@ public:
     }
 
     int run() {
-        for (const std::string* spec : {&settings_.specA, &settings_.specB})
-            if (spec->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*spec)) {
-                err_ << "pebblon-referee: unknown built-in player " << *spec << "\n";
+        for (const std::string* playerArg : {&settings_.specA, &settings_.specB})
+            if (playerArg->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*playerArg)) {
+                err_ << "pebblon-referee: unknown built-in player " << *playerArg << "\n";
                 return EXIT_USAGE;
             }
         if (const int status = findResumePointAndSeed(); status != EXIT_MATCH_FINISHED) return status;
@@ -136,7 +136,7 @@ private:
 
     bool playersReady() {
         const std::chrono::milliseconds readyTimeout(settings_.game.readyTimeoutMs);
-        for (const auto& [letter, player, spec] :
+        for (const auto& [letter, player, playerArg] :
              {std::tuple{"A", playerA_.get(), &settings_.specA}, std::tuple{"B", playerB_.get(), &settings_.specB}}) {
             const std::string stderrPath =
                 settings_.outDir.empty()
@@ -147,7 +147,7 @@ private:
                 fs::create_directories(fs::path(stderrPath).parent_path(), ignored);
             }
             if (const auto problem = checkReady(*player, readyTimeout, stderrPath)) {
-                err_ << "pebblon-referee: " << playerLabel(letter, player->name(), *spec)
+                err_ << "pebblon-referee: " << playerLabel(letter, player->name(), *playerArg)
                      << " is not ready: " << *problem << "\n";
                 return false;
             }

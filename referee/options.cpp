@@ -59,8 +59,9 @@ std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume,
     if (s.game.ends + s.game.extraEndsCap > MAX_ENDS_IN_GAME)
         return "--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME);
     if (s.specA.empty() || s.specB.empty()) return "both --player-a and --player-b are needed";
-    for (const std::string* spec : {&s.specA, &s.specB})
-        if (spec->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*spec)) return "unknown built-in player " + *spec;
+    for (const std::string* playerArg : {&s.specA, &s.specB})
+        if (playerArg->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*playerArg))
+            return "unknown built-in player " + *playerArg;
     if (s.pictures && s.outDir.empty()) return "--pictures needs --out";
     if (resume && overwrite) return "--resume and --overwrite exclude each other";
     if ((resume || overwrite) && s.outDir.empty()) return "--resume and --overwrite need --out";
