@@ -14,9 +14,11 @@ using namespace FastSimulator;
 
 namespace {
 
-// A stone cannot get within one radius (in y) of a stone at y unless its
-// straight-line range reaches RELEASE_DISTANCE - STONE_RADIUS + y.
-constexpr double REACH_FROM_RELEASE = 36.25499950349331;  // m
+// A stone cannot touch a stone at y unless its straight-line range brings
+// its centre within a diameter (and the contact tolerance) of y. A radius
+// here let a draw that stops up to a diameter short of the front stone take
+// the free path and rest overlapping it.
+constexpr double REACH_FROM_RELEASE = RELEASE_DISTANCE - STONE_DIAMETER - CONTACT_TOLERANCE;  // m
 constexpr double RECEDING_TOLERANCE = 1e-05;              // m
 
 // The thrown stone travels alone from the release point.

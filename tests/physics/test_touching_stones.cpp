@@ -118,5 +118,31 @@ TEST_F(TouchingStones, RigidBodyFinishLeavesARestingOverlappingPairWhereItWas) {
     }
 }
 
+// A draw that comes to rest less than a diameter short of a stone on the
+// centre line has touched it on the way: it may not pass through it as if
+// the sheet were empty and leave the two overlapping.
+TEST_F(TouchingStones, ADrawShortOfAStoneByLessThanADiameterMeetsIt) {
+    constexpr double MIN_CENTRE_DISTANCE = STONE_DIAMETER - 0.001;  // m
+    const std::vector<std::vector<PlacedStone>> boards = {
+        {{0, 0.0, 0.0}},                  // one stone: the one-stone path
+        {{0, 0.0, 0.0}, {1, -1.2, 1.0}},  // two: the collision loop
+    };
+    for (const std::vector<PlacedStone>& stones : boards) {
+        for (double shortBy : {0.16, 0.2, 0.25, 0.28}) {
+            ThinkBoard b = makeBoard(8, std::span<const PlacedStone>(stones));
+            b.makeMoveExact(drawTo(0.0, -shortBy, 0));
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < b.count[c]; ++i)
+                    for (int d = c; d < 2; ++d)
+                        for (int j = d == c ? i + 1 : 0; j < b.count[d]; ++j) {
+                            const double apart = std::hypot(b.stones[c][i].x - b.stones[d][j].x,
+                                                            b.stones[c][i].y - b.stones[d][j].y);
+                            EXPECT_GE(apart, MIN_CENTRE_DISTANCE)
+                                << stones.size() << " stones, draw " << shortBy << " m short";
+                        }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Pebblon::Testing
