@@ -19,7 +19,7 @@ namespace {
 // here let a draw that stops up to a diameter short of the front stone take
 // the free path and rest overlapping it.
 constexpr double REACH_FROM_RELEASE = RELEASE_DISTANCE - STONE_DIAMETER - CONTACT_TOLERANCE;  // m
-constexpr double RECEDING_TOLERANCE = 1e-05;              // m
+constexpr double RECEDING_TOLERANCE = 1e-05;                                                  // m
 
 // The thrown stone travels alone from the release point.
 int freePath(ThinkBoard* b, double theta, double speed, double w) {

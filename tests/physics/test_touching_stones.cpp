@@ -135,8 +135,8 @@ TEST_F(TouchingStones, ADrawShortOfAStoneByLessThanADiameterMeetsIt) {
                 for (int i = 0; i < b.count[c]; ++i)
                     for (int d = c; d < 2; ++d)
                         for (int j = d == c ? i + 1 : 0; j < b.count[d]; ++j) {
-                            const double apart = std::hypot(b.stones[c][i].x - b.stones[d][j].x,
-                                                            b.stones[c][i].y - b.stones[d][j].y);
+                            const double apart =
+                                std::hypot(b.stones[c][i].x - b.stones[d][j].x, b.stones[c][i].y - b.stones[d][j].y);
                             EXPECT_GE(apart, MIN_CENTRE_DISTANCE)
                                 << stones.size() << " stones, draw " << shortBy << " m short";
                         }
