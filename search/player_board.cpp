@@ -30,7 +30,7 @@ void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b) {
     // The server keeps side 0's lead; the board keeps the lead of the side
     // throwing first in this end, which is side 1 when side 0 has the hammer.
     b->scoreDiff = bounded(in.hammer0 == 0 ? int64_t{in.scoreBalance} : -int64_t{in.scoreBalance});
-    b->ownColour = 1 - (b->shotsLeft % 2);
+    b->ownColour = b->mover();
 }
 
 int placeReceivedStones(const float stone[16][2], ThinkBoard* b) {
@@ -56,8 +56,8 @@ int placeReceivedStones(const float stone[16][2], ThinkBoard* b) {
     }
     // The free-guard-zone rule covers the first four stones of an end: the
     // mover's guards are marked, the opponent's are also protected.
-    if (b->shotsLeft > 11) {
-        const int own = 1 - (b->shotsLeft % 2);
+    if (b->shotsLeft > FREE_GUARD_END_SHOTS_LEFT) {
+        const int own = b->mover();
         for (int c = 0; c < 2; ++c) {
             const int mark = c == own ? FLAG_GUARD_ZONE : FLAG_GUARD_ZONE | FLAG_PROTECTED;
             for (int i = 0; i < b->count[c]; ++i) {

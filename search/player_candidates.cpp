@@ -56,8 +56,8 @@ double stoneGuardOffset(int offsetTenths) { return static_cast<double>(static_ca
 
 bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<double>* w) {
     const int kind = code.kind();
-    const int own = 1 - (b.shotsLeft % 2);
-    const int opp = b.shotsLeft % 2;
+    const int own = b.mover();
+    const int opp = b.opponent();
     const fPosXYRT<double>& ownStone = b.stones[own][code.stoneSlot()];
     const fPosXYRT<double>& oppStone = b.stones[opp][code.stoneSlot()];
     const fPosXYRT<double>& oppTarget = b.stones[opp][code.targetSlot()];

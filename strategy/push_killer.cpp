@@ -6,8 +6,8 @@ namespace Pebblon {
 
 int pushKiller(Brumo::KillerChild* out, const Brumo::ThinkBoard& b) {
     const int s = b.shotsLeft;
-    const int mover = 1 - s % 2;
-    const int opp = s % 2;
+    const int mover = b.mover();
+    const int opp = b.opponent();
 
     if (s <= LATE_END_SHOTS_LEFT) {
         // A short fixed list keeps late playouts cheap: take out the nearest

@@ -11,8 +11,8 @@ using Brumo::ThinkBoard;
 // tee draw with the last stone, and the empty-sheet shots played at once.
 int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
     const int s = b.shotsLeft;
-    const int own = 1 - s % 2;
-    const int opp = s % 2;
+    const int own = b.mover();
+    const int opp = b.opponent();
     const bool emptySheet = b.count[0] + b.count[1] == 0;
     CandidateList<KillerMove> list(out, ROOT_CANDIDATE_CAPACITY);
     auto push = [&list](int kind) { list.push(KillerMove::make(kind)); };
