@@ -24,6 +24,7 @@ constexpr double NO_EVENT_TIME = 9999.0;         // s
 thread_local uint64_t handOverCount = 0;
 thread_local ContactRule contactRuleOfThread = ContactRule::Closing;
 thread_local double peakEnergy = 0.0;
+thread_local bool energyWatched = false;
 thread_local uint64_t nonClosingCount = 0;
 thread_local uint64_t spinBeyondCount = 0;
 
@@ -211,6 +212,7 @@ Event eventStep(FSBoard& fs) {
 }
 
 void noteMovingEnergy(const FSBoard& fs) {
+    if (!energyWatched) return;
     double sumSq = 0.0;
     for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1) sumSq += square(fs.rec[lowest(ms)].speed);
     noteKineticEnergy(0.5 * sumSq);
@@ -266,9 +268,13 @@ uint64_t rigidBodyHandOvers() { return handOverCount; }
 uint64_t nonClosingContacts() { return nonClosingCount; }
 uint64_t spinsBeyondBound() { return spinBeyondCount; }
 
+bool kineticEnergyWatched() { return energyWatched; }
 void noteKineticEnergy(double joulesPerKg) { peakEnergy = std::max(peakEnergy, joulesPerKg); }
 double peakKineticEnergy() { return peakEnergy; }
-void resetKineticEnergyWatch() { peakEnergy = 0.0; }
+void resetKineticEnergyWatch() {
+    peakEnergy = 0.0;
+    energyWatched = true;
+}
 
 ContactRule contactRule() { return contactRuleOfThread; }
 void setContactRule(ContactRule rule) { contactRuleOfThread = rule; }

@@ -94,6 +94,9 @@ void setContactRule(ContactRule rule);  // for the calling thread
 // path and of the event loop and after every step of the rigid-body finish;
 // the watch keeps the largest value since its reset. Speeds only fall between
 // those points. Observability for tests and tools; never read by the search.
+// A thread's watch is off, and the sums are not taken, until the thread first
+// resets it: the search's workers never pay for it.
+bool kineticEnergyWatched();
 void noteKineticEnergy(double joulesPerKg);
 double peakKineticEnergy();
 void resetKineticEnergyWatch();

@@ -52,7 +52,7 @@ int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double
     FMoment thrown{a.x, a.y, a.direction, a.time, a.speed, w};
     FMoment struck{q.x, q.y, 0.0, 0.0, 0.0, 0.0};
     collisionAw_As(&thrown, &struck);
-    noteKineticEnergy(0.5 * (thrown.speed * thrown.speed + struck.speed * struck.speed));
+    if (kineticEnergyWatched()) noteKineticEnergy(0.5 * (thrown.speed * thrown.speed + struck.speed * struck.speed));
     const fPosXY<double> struckRest = restingPointOf(struck);
     const fPosXY<double> thrownRest = restingPointOf(thrown);
     const bool struckInPlay = inPlayArea(struckRest.x, struckRest.y);

@@ -159,7 +159,7 @@ bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
 
     for (int step = 0; step < MAX_STEPS; ++step) {
         world.Step(RIGID_STEP_SECONDS, RIGID_VELOCITY_ITERATIONS, RIGID_POSITION_ITERATIONS);
-        noteKineticEnergy(kineticEnergy(set));
+        if (kineticEnergyWatched()) noteKineticEnergy(kineticEnergy(set));
 
         for (int i = set.moving - 1; i >= 0; --i) {
             b2Body* body = set.body[i];
