@@ -91,8 +91,8 @@ public:
             }
         if (const int status = findResumePointAndSeed(); status != EXIT_MATCH_FINISHED) return status;
         out_ << "Seed " << seed_ << " (repeat with --seed " << seed_ << ")" << std::endl;
-        playerA_ = makePlayer(settings_.specA, nameA_, settings_.player);
-        playerB_ = makePlayer(settings_.specB, nameB_, settings_.player);
+        playerA_ = makePlayer(settings_.specA, nameA_, settings_.player, settings_.game.profile);
+        playerB_ = makePlayer(settings_.specB, nameB_, settings_.player, settings_.game.profile);
         if (!playersReady()) return EXIT_PLAYER_FAILED;
         if (const int status = openRecords(); status != EXIT_MATCH_FINISHED) return status;
         return playPairs();
@@ -124,7 +124,10 @@ private:
             if (!settings_.seed) seed_ = seedFromClock();
             return EXIT_MATCH_FINISHED;
         }
-        const auto point = findResumePoint(lines, {nameA_, nameB_, settings_.seed, totalGames_}, &problem);
+        const GameSettings& game = settings_.game;
+        const std::string kind = std::string(protocolName(game.protocol)) + " " + physicsName(game.profile.physics) +
+                                 " " + rulesName(game.profile.rules);
+        const auto point = findResumePoint(lines, {nameA_, nameB_, settings_.seed, totalGames_, kind}, &problem);
         if (!point) {
             err_ << "pebblon-referee: cannot resume from " << recordsPath() << ": " << problem << "\n";
             return EXIT_USAGE;

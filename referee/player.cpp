@@ -22,9 +22,9 @@ bool isBuiltinSpec(const std::string& playerArg) {
 }
 
 std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name,
-                                   const PlayerSettings& settings) {
-    if (playerArg == "builtin:greedy") return std::make_unique<GreedyPlayer>(name);
-    if (playerArg == "builtin:draw") return std::make_unique<DrawPlayer>(name);
+                                   const PlayerSettings& settings, const GameProfile& profile) {
+    if (playerArg == "builtin:greedy") return std::make_unique<GreedyPlayer>(name, profile);
+    if (playerArg == "builtin:draw") return std::make_unique<DrawPlayer>(name, profile);
     return std::make_unique<ExternalPlayer>(playerArg, name, settings);
 }
 

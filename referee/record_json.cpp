@@ -74,7 +74,18 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
                        {"margin_ms", r.settings.timeMarginMs},
                        {"noise_across", r.settings.noise.acrossSigma},
                        {"noise_along", r.settings.noise.alongSigma},
-                       {"max_speed", r.settings.maxShotSpeed}};
+                       {"max_speed", r.settings.profile.physics == PhysicsModel::Fcv1 ? r.settings.serverNoise.maxSpeed
+                                                                                      : r.settings.maxShotSpeed},
+                       {"protocol", protocolName(r.settings.protocol)},
+                       {"physics", physicsName(r.settings.profile.physics)},
+                       {"rules", rulesName(r.settings.profile.rules)}};
+    if (r.settings.profile.physics == PhysicsModel::Fcv1) {
+        // The classic miss does not apply: the servers' noise does.
+        out["settings"].erase("noise_across");
+        out["settings"].erase("noise_along");
+        out["settings"]["noise_speed"] = r.settings.serverNoise.speedSigma;
+        out["settings"]["noise_angle"] = r.settings.serverNoise.angleSigma;
+    }
     out["score_a"] = pointsForA(r, place.aSide);
     out["winner_side"] = r.winner;
     out["total"] = Json::array({r.total[0], r.total[1]});
