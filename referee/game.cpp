@@ -145,7 +145,7 @@ private:
             if (!asked) return false;
             shot.asked = *asked;
             // The text protocol names no throwers: the side's four throw in turn, two stones each.
-            thrower_.play(shot, shotIndex / (STONES_PER_END / THROWERS_PER_SIDE), stones);
+            thrower_.play(shot, throwingTurn(shotIndex), stones);
             shot.timeLeftMs = timeLeft_;
             record_.shots.push_back(shot);
         }

@@ -220,6 +220,32 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     replay->add_option("-o,--output", line.replay.page, "the page to write")->required();
     replay->footer(EXIT_STATUSES);
 
+    CLI::App* simulate =
+        app.add_subcommand("simulate",
+                           "play shots given as JSON lines {\"state\": ..., \"move\": ...} on standard "
+                           "input, the new state of each on standard output");
+    std::string simulatePhysics = "fcv1", simulateRules = "five-rock";
+    simulate->add_option("--physics", simulatePhysics, "classic or fcv1")
+        ->check(CLI::IsMember({"classic", "fcv1"}))
+        ->capture_default_str();
+    simulate->add_option("--rules", simulateRules, "four-rock or five-rock (a line's setting.five_rock_rule wins)")
+        ->check(CLI::IsMember({"four-rock", "five-rock"}))
+        ->capture_default_str();
+    simulate->add_option("--noise-speed", line.simulate.serverNoise.speedSigma, "fcv1: sigma on the speed, m/s")
+        ->check(CLI::Range(0.0, 10.0))
+        ->capture_default_str();
+    simulate->add_option("--noise-angle", line.simulate.serverNoise.angleSigma, "fcv1: sigma on the direction, rad")
+        ->check(CLI::Range(0.0, 3.2))
+        ->capture_default_str();
+    simulate->add_option("--max-speed", line.simulate.serverNoise.maxSpeed, "fcv1: speeds are capped here, m/s")
+        ->check(CLI::Range(0.0, 1000.0))
+        ->capture_default_str();
+    simulate->add_option("--seed", line.simulate.seed, "the noise of every line follows from it")
+        ->capture_default_str();
+    simulate->footer(
+        "Exit status: 0 when every line was simulated, 1 when a line was refused (its output line is "
+        "{\"error\": ...}), 2 on a bad command line.\n");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -238,6 +264,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         line.action = Action::Check;
     } else if (replay->parsed()) {
         line.action = Action::Replay;
+    } else if (simulate->parsed()) {
+        line.simulate.profile = {*physicsFromName(simulatePhysics), *rulesFromName(simulateRules)};
+        line.action = Action::Simulate;
     } else {
         s.game.recordPaths = !noPaths;
         if (timeAOption->count()) s.timeMsA = timeA;

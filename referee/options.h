@@ -9,6 +9,7 @@
 
 #include "referee/check.h"
 #include "referee/match.h"
+#include "referee/simulate_command.h"
 
 namespace Pebblon::Referee {
 
@@ -22,7 +23,7 @@ struct ReplaySettings {
     std::string page;                // the HTML file to write
 };
 
-enum class Action { Match, Summarize, Check, Replay, Exit };
+enum class Action { Match, Summarize, Check, Replay, Simulate, Exit };
 
 struct CommandLine {
     Action action = Action::Exit;
@@ -31,6 +32,7 @@ struct CommandLine {
     SummarizeSettings summarize;
     CheckSettings check;
     ReplaySettings replay;
+    SimulateSettings simulate;
 };
 
 // Parses everything after the program name. Help, the version and errors are

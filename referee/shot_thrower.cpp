@@ -25,6 +25,8 @@ std::array<std::array<uint32_t, THROWERS_PER_SIDE>, 2> throwerSeeds(uint64_t gam
 
 Shot serverNoisyShot(const Shot& asked, const ServerNoiseSettings& noise, SeededRandom& random) {
     const ServerShot s = serverShotFromRecord(asked);
+    // Without noise (the servers' `identical` throwers) the shot goes as asked.
+    if (noise.speedSigma == 0.0 && noise.angleSigma == 0.0 && std::hypot(s.vx, s.vy) <= noise.maxSpeed) return asked;
     const double speed = std::min(std::hypot(s.vx, s.vy), noise.maxSpeed) + random.gaussian() * noise.speedSigma;
     const double direction = std::atan2(s.vy, s.vx) + random.gaussian() * noise.angleSigma;
     return recordShotFromServer(

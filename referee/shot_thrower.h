@@ -15,6 +15,9 @@ namespace Pebblon::Referee {
 // (shot s of an end is thrown by the side's player_order[s / 4]).
 inline constexpr int THROWERS_PER_SIDE = 4;
 
+// The place in a side's player order that throws shot `shotIndex` of an end.
+inline int throwingTurn(int shotIndex) { return shotIndex / (STONES_PER_END / THROWERS_PER_SIDE); }
+
 // The servers' `normal_dist` noise on one shot: the speed capped at the
 // maximum, then Gaussian noise on the speed and on the direction.
 Shot serverNoisyShot(const Shot& asked, const ServerNoiseSettings& noise, SeededRandom& random);
