@@ -46,10 +46,7 @@ private:
     }
 
     bool fail(int side, Termination reason, std::string problem) {
-        record_.termination = reason;
-        record_.failedSide = side;
-        record_.problem = std::move(problem);
-        record_.winner = 1 - side;
+        record_.lose(side, reason, std::move(problem));
         return false;
     }
 

@@ -90,6 +90,14 @@ struct GameRecord {
     int failedSide = -1;
     std::string problem;
     std::array<double, 2> timeUsedMs{};
+
+    // The game ends here, lost by `side` for `reason`.
+    void lose(int side, Termination reason, std::string why) {
+        termination = reason;
+        failedSide = side;
+        problem = std::move(why);
+        winner = 1 - side;
+    }
 };
 
 struct GameFiles {

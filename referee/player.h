@@ -55,4 +55,9 @@ std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::stri
 
 bool isBuiltinSpec(const std::string& playerArg);
 
+// Why a player program's channel ended: how the process ended (looked at
+// for up to `patience`), or `whileRunning` when it still runs.
+Termination endedChildFailure(ChildProcess& child, std::chrono::milliseconds patience, const char* whileRunning,
+                              std::string* problem);
+
 }  // namespace Pebblon::Referee

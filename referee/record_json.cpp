@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "referee/stone_paths_json.h"
+#include "referee/utc_time.h"
 #include "referee/version.h"
 
 namespace Pebblon::Referee {
@@ -18,15 +19,6 @@ Json stonesJson(const EndStones& stones) {
     Json out = Json::array();
     for (const SlotStone& stone : stones) out.push_back(stone.inPlay ? Json::array({stone.at.x, stone.at.y}) : Json());
     return out;
-}
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
 }
 
 }  // namespace
@@ -62,7 +54,7 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     // As text: a 64-bit seed does not survive readers that hold numbers as doubles.
     out["seed"] = std::to_string(r.seed);
     out["match_seed"] = std::to_string(place.matchSeed);
-    out["date"] = utcNow();
+    out["date"] = utcNow("%Y-%m-%dT%H:%M:%SZ");
     out["referee_version"] = REFEREE_VERSION;
     out["settings"] = {{"ends", r.settings.ends},
                        {"extra_ends", r.settings.extraEndsCap},

@@ -22,7 +22,7 @@ std::array<int, 2> serverTotals(const ServerState& state) {
     return total;
 }
 
-void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd) {
+void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd, int lastEnd) {
     state.stones = after;
     if (++state.shot < STONES_PER_END) return;
     const std::array<int, 2> scored = serverEndScore(state, physics);
@@ -42,7 +42,7 @@ void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel
     const bool decided = state.end + 1 >= maxEnd && total[0] != total[1];
     if (decided) {
         state.result = ServerGameResult{total[0] > total[1] ? 0 : 1, "score"};
-    } else if (state.end >= SERVER_LAST_END) {
+    } else if (state.end >= lastEnd) {
         state.result = ServerGameResult{-1, "draw"};
     } else {
         ++state.end;

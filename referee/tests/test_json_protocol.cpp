@@ -1,0 +1,178 @@
+// The JSON protocol end to end: a tiny engine (tests/fakes/json_engine.py)
+// connects over TCP and plays whole games through the referee; the records
+// and the replay page come out; every fault loses the game for its side with
+// the reason recorded; extra ends reset the clock.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "referee/match.h"
+
+namespace Pebblon::Referee {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::string engine(const std::string& options = "") {
+    return std::string("python3 ") + REFEREE_FAKES_DIR + "/json_engine.py " + options;
+}
+
+std::vector<Json> records(const fs::path& file) {
+    std::vector<Json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+    return out;
+}
+
+std::vector<Json> received(const fs::path& log) { return records(log); }
+
+class JsonProtocol : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("referee-json-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // One game of one end, the engine as A (team0) against the built-in draw.
+    MatchSettings oneEnd(const std::string& specA, const std::string& out) const {
+        MatchSettings s;
+        s.specA = specA;
+        s.specB = "builtin:draw";
+        s.games = 1;
+        s.seed = 22;
+        s.outDir = (dir_ / out).string();
+        s.game.ends = 1;
+        s.game.extraEndsCap = 0;
+        s.game.protocol = Protocol::Json;
+        s.game.profile = {PhysicsModel::Fcv1, RuleSet::FiveRock};
+        s.game.thinkingTimeMs = 20000;
+        s.game.timeMarginMs = 0;
+        return s;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(JsonProtocol, ATinyEngineOverTcpPlaysAWholeGame) {
+    const fs::path log = dir_ / "engine.log";
+    MatchSettings s = oneEnd(engine("--log " + log.string()), "game");
+    s.htmlFile = (dir_ / "page.html").string();
+    s.game.trajectory = true;
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(s, out), EXIT_MATCH_FINISHED) << out.str();
+
+    const std::vector<Json> games = records(dir_ / "game" / "games.jsonl");
+    ASSERT_EQ(games.size(), 1u);
+    const Json& r = games[0];
+    EXPECT_EQ(r["termination"]["reason"], "normal");
+    EXPECT_EQ(r["settings"]["protocol"], "json");
+    EXPECT_EQ(r["settings"]["physics"], "fcv1");
+    EXPECT_EQ(r["settings"]["rules"], "five-rock");
+    EXPECT_EQ(r["shots"].size(), 16u);
+    EXPECT_EQ(r["ends"].size(), 1u);
+    EXPECT_TRUE(fs::exists(s.htmlFile));
+
+    // What the engine was told: the handshake, an update before every shot
+    // and a final one with the result, then game_over.
+    std::vector<std::string> cmds;
+    std::vector<Json> lines = received(log);
+    for (const Json& m : lines) cmds.push_back(m["cmd"]);
+    ASSERT_GE(cmds.size(), 21u);
+    // The ready check's dc comes first, then the game's.
+    EXPECT_EQ(std::vector<std::string>(cmds.begin(), cmds.begin() + 4),
+              (std::vector<std::string>{"dc", "dc", "is_ready", "new_game"}));
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "update"), 17);
+    EXPECT_EQ(cmds.back(), "game_over");
+    const Json& isReady = lines[2];
+    EXPECT_EQ(isReady["team"], "team0");
+    EXPECT_EQ(isReady["game"]["simulator"]["type"], "fcv1");
+    EXPECT_EQ(isReady["game"]["setting"]["five_rock_rule"], true);
+    EXPECT_EQ(isReady["game"]["players"]["team1"].size(), 4u);
+    const Json& first = lines[4];
+    EXPECT_TRUE(first["last_move"].is_null());
+    EXPECT_EQ(first["next_team"], "team0");
+    EXPECT_EQ(first["state"]["thinking_time_remaining"]["team0"], 20.0);
+    const Json& second = lines[5];
+    EXPECT_TRUE(second["last_move"].contains("actual_move"));
+    EXPECT_TRUE(second["last_move"].contains("trajectory"));
+    EXPECT_EQ(second["state"]["stones"]["team0"][0].is_null(), r["shots"][0]["after"][0].is_null());
+    const Json& final = lines[lines.size() - 2];
+    EXPECT_TRUE(final["next_team"].is_null());
+    EXPECT_EQ(final["state"]["game_result"]["reason"], "score");
+    // The clock was charged: the engine's time went down, and the record says by how much.
+    EXPECT_LT(final["state"]["thinking_time_remaining"]["team0"].get<double>(), 20.0);
+    EXPECT_GT(r["time_used_ms"][0].get<double>(), 0.0);
+}
+
+TEST_F(JsonProtocol, EachFaultLosesTheGameForItsSide) {
+    struct Case {
+        const char* fault;
+        const char* reason;
+        const char* detail;  // part of the recorded reason
+    } cases[] = {
+        {"garbage", "illegal", "not a JSON object"},
+        {"unknown-cmd", "illegal", "\"hello\""},
+        {"out-of-turn", "illegal", "out of turn"},
+        {"disconnect", "disconnect", ""},
+        {"crash", "crash", "status 3"},
+        {"bad-order", "illegal", "player order"},
+        {"late", "time", ""},
+        {"concede", "concede", ""},
+    };
+    for (const Case& c : cases) {
+        MatchSettings s = oneEnd(engine(std::string("--fault ") + c.fault), c.fault);
+        s.game.thinkingTimeMs = 400;  // the late engine sleeps past it
+        if (std::string(c.fault) == "out-of-turn") s.specA = "builtin:draw", s.specB = engine("--fault out-of-turn");
+        std::ostringstream out, err;
+        ASSERT_EQ(runMatch(s, out, err), EXIT_MATCH_FINISHED) << c.fault << ": " << err.str();
+        const std::vector<Json> games = records(dir_ / c.fault / "games.jsonl");
+        ASSERT_EQ(games.size(), 1u) << c.fault;
+        const Json& t = games[0]["termination"];
+        const int engineSide = std::string(c.fault) == "out-of-turn" ? 1 : 0;
+        EXPECT_EQ(t["reason"], c.reason) << c.fault;
+        EXPECT_EQ(t["side"], engineSide) << c.fault;
+        EXPECT_EQ(games[0]["winner_side"], 1 - engineSide) << c.fault;
+        EXPECT_NE(t["detail"].get<std::string>().find(c.detail), std::string::npos) << c.fault << ": " << t["detail"];
+    }
+}
+
+TEST_F(JsonProtocol, ExtraEndsStartOnTheirOwnClockUntilOneIsScored) {
+    // Both teams throw every stone through the back line: every end is blank.
+    const fs::path log = dir_ / "blank.log";
+    MatchSettings s = oneEnd(engine("--shot blank --log " + log.string()), "extra");
+    s.specB = engine("--shot blank");
+    s.game.extraEndsCap = 2;
+    s.game.thinkingTimeMs = 20000;
+    s.game.extraEndTimeMs = 5000;
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(s, out), EXIT_MATCH_FINISHED) << out.str();
+    const std::vector<Json> games = records(dir_ / "extra" / "games.jsonl");
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0]["ends"].size(), 3u) << "one regular end and two extra ends";
+    EXPECT_EQ(games[0]["winner_side"], -1);
+    // The first update of each extra end shows both clocks at the extra-end budget.
+    int extraEndsSeen = 0;
+    for (const Json& m : received(log)) {
+        if (m["cmd"] != "update" || m["state"]["shot"] != 0 || !m["last_move"].is_object()) continue;
+        if (m["state"]["end"].get<int>() < 1 || !m["state"]["game_result"].is_null()) continue;
+        ++extraEndsSeen;
+        EXPECT_EQ(m["state"]["thinking_time_remaining"]["team0"], 5.0);
+        EXPECT_EQ(m["state"]["thinking_time_remaining"]["team1"], 5.0);
+    }
+    EXPECT_EQ(extraEndsSeen, 2);
+    const std::vector<Json> all = received(log);
+    const Json& final = all[all.size() - 2]["state"];
+    EXPECT_EQ(final["game_result"]["reason"], "draw");
+    EXPECT_TRUE(final["game_result"]["winner"].is_null());
+    EXPECT_EQ(final["extra_end_score"], (Json{{"team0", 0}, {"team1", 0}}));
+}
+
+}  // namespace
+}  // namespace Pebblon::Referee
