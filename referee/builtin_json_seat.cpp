@@ -16,6 +16,7 @@ constexpr int THROWERS = 4;  // the servers' players per team
 
 Termination BuiltinJsonSeat::start(const std::string&, Clock::time_point, std::string*) {
     answers_.clear();
+    turn_.reset();
     team_.clear();
     profile_ = {};
     return Termination::Normal;
@@ -40,16 +41,20 @@ Termination BuiltinJsonSeat::send(const std::string& line) {
     } else if (cmd == "update" && message.value("next_team", Json()) == team_) {
         std::string problem;
         const std::optional<ServerState> state = serverStateFromJson(message.value("state", Json()), &problem);
-        if (!state || state->result) return Termination::Normal;
-        const std::optional<Shot> shot = builtinShot(playerArg_, profile_, state->stones, state->shot);
-        const ServerMove move = shot ? ServerMove{false, serverShotFromRecord(*shot)} : ServerMove{true, {}};
-        answers_.push_back(Json{{"cmd", "move"}, {"move", serverMoveJson(move)}}.dump());
+        // Chosen when awaited, so that its clock runs while it thinks, as an engine's would.
+        if (state && !state->result) turn_ = state;
     }
     return Termination::Normal;
 }
 
 JsonReply BuiltinJsonSeat::await(Clock::time_point) {
     JsonReply reply;
+    if (answers_.empty() && turn_) {
+        const std::optional<Shot> shot = builtinShot(playerArg_, profile_, turn_->stones, turn_->shot);
+        const ServerMove move = shot ? ServerMove{false, serverShotFromRecord(*shot)} : ServerMove{true, {}};
+        answers_.push_back(Json{{"cmd", "move"}, {"move", serverMoveJson(move)}}.dump());
+        turn_.reset();
+    }
     if (answers_.empty()) {
         reply.failure = Termination::Illegal;
         reply.problem = "no question pending";

@@ -7,6 +7,7 @@
 
 #include "referee/game_profile.h"
 #include "referee/json_seat.h"
+#include "referee/server_state.h"
 
 namespace Pebblon::Referee {
 
@@ -26,6 +27,7 @@ private:
     std::string team_;
     GameProfile profile_;
     std::deque<std::string> answers_;
+    std::optional<ServerState> turn_;  // the state of the update that named its team, until it moves
 };
 
 }  // namespace Pebblon::Referee

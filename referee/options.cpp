@@ -209,6 +209,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     check->add_option("--time-ms", line.check.clockMs, "each side's clock in the requests, ms")
         ->check(CLI::Range(int64_t{1}, LONGEST_MS))
         ->capture_default_str();
+    std::string checkProtocol = "text";
+    check->add_option("--protocol", checkProtocol, "text, or json: the command connects over TCP to HOST PORT")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
     check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")
         ->check(CLI::Range(int64_t{0}, LONGEST_MS))
         ->capture_default_str();
@@ -261,6 +265,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         line.action = Action::Summarize;
     } else if (check->parsed()) {
         line.check.marginMs = s.game.timeMarginMs;
+        line.check.json = checkProtocol == "json";
         line.action = Action::Check;
     } else if (replay->parsed()) {
         line.action = Action::Replay;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "referee/json_check.h"
 #include "referee/match.h"
 
 namespace Pebblon::Referee {
@@ -172,6 +173,32 @@ TEST_F(JsonProtocol, ExtraEndsStartOnTheirOwnClockUntilOneIsScored) {
     EXPECT_EQ(final["game_result"]["reason"], "draw");
     EXPECT_TRUE(final["game_result"]["winner"].is_null());
     EXPECT_EQ(final["extra_end_score"], (Json{{"team0", 0}, {"team1", 0}}));
+}
+
+TEST(JsonCheck, WalksAnEngineThroughEveryStepAndStopsAtAFault) {
+    struct Case {
+        const char* options;
+        int status;
+        int passes;
+        const char* failed;  // the step that fails, if any
+    } cases[] = {
+        {"", 0, 8, nullptr},
+        {"--fault out-of-turn", 1, 3, "FAIL silent while the other team moves"},
+        {"--fault bad-order", 1, 2, "FAIL ready_ok"},
+        {"--fault concede", 1, 3, "FAIL a move for each of its 8 stones"},
+    };
+    for (const Case& c : cases) {
+        CheckSettings settings;
+        settings.command = engine(c.options);
+        settings.json = true;
+        std::ostringstream out;
+        EXPECT_EQ(runJsonCheck(settings, out), c.status) << c.options << "\n" << out.str();
+        const std::string text = out.str();
+        int passes = 0;
+        for (size_t at = text.find("PASS "); at != std::string::npos; at = text.find("PASS ", at + 1)) ++passes;
+        EXPECT_EQ(passes, c.passes) << c.options << "\n" << text;
+        if (c.failed) { EXPECT_NE(text.find(c.failed), std::string::npos) << c.options << "\n" << text; }
+    }
 }
 
 }  // namespace

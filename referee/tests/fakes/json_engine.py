@@ -56,7 +56,9 @@ def main():
                     send({"cmd": "move", "move": DRAW})
                     args.fault = ""
                 continue
-            fault, args.fault = args.fault, ""
+            fault = args.fault
+            if fault != "out-of-turn":
+                args.fault = ""
             if fault == "garbage":
                 conn.sendall(b"this is not json\n")
             elif fault == "unknown-cmd":
