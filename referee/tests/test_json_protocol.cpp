@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "referee/json_check.h"
 #include "referee/match.h"
+#include "referee/start_position.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -173,6 +175,51 @@ TEST_F(JsonProtocol, ExtraEndsStartOnTheirOwnClockUntilOneIsScored) {
     EXPECT_EQ(final["game_result"]["reason"], "draw");
     EXPECT_TRUE(final["game_result"]["winner"].is_null());
     EXPECT_EQ(final["extra_end_score"], (Json{{"team0", 0}, {"team1", 0}}));
+}
+
+TEST_F(JsonProtocol, StartPositionsShardsAndResumeAsForTheTextProtocol) {
+    // Built-ins on both sides (no network), from the fifth stone of an end with a guard and a stone in the house.
+    std::string problem;
+    const auto starts = parseStartPositions(
+        R"([{"name": "guard up", "end": 0, "stones": [[2.4, 8.0], [2.2, 4.6], null, [2.9, 5.5]]}])", 1, &problem);
+    ASSERT_TRUE(starts) << problem;
+    auto settings = [&](const std::string& out, int shard) {
+        MatchSettings s = oneEnd("builtin:draw", out);
+        s.games = 0;
+        s.pairs = 2;
+        s.starts = *starts;
+        s.shardIndex = shard;
+        s.shardCount = shard == 0 ? 1 : 2;
+        if (shard == 0) s.shardIndex = 1;
+        return s;
+    };
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(settings("whole", 0), out), EXIT_MATCH_FINISHED);
+    ASSERT_EQ(runMatch(settings("shards", 1), out), EXIT_MATCH_FINISHED);
+    ASSERT_EQ(runMatch(settings("shards", 2), out), EXIT_MATCH_FINISHED);
+    std::map<int, Json> whole, sharded;
+    for (const Json& r : records(dir_ / "whole" / "games.jsonl")) whole[r["game"]] = r;
+    for (const char* f : {"games-shard-1-of-2.jsonl", "games-shard-2-of-2.jsonl"})
+        for (const Json& r : records(dir_ / "shards" / f)) sharded[r["game"]] = r;
+    ASSERT_EQ(whole.size(), 4u);
+    ASSERT_EQ(sharded.size(), 4u);
+    for (const auto& [game, r] : whole) {
+        EXPECT_EQ(r["ends"], sharded[game]["ends"]) << game;
+        EXPECT_EQ(r["start"]["name"], "guard up");
+        EXPECT_EQ(r["shots"][0]["shot"], 4) << "play goes on from the fifth stone";
+        EXPECT_EQ(r["shots"][0]["side"], 0);
+    }
+    // Resumed, the complete match plays nothing more; as another game it is refused.
+    MatchSettings resumed = settings("whole", 0);
+    resumed.existingRecords = ExistingRecords::Resume;
+    std::ostringstream again;
+    ASSERT_EQ(runMatch(resumed, again), EXIT_MATCH_FINISHED);
+    EXPECT_NE(again.str().find("Resuming: 2 complete pair(s)"), std::string::npos) << again.str();
+    EXPECT_EQ(again.str().find("Started game"), std::string::npos);
+    resumed.game.profile.physics = PhysicsModel::Classic;
+    std::ostringstream refusedOut, refusedErr;
+    EXPECT_EQ(runMatch(resumed, refusedOut, refusedErr), EXIT_USAGE);
+    EXPECT_NE(refusedErr.str().find("json fcv1 five-rock"), std::string::npos) << refusedErr.str();
 }
 
 TEST(JsonCheck, WalksAnEngineThroughEveryStepAndStopsAtAFault) {
