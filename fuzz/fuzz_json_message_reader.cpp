@@ -42,14 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (seen != 0xf) fault("a player order that is not a permutation");
         }
         if (const auto move = serverMoveFromJson(message->value("move", Json()), &problem)) {
-            if (!move->concede && !(std::isfinite(static_cast<float>(move->shot.vx)) &&
-                                    std::isfinite(static_cast<float>(move->shot.vy))))
+            if (!move->concede &&
+                !(std::isfinite(static_cast<float>(move->shot.vx)) && std::isfinite(static_cast<float>(move->shot.vy))))
                 fault("a shot whose velocity is not finite");
         }
     }
     const Json parsed = Json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return 0;
-    for (const Json* candidate : {&parsed, parsed.is_object() && parsed.contains("state") ? &parsed["state"] : nullptr}) {
+    for (const Json* candidate :
+         {&parsed, parsed.is_object() && parsed.contains("state") ? &parsed["state"] : nullptr}) {
         if (!candidate) continue;
         const std::optional<ServerState> state = serverStateFromJson(*candidate, &problem);
         if (!state) continue;
