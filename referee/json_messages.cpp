@@ -77,7 +77,9 @@ std::string jsonIsReadyMessage(int team, const GameSettings& settings, const Sho
     const Json setting = {{"max_end", settings.ends},
                           {"sheet_width", SERVER_SHEET_WIDTH},
                           {"five_rock_rule", settings.profile.rules == RuleSet::FiveRock},
-                          {"thinking_time", perTeam(settings.thinkingTimeMs / 1000.0)},
+                          {"thinking_time",
+                           {{JSON_TEAM_NAMES[0], settings.startingClockMs(0) / 1000.0},
+                            {JSON_TEAM_NAMES[1], settings.startingClockMs(1) / 1000.0}}},
                           {"extra_end_thinking_time", perTeam(settings.extraEndTimeMs / 1000.0)}};
     return line(
         {{"cmd", "is_ready"},

@@ -68,6 +68,7 @@ TEST_F(JsonProtocol, ATinyEngineOverTcpPlaysAWholeGame) {
     MatchSettings s = oneEnd(engine("--log " + log.string()), "game");
     s.htmlFile = (dir_ / "page.html").string();
     s.game.trajectory = true;
+    s.timeMsA = 25000;  // time odds: A's own clock
     std::ostringstream out;
     ASSERT_EQ(runMatch(s, out), EXIT_MATCH_FINISHED) << out.str();
 
@@ -98,10 +99,11 @@ TEST_F(JsonProtocol, ATinyEngineOverTcpPlaysAWholeGame) {
     EXPECT_EQ(isReady["game"]["simulator"]["type"], "fcv1");
     EXPECT_EQ(isReady["game"]["setting"]["five_rock_rule"], true);
     EXPECT_EQ(isReady["game"]["players"]["team1"].size(), 4u);
+    EXPECT_EQ(isReady["game"]["setting"]["thinking_time"], (Json{{"team0", 25.0}, {"team1", 20.0}}));
     const Json& first = lines[4];
     EXPECT_TRUE(first["last_move"].is_null());
     EXPECT_EQ(first["next_team"], "team0");
-    EXPECT_EQ(first["state"]["thinking_time_remaining"]["team0"], 20.0);
+    EXPECT_EQ(first["state"]["thinking_time_remaining"]["team0"], 25.0);
     const Json& second = lines[5];
     EXPECT_TRUE(second["last_move"].contains("actual_move"));
     EXPECT_TRUE(second["last_move"].contains("trajectory"));
@@ -110,7 +112,7 @@ TEST_F(JsonProtocol, ATinyEngineOverTcpPlaysAWholeGame) {
     EXPECT_TRUE(final["next_team"].is_null());
     EXPECT_EQ(final["state"]["game_result"]["reason"], "score");
     // The clock was charged: the engine's time went down, and the record says by how much.
-    EXPECT_LT(final["state"]["thinking_time_remaining"]["team0"].get<double>(), 20.0);
+    EXPECT_LT(final["state"]["thinking_time_remaining"]["team0"].get<double>(), 25.0);
     EXPECT_GT(r["time_used_ms"][0].get<double>(), 0.0);
 }
 
