@@ -4,14 +4,20 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "referee/page_target.h"
 #include "referee/replay_page.h"
 
 namespace Pebblon::Referee {
 
-int runReplay(const std::vector<std::string>& files, const std::string& page, std::ostream& out, std::ostream& err) {
+int runReplay(const ReplaySettings& settings, std::ostream& out, std::ostream& err) {
+    const std::string& page = settings.page;
     std::vector<nlohmann::json> records;
     std::string error;
-    for (const std::string& file : files) {
+    if (!pageMayReplace(page, settings.files, settings.force, &error)) {
+        err << error << "\n";
+        return 2;
+    }
+    for (const std::string& file : settings.files) {
         std::ifstream opened;
         if (file != "-") {
             opened.open(file);
