@@ -32,11 +32,13 @@ int runReplay(const ReplaySettings& settings, std::ostream& out, std::ostream& e
         }
     }
     std::vector<nlohmann::json> games;
-    try {
-        for (const nlohmann::json& record : records) games.push_back(replayGame(record));
-    } catch (const std::runtime_error& e) {
-        err << e.what() << "\n";
-        return 2;
+    for (size_t i = 0; i < records.size(); ++i) {
+        try {
+            games.push_back(replayGame(records[i]));
+        } catch (const std::runtime_error& e) {
+            err << "record " << i + 1 << " of " << records.size() << ": " << e.what() << "\n";
+            return 2;
+        }
     }
     if (!writeReplayPage(games, page, &error)) {
         err << error << "\n";
