@@ -242,7 +242,7 @@ private:
             for (int round = 0; round < 2; ++round) {
                 const int game = 2 * pair + round;
                 if (game >= totalGames_) break;
-                if (!playOne(pair, round)) return recordsFailed_ ? EXIT_USAGE : EXIT_PLAYER_FAILED;
+                if (!playOne(pair, round)) return outRefused_ ? EXIT_USAGE : EXIT_PLAYER_FAILED;
                 if (settings_.reportEvery > 0 && ++playedHere_ % settings_.reportEvery == 0)
                     out_ << summary_.interimLine(settings_.sprt) << std::endl;
             }
@@ -271,12 +271,16 @@ private:
                     (fs::path(settings_.outDir) / "stderr" /
                      (numbered("game-%04d-", game + 1) + fileNamePart((side ? side1 : side0).name()) + ".txt"))
                         .string();
-        for (const std::string& path : files.stderrPaths)
-            if (!path.empty() && !std::ofstream(path)) {
+        // A program's diagnostics that cannot be kept stop the match, not the program's game.
+        for (int side = 0; side < 2; ++side) {
+            const std::string& spec = side == aSide ? settings_.specA : settings_.specB;
+            const std::string& path = files.stderrPaths[side];
+            if (!path.empty() && spec.rfind("builtin:", 0) != 0 && !std::ofstream(path)) {
                 err_ << "pebblon-referee: stopping the match: cannot create " << path << "\n";
-                recordsFailed_ = true;
+                outRefused_ = true;
                 return false;
             }
+        }
         GameSettings gameSettings = settings_.game;
         gameSettings.sideThinkingTimeMs[aSide] = settings_.timeMsA;
         gameSettings.sideThinkingTimeMs[1 - aSide] = settings_.timeMsB;
@@ -296,7 +300,7 @@ private:
             // Going on would play games whose results are lost: stop, keeping what was written.
             err_ << "pebblon-referee: stopping the match: could not write the record of game " << game + 1 << " to "
                  << recordsPath() << " (" << std::strerror(errno) << "); the records before it are kept\n";
-            recordsFailed_ = true;
+            outRefused_ = true;
             return false;
         }
         addToReplayPage(recordLine);
@@ -340,7 +344,7 @@ private:
     std::unique_ptr<Player> playerA_, playerB_;
     std::optional<OutLock> lock_;  // held while the match runs
     std::optional<RecordFile> records_;
-    bool recordsFailed_ = false;  // the match stopped because OUT refused a write
+    bool outRefused_ = false;  // the match stopped because OUT refused a write
     CrashStreaks crashStreaks_;
     int playedHere_ = 0;
     std::vector<nlohmann::json> replayed_;  // the games so far, as the replay page shows them

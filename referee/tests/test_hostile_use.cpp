@@ -252,6 +252,17 @@ TEST_F(RefereeHostileUse, NamesNeverLeadFilesOutOfOut) {
     std::ostringstream progress2, err2;
     EXPECT_EQ(runMatch(b, progress2, err2), EXIT_USAGE);
     EXPECT_NE(err2.str().find("cannot create " + (blocked / "stderr").string()), std::string::npos) << err2.str();
+
+    // A game's file that cannot be created (a directory stands in its way) stops the match before that game.
+    const fs::path gameFile = dir_ / "taken" / "stderr" / "game-0001-fake.txt";
+    fs::create_directories(gameFile);
+    MatchSettings t = quickMatch(dir_ / "taken");
+    t.specA = s.specA;
+    t.nameA = "fake";
+    std::ostringstream progress3, err3;
+    EXPECT_EQ(runMatch(t, progress3, err3), EXIT_USAGE);
+    EXPECT_NE(err3.str().find("cannot create " + gameFile.string()), std::string::npos) << err3.str();
+    EXPECT_EQ(progress3.str().find("Finished game"), std::string::npos);
 }
 
 // The text of the replay page's data element.
