@@ -1,7 +1,5 @@
 #include "referee/child_process.h"
 
-#include "referee/stray_children.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+
+#include "referee/stray_children.h"
 
 extern char** environ;
 

@@ -105,10 +105,10 @@ bool RecordFile::append(const std::string& record) {
     ::pthread_sigmask(SIG_BLOCK, &held, &before);
     struct stat st {};
     const bool sized = ::fstat(fd_, &st) == 0;
-    const bool ok = writeAll(fd_, line.data(), line.size());
-    const int error = errno;
+    bool ok = writeAll(fd_, line.data(), line.size());
+    const int error = errno;  // the write's reason, not the clean-up's
     // Half a record would break every reader after it: take it back out.
-    if (!ok && sized && ::ftruncate(fd_, st.st_size) != 0) {}
+    if (!ok && sized && ::ftruncate(fd_, st.st_size) != 0) ok = false;
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     errno = error;
     return ok;
