@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         case Action::Exit: return line.exitStatus;
         case Action::Summarize: return summarize(line.summarize);
         case Action::Check: installRefereeSignalHandling(); return runCheck(line.check, std::cout);
-        case Action::Replay: return runReplay(line.replay.files, line.replay.page, std::cout, std::cerr);
+        case Action::Replay: return runReplay(line.replay, std::cout, std::cerr);
         case Action::Match: installRefereeSignalHandling(); return runMatch(line.match, std::cout, std::cerr);
     }
     return EXIT_USAGE;
