@@ -11,6 +11,11 @@ namespace {
 
 constexpr double LOWEST_SPEED = 0.5;  // m/s
 constexpr int BISECTION_ROUNDS = 40;
+// Under fcv1 a fast stone slows by well under 0.1 m/s a second and would fly
+// for hours; one this far from the release point has long left any sheet,
+// and its flight ends there (a record edited to absurd speeds must not keep
+// a replay busy for minutes).
+constexpr float FCV1_FLIGHT_LIMIT = 100.0f;  // m
 
 double highestSpeed(PhysicsModel physics) { return physics == PhysicsModel::Fcv1 ? 6.0 : 40.0; }  // m/s
 
@@ -35,7 +40,7 @@ Point fly(PhysicsModel physics, double speed, int spin, Visit visit) {
             applyFcv1Ice(m, FCV1_STEP_SECONDS);
             if (m.vx == 0.0f && m.vy == 0.0f) return {-x, -y};
             const float nx = x + FCV1_STEP_SECONDS * m.vx, ny = y + FCV1_STEP_SECONDS * m.vy;
-            if (visit(Point{-x, -y}, Point{-nx, -ny})) return {-nx, -ny};
+            if (visit(Point{-x, -y}, Point{-nx, -ny}) || std::hypot(nx, ny) > FCV1_FLIGHT_LIMIT) return {-nx, -ny};
             x = nx;
             y = ny;
         }

@@ -15,6 +15,8 @@
 #include <ctime>
 #include <thread>
 
+#include "referee/stray_children.h"
+
 extern char** environ;
 
 namespace Pebblon::Referee {
@@ -35,6 +37,12 @@ void registerGroup(pid_t group) {
     }
 }
 
+bool isLiveGroup(pid_t pid) {
+    for (auto& slot : liveGroups)
+        if (slot.load() == pid) return true;
+    return false;
+}
+
 void unregisterGroup(pid_t group) {
     for (auto& slot : liveGroups) {
         pid_t expected = group;
@@ -51,6 +59,7 @@ void killGroupsAndDie(int signal) {
     // as their parents die), for a bounded while: only async-signal-safe calls.
     const timespec pause{0, 10 * 1000 * 1000};
     for (int round = 0; round < HANDLER_REAP_ROUNDS;) {
+        killStrayChildren(nullptr);
         int status = 0;
         const pid_t r = ::waitpid(-1, &status, WNOHANG);
         if (r > 0) continue;
@@ -74,8 +83,8 @@ void installRefereeSignalHandling() {
     struct sigaction action {};
     action.sa_handler = killGroupsAndDie;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal or a logout (SIGHUP) stops a match like SIGTERM does.
+    for (int stopping : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(stopping, &action, nullptr);
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::spawn(const std::string& command, const std::string& stderrPath,
@@ -97,15 +106,19 @@ std::unique_ptr<ChildProcess> ChildProcess::spawn(const std::string& command, co
         return nullptr;
     }
     const char* errPath = stderrPath.empty() ? "/dev/null" : stderrPath.c_str();
-    int errFd = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    // Never let a player write into the referee's own output.
-    if (errFd < 0) errFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int errFd = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A player's diagnostics never go to the referee's own output, nor vanish unsaid.
+    if (errFd < 0) {
+        *error = std::string("cannot create ") + errPath + ": " + std::strerror(errno);
+        for (int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
+        return nullptr;
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -114,6 +127,7 @@ std::unique_ptr<ChildProcess> ChildProcess::spawn(const std::string& command, co
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -130,7 +144,7 @@ std::unique_ptr<ChildProcess> ChildProcess::spawn(const std::string& command, co
     posix_spawnattr_destroy(&attributes);
     ::close(input[0]);
     ::close(output[1]);
-    if (errFd >= 0) ::close(errFd);
+    ::close(errFd);
     if (rc != 0) {
         *error = std::string("posix_spawn: ") + std::strerror(rc);
         ::close(input[1]);
@@ -214,9 +228,14 @@ void ChildProcess::reapOrphans() {
         int status = 0;
         const pid_t r = ::waitpid(-pid_, &status, WNOHANG);
         if (r > 0) continue;
-        if (r < 0 && errno == ECHILD && ::kill(-pid_, 0) != 0) return;
+        if (r < 0 && errno == ECHILD && ::kill(-pid_, 0) != 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // What left the group (a session of its own) came back to the referee
+    // when its parent died: kill it, and what it started in turn, until
+    // nothing but the live engines remains.
+    while (killStrayChildren(isLiveGroup) > 0 && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ChildProcess::closeInput() {

@@ -42,7 +42,14 @@ private:
     void log(int side, bool fromPlayer, std::string_view text) {
         std::string clean(text);
         while (!clean.empty() && clean.back() == '\0') clean.pop_back();
-        record_.messages.push_back({sinceStart(Clock::now()), side, fromPlayer, std::move(clean)});
+        // No reply is this long: keep the start of such output and its length,
+        // so that a flooding player cannot swell the record.
+        size_t length = 0;
+        if (fromPlayer && clean.size() > MAX_REPLY_BYTES) {
+            length = clean.size();
+            clean.resize(KEPT_OVERLONG_OUTPUT_BYTES);
+        }
+        record_.messages.push_back({sinceStart(Clock::now()), side, fromPlayer, std::move(clean), length});
     }
 
     bool fail(int side, Termination reason, std::string problem) {

@@ -73,6 +73,7 @@ struct MessageRecord {
     int side = 0;       // game side, or -1 for both
     bool fromPlayer = false;
     std::string text;
+    size_t length = 0;  // bytes the player wrote, when `text` keeps only the start of them
 };
 
 struct GameRecord {

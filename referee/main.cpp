@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         case Action::Check:
             installRefereeSignalHandling();
             return line.check.json ? runJsonCheck(line.check, std::cout) : runCheck(line.check, std::cout);
-        case Action::Replay: return runReplay(line.replay.files, line.replay.page, std::cout, std::cerr);
+        case Action::Replay: return runReplay(line.replay, std::cout, std::cerr);
         case Action::Simulate: return runSimulate(line.simulate, std::cin, std::cout);
         case Action::Match: installRefereeSignalHandling(); return runMatch(line.match, std::cout, std::cerr);
     }

@@ -1,15 +1,20 @@
 #include "referee/match.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
 
+#include "referee/file_names.h"
 #include "referee/json_game.h"
 #include "referee/match_resume.h"
+#include "referee/out_lock.h"
+#include "referee/page_target.h"
 #include "referee/ready_check.h"
 #include "referee/record_json.h"
 #include "referee/replay_page.h"
@@ -90,6 +95,7 @@ public:
                 err_ << "pebblon-referee: unknown built-in player " << *playerArg << "\n";
                 return EXIT_USAGE;
             }
+        if (const int status = checkPageTarget(); status != EXIT_MATCH_FINISHED) return status;
         if (const int status = findResumePointAndSeed(); status != EXIT_MATCH_FINISHED) return status;
         out_ << "Seed " << seed_ << " (repeat with --seed " << seed_ << ")" << std::endl;
         if (json()) {
@@ -112,6 +118,19 @@ private:
         return (fs::path(settings_.outDir) / file).string();
     }
 
+    std::string sideFilePath() const { return recordsPath() + ".unfinished"; }
+
+    // The page is rewritten after every game: it must not land on the records.
+    int checkPageTarget() const {
+        if (settings_.htmlFile.empty()) return EXIT_MATCH_FINISHED;
+        std::string problem;
+        const std::vector<std::string> records =
+            settings_.outDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{recordsPath()};
+        if (pageMayReplace(settings_.htmlFile, records, false, &problem)) return EXIT_MATCH_FINISHED;
+        err_ << "pebblon-referee: --html: " << problem << "\n";
+        return EXIT_USAGE;
+    }
+
     int findResumePointAndSeed() {
         seed_ = settings_.seed.value_or(0);
         if (settings_.outDir.empty()) {
@@ -119,6 +138,20 @@ private:
             return EXIT_MATCH_FINISHED;
         }
         std::string problem;
+        std::error_code ec;
+        fs::create_directories(settings_.outDir, ec);
+        auto lock = OutLock::acquire(recordsPath(), &problem);
+        if (!lock) {
+            err_ << "pebblon-referee: " << problem << "\n";
+            return EXIT_USAGE;
+        }
+        lock_.emplace(std::move(*lock));
+        // The players' diagnostics go there; a match that cannot keep them does not start.
+        if (const fs::path stderrDir = fs::path(settings_.outDir) / "stderr";
+            !fs::create_directories(stderrDir, ec) && !fs::is_directory(stderrDir)) {
+            err_ << "pebblon-referee: cannot create " << stderrDir.string() << (ec ? ": " + ec.message() : "") << "\n";
+            return EXIT_USAGE;
+        }
         if (!RecordFile::usable(recordsPath(), settings_.existingRecords, &problem)) {
             err_ << "pebblon-referee: " << problem << "\n";
             return EXIT_USAGE;
@@ -150,7 +183,8 @@ private:
             const std::string stderrPath =
                 settings_.outDir.empty()
                     ? std::string()
-                    : (fs::path(settings_.outDir) / "stderr" / ("ready-check-" + *name + ".txt")).string();
+                    : (fs::path(settings_.outDir) / "stderr" / ("ready-check-" + fileNamePart(*name) + ".txt"))
+                          .string();
             if (!stderrPath.empty()) {
                 std::error_code ignored;
                 fs::create_directories(fs::path(stderrPath).parent_path(), ignored);
@@ -173,15 +207,24 @@ private:
         fs::create_directories(fs::path(settings_.outDir) / "stderr", ec);
         if (settings_.pictures) fs::create_directories(fs::path(settings_.outDir) / "pictures", ec);
         std::string problem;
+        // The records of unfinished pairs go aside before the file is rewritten without them.
+        if (!resumed_.setAside.empty() && !appendRecordLines(sideFilePath(), resumed_.setAside, &problem)) {
+            err_ << "pebblon-referee: cannot resume: " << problem << "\n";
+            return EXIT_USAGE;
+        }
         records_ = RecordFile::create(recordsPath(), resumed_.kept, &problem);
         if (!records_) {
             err_ << "pebblon-referee: " << problem << "\n";
             return EXIT_USAGE;
         }
-        if (!resumed_.kept.empty() || resumed_.dropped > 0)
+        if (!resumed_.kept.empty() || !resumed_.setAside.empty()) {
             out_ << "Resuming: " << resumed_.completePairs.size() << " complete pair(s), " << resumed_.games.size()
-                 << " game(s) kept from " << recordsPath() << "; " << resumed_.dropped
-                 << " record(s) of unfinished pairs dropped and played again" << std::endl;
+                 << " game(s) kept from " << recordsPath();
+            if (!resumed_.setAside.empty())
+                out_ << "; " << resumed_.setAside.size() << " record(s) of unfinished pairs moved to " << sideFilePath()
+                     << " and their pairs played again";
+            out_ << std::endl;
+        }
         return EXIT_MATCH_FINISHED;
     }
 
@@ -211,7 +254,7 @@ private:
             for (int round = 0; round < 2; ++round) {
                 const int game = 2 * pair + round;
                 if (game >= totalGames_) break;
-                if (!playOne(pair, round)) return EXIT_PLAYER_FAILED;
+                if (!playOne(pair, round)) return outRefused_ ? EXIT_USAGE : EXIT_PLAYER_FAILED;
                 if (settings_.reportEvery > 0 && ++playedHere_ % settings_.reportEvery == 0)
                     out_ << summary_.interimLine(settings_.sprt) << std::endl;
             }
@@ -235,9 +278,19 @@ private:
         GameFiles files;
         if (!settings_.outDir.empty())
             for (int side = 0; side < 2; ++side)
-                files.stderrPaths[side] =
-                    (fs::path(settings_.outDir) / "stderr" / (numbered("game-%04d-", game + 1) + *names[side] + ".txt"))
-                        .string();
+                files.stderrPaths[side] = (fs::path(settings_.outDir) / "stderr" /
+                                           (numbered("game-%04d-", game + 1) + fileNamePart(*names[side]) + ".txt"))
+                                              .string();
+        // A program's diagnostics that cannot be kept stop the match, not the program's game.
+        for (int side = 0; side < 2; ++side) {
+            const std::string& spec = side == aSide ? settings_.specA : settings_.specB;
+            const std::string& path = files.stderrPaths[side];
+            if (!path.empty() && spec.rfind("builtin:", 0) != 0 && !std::ofstream(path)) {
+                err_ << "pebblon-referee: stopping the match: cannot create " << path << "\n";
+                outRefused_ = true;
+                return false;
+            }
+        }
         GameSettings gameSettings = settings_.game;
         gameSettings.sideThinkingTimeMs[aSide] = settings_.timeMsA;
         gameSettings.sideThinkingTimeMs[1 - aSide] = settings_.timeMsB;
@@ -257,14 +310,21 @@ private:
                          !normal && record.failedSide == aSide, record.firstHammerSide == aSide);
         for (const ShotRecord& shot : record.shots) summary_.noteReplyTime(shot.side == aSide, shot.thinkMs);
         const std::string recordLine = gameRecordJson(record, place);
-        if (records_ && !records_->append(recordLine))
-            err_ << "pebblon-referee: could not write the record of game " << game + 1 << "\n";
+        if (records_ && !records_->append(recordLine)) {
+            // Going on would play games whose results are lost: stop, keeping what was written.
+            err_ << "pebblon-referee: stopping the match: could not write the record of game " << game + 1 << " to "
+                 << recordsPath() << " (" << std::strerror(errno) << "); the records before it are kept\n";
+            outRefused_ = true;
+            return false;
+        }
         addToReplayPage(recordLine);
         if (settings_.pictures && !settings_.outDir.empty())
             for (const EndRecord& end : record.ends) {
-                std::ofstream picture(fs::path(settings_.outDir) / "pictures" /
-                                      numbered("game-%04d-end-%02d.svg", game + 1, end.end + 1));
-                picture << endPicture(end, record.names, game);
+                const fs::path path =
+                    fs::path(settings_.outDir) / "pictures" / numbered("game-%04d-end-%02d.svg", game + 1, end.end + 1);
+                std::ofstream picture(path);
+                if (!(picture << endPicture(end, record.names, game) << std::flush))
+                    err_ << "pebblon-referee: cannot write " << path.string() << "\n";
             }
         const char* result = record.winner == 0 ? "1-0" : record.winner == 1 ? "0-1" : "1/2-1/2";
         out_ << "Finished game " << game + 1 << " (" << *names[0] << " vs " << *names[1] << "): " << result << " {"
@@ -299,7 +359,9 @@ private:
 
     std::unique_ptr<Player> playerA_, playerB_;  // text protocol
     std::unique_ptr<JsonSeat> seatA_, seatB_;    // JSON protocol
+    std::optional<OutLock> lock_;                // held while the match runs
     std::optional<RecordFile> records_;
+    bool outRefused_ = false;  // the match stopped because OUT refused a write
     CrashStreaks crashStreaks_;
     int playedHere_ = 0;
     std::vector<nlohmann::json> replayed_;  // the games so far, as the replay page shows them

@@ -15,8 +15,14 @@ std::optional<ResumePoint> findResumePoint(const std::vector<std::string>& lines
         std::string why;
         auto record = readRecordLine(lines[i], &why);
         if (!record) {
-            ++point.dropped;
-            continue;
+            *problem = "line " + std::to_string(i + 1) + " cannot be read (" + why + "): mend or remove it";
+            return std::nullopt;
+        }
+        if (record->game >= expected.totalGames) {
+            *problem = "they hold game " + std::to_string(record->game + 1) + ", beyond the " +
+                       std::to_string(expected.totalGames) +
+                       " games of this match: give --pairs or --games to cover it";
+            return std::nullopt;
         }
         if (record->engineA != expected.engineA || record->engineB != expected.engineB) {
             *problem = "the records are of " + record->engineA + " vs " + record->engineB + ", not " +
@@ -49,7 +55,7 @@ std::optional<ResumePoint> findResumePoint(const std::vector<std::string>& lines
         int expectedCount = (2 * pair < expected.totalGames) + (2 * pair + 1 < expected.totalGames);
         const bool complete = expectedCount > 0 && wanted == expectedCount && indices.size() == games.size();
         if (!complete) {
-            point.dropped += static_cast<int>(indices.size());
+            for (size_t i : indices) point.setAside.push_back(lines[i]);
             continue;
         }
         point.completePairs.insert(pair);

@@ -15,9 +15,9 @@ namespace Pebblon::Referee {
 struct ResumePoint {
     uint64_t seed = 0;
     std::set<int> completePairs;
-    std::vector<std::string> kept;    // the record lines of the complete pairs, as they were
-    std::vector<RecordDigest> games;  // the same records, read
-    int dropped = 0;                  // records of unfinished pairs and unreadable lines
+    std::vector<std::string> kept;      // the record lines of the complete pairs, as they were
+    std::vector<RecordDigest> games;    // the same records, read
+    std::vector<std::string> setAside;  // records of unfinished pairs: kept aside, the pair is played again
 };
 
 struct ResumeExpectation {
@@ -28,7 +28,8 @@ struct ResumeExpectation {
 };
 
 // Reads the whole lines of a stopped match's records; nothing, with the
-// reason, when they belong to another match.
+// reason, when they belong to another match, hold a line that cannot be read
+// or games beyond this match: a resume never drops a record it cannot place.
 std::optional<ResumePoint> findResumePoint(const std::vector<std::string>& lines, const ResumeExpectation& expected,
                                            std::string* problem);
 

@@ -222,6 +222,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     replay->add_option("records", line.replay.files, "game records, one JSON line per game (- for standard input)")
         ->required();
     replay->add_option("-o,--output", line.replay.page, "the page to write")->required();
+    replay->add_flag("--force", line.replay.force,
+                     "replace an existing file that is not an .html page (never records)");
     replay->footer(EXIT_STATUSES);
 
     CLI::App* simulate =

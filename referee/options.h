@@ -21,6 +21,7 @@ struct SummarizeSettings {
 struct ReplaySettings {
     std::vector<std::string> files;  // "-" for standard input
     std::string page;                // the HTML file to write
+    bool force = false;              // replace an existing file that is not a page (never records)
 };
 
 enum class Action { Match, Summarize, Check, Replay, Simulate, Exit };

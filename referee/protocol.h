@@ -38,6 +38,8 @@ struct ScanResult {
 
 // The largest reply the referee reads before calling it garbage.
 inline constexpr size_t MAX_REPLY_BYTES = 1024;
+// How much of a player's longer output a record keeps (with its length).
+inline constexpr size_t KEPT_OVERLONG_OUTPUT_BYTES = 256;
 
 ScanResult scanReply(std::string_view bytes, ReplyKind kind);
 

@@ -106,9 +106,21 @@ bool RecordFile::append(const std::string& record) {
     struct stat st {};
     const bool sized = ::fstat(fd_, &st) == 0;
     bool ok = writeAll(fd_, line.data(), line.size());
+    const int error = errno;  // the write's reason, not the clean-up's
     // Half a record would break every reader after it: take it back out.
     if (!ok && sized && ::ftruncate(fd_, st.st_size) != 0) ok = false;
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return ok;
+}
+
+bool appendRecordLines(const std::string& path, const std::vector<std::string>& lines, std::string* problem) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const bool ok = fd >= 0 && writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    if (!ok) *problem = "cannot write " + path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
     return ok;
 }
 

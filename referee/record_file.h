@@ -33,12 +33,16 @@ public:
     ~RecordFile();
 
     // Appends one record (without its line end). A record that cannot be
-    // written whole is taken back out. Returns false on a write error.
+    // written whole is taken back out. Returns false on a write error, with
+    // errno saying why.
     bool append(const std::string& record);
 
 private:
     explicit RecordFile(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
+
+// Appends `lines` to `path` (created if missing) and flushes them to the disk.
+bool appendRecordLines(const std::string& path, const std::vector<std::string>& lines, std::string* problem);
 
 }  // namespace Pebblon::Referee

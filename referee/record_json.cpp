@@ -103,8 +103,10 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
         if (s.paths) shots.back()["paths"] = shotPathsJson(*s.paths);
     }
     Json& messages = out["messages"] = Json::array();
-    for (const MessageRecord& m : r.messages)
+    for (const MessageRecord& m : r.messages) {
         messages.push_back({{"ms", m.atMs}, {m.fromPlayer ? "from" : "to", m.side}, {"text", m.text}});
+        if (m.length > 0) messages.back()["length"] = m.length;
+    }
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "referee/record_bounds.h"
+
 namespace Pebblon::Referee {
 namespace {
 
@@ -92,8 +94,9 @@ std::optional<RecordDigest> readRecordLine(std::string_view line, std::string* p
         if (!shot.is_object()) return refuse(problem, "a shot is not an object");
         const Json& side = shot.value("side", Json());
         const Json& think = shot.value("think_ms", Json());
-        if (!isSide(side, false) || !think.is_number() || !std::isfinite(think.get<double>()))
-            return refuse(problem, "a shot without side or think_ms");
+        if (!isSide(side, false) || !think.is_number()) return refuse(problem, "a shot without side or think_ms");
+        if (!withinBound(think.get<double>(), RECORD_BOUNDS.maxMs))
+            return refuse(problem, "a think_ms out of range: " + think.dump());
         d.replyTimes.emplace_back(side.get<int>(), think.get<double>());
     }
     return d;

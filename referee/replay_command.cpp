@@ -4,14 +4,20 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "referee/page_target.h"
 #include "referee/replay_page.h"
 
 namespace Pebblon::Referee {
 
-int runReplay(const std::vector<std::string>& files, const std::string& page, std::ostream& out, std::ostream& err) {
+int runReplay(const ReplaySettings& settings, std::ostream& out, std::ostream& err) {
+    const std::string& page = settings.page;
     std::vector<nlohmann::json> records;
     std::string error;
-    for (const std::string& file : files) {
+    if (!pageMayReplace(page, settings.files, settings.force, &error)) {
+        err << error << "\n";
+        return 2;
+    }
+    for (const std::string& file : settings.files) {
         std::ifstream opened;
         if (file != "-") {
             opened.open(file);
@@ -26,11 +32,13 @@ int runReplay(const std::vector<std::string>& files, const std::string& page, st
         }
     }
     std::vector<nlohmann::json> games;
-    try {
-        for (const nlohmann::json& record : records) games.push_back(replayGame(record));
-    } catch (const std::runtime_error& e) {
-        err << e.what() << "\n";
-        return 2;
+    for (size_t i = 0; i < records.size(); ++i) {
+        try {
+            games.push_back(replayGame(records[i]));
+        } catch (const std::runtime_error& e) {
+            err << "record " << i + 1 << " of " << records.size() << ": " << e.what() << "\n";
+            return 2;
+        }
     }
     if (!writeReplayPage(games, page, &error)) {
         err << error << "\n";

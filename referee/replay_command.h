@@ -3,13 +3,13 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
+
+#include "referee/options.h"
 
 namespace Pebblon::Referee {
 
-// Reads every game of `files` ("-" for standard input) and writes their
-// replay page to `page`; returns the process exit status.
-int runReplay(const std::vector<std::string>& files, const std::string& page, std::ostream& out, std::ostream& err);
+// Reads every game of the settings' files ("-" for standard input) and writes
+// their replay page; returns the process exit status.
+int runReplay(const ReplaySettings& settings, std::ostream& out, std::ostream& err);
 
 }  // namespace Pebblon::Referee

@@ -1,12 +1,15 @@
 #include "referee/replay_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <unistd.h>
 
 #include "referee/aiming.h"
+#include "referee/record_bounds.h"
 #include "referee/replay_page_assets.h"
 #include "referee/sheet_geometry.h"
 #include "referee/shot_miss.h"
@@ -16,7 +19,37 @@ namespace {
 
 using nlohmann::json;
 
-Shot shotOf(const json& v) { return {v.at(0).get<double>(), v.at(1).get<double>(), v.at(2).get<int>()}; }
+[[noreturn]] void refuse(const std::string& what) { throw std::runtime_error("a record holds " + what); }
+
+double bounded(const json& v, double bound, const char* what) {
+    const double x = v.get<double>();  // a type error for anything but a number
+    if (!withinBound(x, bound)) refuse(std::string(what) + " out of range: " + v.dump());
+    return x;
+}
+
+int side(const json& v, const char* what) {
+    if (!v.is_number_integer() || (v.get<int64_t>() != 0 && v.get<int64_t>() != 1))
+        refuse(std::string(what) + " that is not 0 or 1: " + v.dump());
+    return v.get<int>();
+}
+
+// A shot thrown away as too fast was never played and may be as fast as the
+// player said; a played one is within the physics' range.
+Shot shotOf(const json& v, bool played) {
+    const double bound = played ? RECORD_BOUNDS.maxShotSpeed : std::numeric_limits<double>::max();
+    const Shot shot{bounded(v.at(0), bound, "a velocity"), bounded(v.at(1), bound, "a velocity"),
+                    side(v.at(2), "a spin")};
+    if (played && std::hypot(shot.vx, shot.vy) > bound) refuse("a shot faster than the physics allows: " + v.dump());
+    return shot;
+}
+
+void checkNumbers(const json& shot) {
+    bounded(shot.value("think_ms", json(0.0)), RECORD_BOUNDS.maxMs, "a reply time");
+    for (const json& clock : shot.at("time_left_ms")) bounded(clock, RECORD_BOUNDS.maxMs, "a clock");
+    for (const json& stone : shot.at("after"))
+        if (!stone.is_null())
+            for (const json& coordinate : stone) bounded(coordinate, RECORD_BOUNDS.maxCoordinate, "a stone's place");
+}
 
 // Records of games before the physics was chosen are of the classic one.
 PhysicsModel physicsOf(const json& record) {
@@ -27,14 +60,17 @@ PhysicsModel physicsOf(const json& record) {
 }
 
 json missJson(const json& shot, PhysicsModel physics) {
-    if (shot.value("discarded", false)) return nullptr;
-    const ShotMiss miss = impliedMiss(shotOf(shot.at("asked")), shotOf(shot.at("thrown")), physics);
+    const bool played = !shot.value("discarded", false);
+    const Shot asked = shotOf(shot.at("asked"), played), thrown = shotOf(shot.at("thrown"), played);
+    if (!played) return nullptr;
+    const ShotMiss miss = impliedMiss(asked, thrown, physics);
     return {{"along", miss.along}, {"across", miss.across}};
 }
 
 json pageGame(const json& r) {
     json shots = json::array();
     for (const json& s : r.at("shots")) {
+        checkNumbers(s);
         json shot = {{"end", s.at("end")},
                      {"shot", s.at("shot")},
                      {"side", s.at("side")},
@@ -56,7 +92,7 @@ json pageGame(const json& r) {
     return {{"game", r.at("game")},
             {"sides", r.at("sides")},
             {"engines", r.value("engines", json::object())},
-            {"a_side", r.value("a_side", 0)},
+            {"a_side", side(r.value("a_side", json(0)), "an a_side")},
             {"seed", r.value("seed", "")},
             {"settings", r.value("settings", json::object())},
             {"total", r.at("total")},
@@ -89,10 +125,24 @@ void replaceOnce(std::string& text, const std::string& mark, const std::string& 
     text.replace(at, mark.size(), with);
 }
 
-// JSON inside a script element: "</" would end the element early.
-std::string scriptSafe(std::string text) {
-    for (size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at + 3)) text.insert(at + 1, "\\");
-    return text;
+// JSON inside a script element: "</script", "<!--" and the like would end or
+// bend the element, and U+2028/U+2029 end a line in older script parsers.
+// Outside strings JSON has none of these characters, so escaping them where
+// they stand keeps the same data.
+std::string scriptSafe(const std::string& text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') safe += "\\u003c";
+        else if (c == '>') safe += "\\u003e";
+        else if (c == '&') safe += "\\u0026";
+        else if (c == '\xe2' && (text.compare(i + 1, 2, "\x80\xa8") == 0 || text.compare(i + 1, 2, "\x80\xa9") == 0)) {
+            safe += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else safe += c;
+    }
+    return safe;
 }
 
 }  // namespace
@@ -110,7 +160,7 @@ std::string replayPage(const std::vector<json>& games) {
     std::string page = REPLAY_PAGE_HTML;
     replaceOnce(page, "/*PAGE_STYLE*/", REPLAY_PAGE_CSS);
     replaceOnce(page, "/*PAGE_SCRIPT*/", REPLAY_PAGE_JS);
-    replaceOnce(page, "/*PAGE_DATA*/", scriptSafe(data.dump()));
+    replaceOnce(page, "/*PAGE_DATA*/", scriptSafe(data.dump(-1, ' ', false, json::error_handler_t::replace)));
     return page;
 }
 
@@ -138,6 +188,9 @@ bool writeReplayPage(const std::vector<json>& games, const std::string& file, st
         out << page;
         if (!out.flush()) {
             *error = "cannot write " + temporary.string();
+            out.close();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);  // half a page helps nobody
             return false;
         }
     }

@@ -17,14 +17,38 @@ constexpr const char* SIDE_COLOURS[2] = {"#d7263d", "#f6c90e"};
 double px(double x) { return x * PIXELS_PER_METRE; }
 double py(double y) { return CAPTION_PX + (TOP_Y - y) * PIXELS_PER_METRE; }
 
+// The length of the well-formed UTF-8 character XML allows at `at`, or 0.
+size_t xmlCharLength(const std::string& text, size_t at) {
+    const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    if (lead < 0x80) return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
+    if (length == 0 || lead > 0xf4) return 0;
+    unsigned code = lead & (0x7f >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3f);
+    }
+    const unsigned shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool allowed = code >= shortest[length] && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff) &&
+                         code != 0xfffe && code != 0xffff;
+    return allowed ? length : 0;
+}
+
+// Names are the user's bytes: markup is escaped, and what XML cannot hold
+// (control bytes, broken UTF-8) becomes U+FFFD, so the picture stays well-formed.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (char c : text) {
-        if (c == '<') out += "&lt;";
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const size_t length = xmlCharLength(text, i);
+        if (length == 0) out += "\xef\xbf\xbd";
+        else if (c == '<') out += "&lt;";
         else if (c == '>') out += "&gt;";
         else if (c == '&') out += "&amp;";
         else if (c == '"') out += "&quot;";
-        else out += c;
+        else out.append(text, i, length);
+        i += length == 0 ? 1 : length;
     }
     return out;
 }

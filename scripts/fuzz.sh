@@ -6,8 +6,9 @@
 #
 # Targets: fuzz_command_loop (the player's command loop), fuzz_reply_reader
 # (the referee's reader of player replies), fuzz_record_reader (the records
-# reader behind `pebblon-referee summarize`), fuzz_json_message_reader (its
-# readers of JSON engines' lines and of `simulate`'s states).
+# readers behind `pebblon-referee summarize`, `--resume` and `replay`),
+# fuzz_json_message_reader (its readers of JSON engines' lines and of
+# `simulate`'s states).
 #
 # Seeds come from fuzz/corpus for the command loop and fuzz/corpus-<target>
 # otherwise (never changed here); inputs found along the way go to

@@ -3,7 +3,7 @@
 //   fake_player MODE PIDFILE [ARG]
 // MODE: normal, crash, silent, late, garbage, spam, unterminated, newline, quit, badspin, concede,
 //       caseful (understands upper-case commands only), chatty (answers NEWGAME),
-//       linger (does not exit when its input closes)
+//       linger (does not exit when its input closes), flood (answers GO with ARG MiB of text)
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,6 +43,9 @@ void answerGo(const std::string& mode, int goCount, long arg) {
         say(DRAW_REPLY);
     } else if (mode == "garbage") {
         say("HELLO REFEREE");
+    } else if (mode == "flood") {
+        const std::string text(1024 * 1024, 'x');
+        for (long i = 0; i < arg; ++i) say(text, false);
     } else if (mode == "badspin") {
         say("BESTSHOT 0.1 -29.5 7");
     } else if (mode == "spam") {

@@ -19,6 +19,7 @@
 
 #include "referee/match.h"
 #include "referee/summarize.h"
+#include "referee/tests/referee_process.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -33,24 +34,6 @@ std::string fileText(const fs::path& file) {
 size_t lineCount(const fs::path& file) {
     const std::string text = fileText(file);
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// Starts the referee binary with its standard output in `stdoutFile`.
-pid_t startReferee(const std::vector<std::string>& args, const fs::path& stdoutFile) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Killed by SIGSEGV or SIGABRT on purpose: no core files left about.
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::freopen(stdoutFile.c_str(), "w", stdout);
-        ::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv{const_cast<char*>(REFEREE_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(REFEREE_BINARY, argv.data());
-        ::_exit(127);
-    }
-    return pid;
 }
 
 int waitFor(pid_t pid) {
