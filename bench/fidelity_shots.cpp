@@ -62,19 +62,26 @@ void appendShots(const Referee::GameRecord& game, std::vector<RecordedShot>* out
     }
 }
 
-std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed) {
+std::vector<RecordedShot> shotsFromBuiltinGame(int index, int ends, uint64_t seed) {
     Referee::GameSettings settings;
     settings.ends = ends;
     settings.thinkingTimeMs = BUILTIN_THINKING_MS;
+    Referee::GreedyPlayer greedy("greedy");
+    Referee::DrawPlayer draw("draw");
+    Referee::Player& side0 = index % 2 == 0 ? static_cast<Referee::Player&>(greedy) : draw;
+    Referee::Player& side1 = index % 2 == 0 ? static_cast<Referee::Player&>(draw) : greedy;
+    const Referee::GameRecord record =
+        Referee::playGame(side0, side1, settings, Referee::mixSeed(seed, static_cast<uint64_t>(index)), {});
+    std::vector<RecordedShot> shots;
+    appendShots(record, &shots);
+    return shots;
+}
+
+std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed) {
     std::vector<RecordedShot> shots;
     for (int g = 0; g < games; ++g) {
-        Referee::GreedyPlayer greedy("greedy");
-        Referee::DrawPlayer draw("draw");
-        Referee::Player& side0 = g % 2 == 0 ? static_cast<Referee::Player&>(greedy) : draw;
-        Referee::Player& side1 = g % 2 == 0 ? static_cast<Referee::Player&>(draw) : greedy;
-        const Referee::GameRecord record =
-            Referee::playGame(side0, side1, settings, Referee::mixSeed(seed, static_cast<uint64_t>(g)), {});
-        appendShots(record, &shots);
+        const std::vector<RecordedShot> game = shotsFromBuiltinGame(g, ends, seed);
+        shots.insert(shots.end(), game.begin(), game.end());
     }
     return shots;
 }

@@ -26,6 +26,8 @@ void appendShots(const Referee::GameRecord& game, std::vector<RecordedShot>* out
 // sides alternating, each seeded from `seed` and its index: the same
 // arguments give the same shots.
 std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed);
+// The shots of game `index` of such a run alone.
+std::vector<RecordedShot> shotsFromBuiltinGame(int index, int ends, uint64_t seed);
 
 // The shots of every game line of a records file (games.jsonl). False when
 // the file cannot be read; malformed lines are counted in `malformed`.

@@ -9,24 +9,23 @@
 #
 # OLD_PLAYER and NEW_PLAYER are player programs (e.g. a saved build of main
 # and build/pebblon). GAMES defaults to 100 (rounded up to whole pairs),
-# TIME_MS to 6000 ms per side and game, ENDS to 1.
+# TIME_MS to 12000 ms per side and game, ENDS to 2.
 #
-# Why one-end games with 6 s a side: a one-end game is 16 shots; with 6 s
-# the player's clock policy (clock less 2 s and 0.4 s a shot to come, shared
-# over the shots left) gives it about 0.1 s for its first shot, rising to
-# about 1.1 s for its last, some 3.6 s of thinking a side. With each
-# player's start-up a game took 8.5 s of wall time on an idle 2-core
-# machine (more under load), so 100 games fit in 15 to 30 minutes. Both
-# sides run the same search with fewer playouts a shot than in a long game.
-# A one-end game is always a last end, so it weighs the last-end plans; to
-# check the plans of a whole game, raise ENDS and TIME_MS together (e.g. 2
-# ends and 12000 ms).
+# Why two-end games with 12 s a side: the side with the hammer wins most
+# one-end games (84% in earlier rounds), so one-end games tell builds apart
+# poorly; with two ends the first-end hammer alternates within each pair (the
+# sides are swapped) and the second end is played from what the first left.
+# 12 s a side gives twice the shots twice the clock of the earlier 6 s
+# one-end games. Raise ENDS and TIME_MS together to weigh whole-game plans.
+#
+# SPRT="E0 E1" (bounds in normalised Elo, e.g. "0 10") runs a sequential
+# probability ratio test at alpha = beta = 0.05 (SPRT_ALPHA, SPRT_BETA): the
+# match stops once H0 (E0) or H1 (E1) is accepted, and GAMES is then a cap.
 #
 # SEED (default 1) fixes the noise and the pairing, so a run can be repeated;
 # BUILD_DIR (default build) is where referee/pebblon-referee was built;
 # OUT (default match-out/versus-<time>) receives the records and stderr.
-# On a shared machine run it under the CPU lock:
-#   flock /work/cpu-heavy.lock scripts/versus.sh OLD NEW 100 6000
+# On a shared machine, run one such match at a time (e.g. under flock).
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -39,8 +38,8 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 old="$1"
 new="$2"
 games="${3:-100}"
-time_ms="${4:-6000}"
-ends="${5:-1}"
+time_ms="${4:-12000}"
+ends="${5:-2}"
 shift $(( $# < 5 ? $# : 5 ))
 seed="${SEED:-1}"
 out="${OUT:-$root/match-out/versus-$(date -u +%Y%m%d-%H%M%S)}"
@@ -51,11 +50,17 @@ for program in "$old" "$new"; do
     [ -x "$program" ] || { echo "not an executable player: $program" >&2; exit 1; }
 done
 pairs=$(( (games + 1) / 2 ))
+sprt=()
+if [ -n "${SPRT:-}" ]; then
+    read -r -a bounds <<<"$SPRT"
+    [ ${#bounds[@]} -eq 2 ] || { echo "SPRT takes two bounds in normalised Elo, e.g. SPRT=\"0 10\"" >&2; exit 2; }
+    sprt=(--sprt "${bounds[0]}" "${bounds[1]}" "${SPRT_ALPHA:-0.05}" "${SPRT_BETA:-0.05}")
+fi
 mkdir -p "$out"
 
 echo "Versus: new $new vs old $old, $pairs pairs of $ends-end games, $time_ms ms a side, seed $seed; records in $out"
 "$referee" --player-a "$new" --name-a new --player-b "$old" --name-b old \
     --pairs "$pairs" --ends "$ends" --time-ms "$time_ms" --seed "$seed" \
-    --out "$out" "$@" | tee "$out/versus.log"
+    --out "$out" "${sprt[@]}" "$@" | tee "$out/versus.log"
 echo
 echo "Rebuild the table from the records: $referee summarize $out/games.jsonl"

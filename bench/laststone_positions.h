@@ -1,0 +1,40 @@
+// The last-stone suite's problems: the stones of an end just before its last
+// shot, taken from games the referee played, split into positions with stones
+// touching or nearly so ("close") and the others ("open").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "referee/sheet_geometry.h"
+
+namespace Pebblon::LastStone {
+
+inline constexpr int LAST_SHOT = Referee::STONES_PER_END - 1;  // the hammer's last stone
+inline constexpr double CLOSE_GAP_M = 0.03;                    // m, surface gap that makes a position "close"
+inline constexpr int MIN_STONES_IN_PLAY = 2;                   // fewer leaves nothing to decide
+
+struct Position {
+    std::string id;    // stable name, e.g. "close-07"
+    std::string kind;  // "close" or "open"
+    Referee::EndStones stones;
+};
+
+// Smallest surface-to-surface gap between two stones in play, in metres
+// (negative when they overlap); a large value when fewer than two are in play.
+double smallestGap(const Referee::EndStones& stones);
+
+// The first `perKind` positions of each kind met in up to `games` games of
+// `ends` ends between the referee's built-in greedy and draw players (sides
+// alternating, seeded from `seed`), among those where at least two stones
+// are in play and the hammer counts no stone yet; fewer when the games hold
+// fewer.
+std::vector<Position> positionsFromBuiltinGames(int perKind, int ends, int games, uint64_t seed);
+
+// The suite's file: positions with a note of how they were made.
+void writePositions(const std::string& path, const std::vector<Position>& positions, const std::string& madeBy);
+// False with `error` set when the file is missing or malformed.
+bool readPositions(const std::string& path, std::vector<Position>* positions, std::string* error);
+
+}  // namespace Pebblon::LastStone
