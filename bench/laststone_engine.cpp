@@ -22,8 +22,7 @@ bool Engine::start(const std::string& command, const std::string& stderrPath, st
         *problem = "the engine closed its input";
         return false;
     }
-    const Referee::Reply ready =
-        player_->await(Referee::ReplyKind::ReadyOk, Referee::Clock::now() + READY_TIMEOUT);
+    const Referee::Reply ready = player_->await(Referee::ReplyKind::ReadyOk, Referee::Clock::now() + READY_TIMEOUT);
     if (ready.failure != Referee::Termination::Normal) {
         *problem = "no READYOK: " + ready.problem;
         return false;
@@ -47,8 +46,8 @@ std::optional<Referee::Shot> Engine::lastShot(const Referee::EndStones& stones, 
             *problem = "the engine closed its input";
             return std::nullopt;
         }
-    const Referee::Reply reply = player_->await(
-        Referee::ReplyKind::BestShot, askedAt + std::chrono::milliseconds(clockMs) + LATE_REPLY_GRACE);
+    const Referee::Reply reply =
+        player_->await(Referee::ReplyKind::BestShot, askedAt + std::chrono::milliseconds(clockMs) + LATE_REPLY_GRACE);
     if (reply.failure != Referee::Termination::Normal || reply.conceded) {
         *problem = reply.conceded ? "the engine conceded" : reply.problem;
         return std::nullopt;

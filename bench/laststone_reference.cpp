@@ -40,9 +40,8 @@ std::vector<GridShot> gridShots(const ReferenceSettings& settings) {
     std::vector<GridShot> grid;
     const double left = Referee::TEE_X - HALF_SPAN_ACROSS_M, right = Referee::TEE_X + HALF_SPAN_ACROSS_M;
     for (int spin = 0; spin < 2; ++spin) {
-        const std::vector<double> drawRows =
-            steps(Referee::BACK_LINE_Y - DRAW_BEHIND_BACK_M, Referee::HOG_LINE_Y - DRAW_SHORT_OF_HOG_M,
-                  settings.drawStepAlongM);
+        const std::vector<double> drawRows = steps(Referee::BACK_LINE_Y - DRAW_BEHIND_BACK_M,
+                                                   Referee::HOG_LINE_Y - DRAW_SHORT_OF_HOG_M, settings.drawStepAlongM);
         for (double y : drawRows)
             for (double x : steps(left, right, settings.drawStepAcrossM))
                 grid.push_back({Referee::drawTo({x, y}, spin), x, y, spin, false});

@@ -24,7 +24,7 @@ struct ReferenceSettings {
 
 struct Reference {
     Referee::Shot best;
-    ShotValue value;             // of `best`, on the final stream
+    ShotValue value;              // of `best`, on the final stream
     double bestExactValue = 0.0;  // best value of the grid without noise
     int gridShots = 0;
 };

@@ -159,7 +159,8 @@ int runCommand(const std::string& positionsPath, const std::string& referencePat
             return 2;
         }
         const double best = ref.at("value").get<double>();
-        const std::optional<Referee::Shot> shot = engine.lastShot(positions[i].stones, values.hammerTrailsBy, clockMs, &error);
+        const std::optional<Referee::Shot> shot =
+            engine.lastShot(positions[i].stones, values.hammerTrailsBy, clockMs, &error);
         double value = 0.0;  // no shot: the end is lost
         if (shot)
             value = noisyValue(positions[i].stones, *shot, throws, streamSeed(seed, i, FINAL_STREAM), values).mean;
@@ -172,8 +173,9 @@ int runCommand(const std::string& positionsPath, const std::string& referencePat
         byKind[positions[i].kind].add(value, best);
     }
     engine.stop();
-    std::printf("\n| kind     | positions | engine value |   best value |   share | within %.2f |\n|---|---|---|---|---|---|\n",
-                NEAR_BEST);
+    std::printf(
+        "\n| kind     | positions | engine value |   best value |   share | within %.2f |\n|---|---|---|---|---|---|\n",
+        NEAR_BEST);
     for (const auto& [kind, tally] : byKind) printTally(kind, tally);
     printTally("all", all);
     if (failures) std::printf("\n%d position(s) without a shot in time (valued 0)\n", failures);

@@ -17,6 +17,8 @@ constexpr double BESIDE_TEE = 0.6;           // m, lateral offset of the draws b
 constexpr double IN_FRONT_OF_TEE = 0.9;      // m, the short draw towards the thrower
 constexpr double TAKEOUT_EXTRA_RANGE = 8.0;  // m, how far past the target a takeout would travel
 constexpr double TIE_BREAK_WEIGHT = 0.1;     // below one point: never outweighs the score
+// The servers cap speeds at 4 m/s: a takeout under fcv1 is thrown a little below.
+constexpr double FCV1_TAKEOUT_SPEED = 3.5;  // m/s
 
 std::vector<std::string> words(std::string_view message) {
     std::vector<std::string> out;
@@ -31,10 +33,25 @@ std::string upper(std::string s) {
     return s;
 }
 
-const Shot& teeDraw() {
-    static const Shot shot = drawTo({TEE_X, TEE_Y}, 0);
-    return shot;
+// The draws do not depend on the position: aim them once for each physics.
+std::vector<Shot> aimDraws(PhysicsModel physics) {
+    const Point targets[] = {
+        {TEE_X, TEE_Y}, {TEE_X - BESIDE_TEE, TEE_Y}, {TEE_X + BESIDE_TEE, TEE_Y}, {TEE_X, TEE_Y + IN_FRONT_OF_TEE}};
+    std::vector<Shot> aimed;
+    for (int spin = 0; spin < 2; ++spin)
+        for (const Point& t : targets) aimed.push_back(drawTo(t, spin, physics));
+    return aimed;
 }
+
+const std::vector<Shot>& draws(PhysicsModel physics) {
+    static const std::vector<Shot> classic = aimDraws(PhysicsModel::Classic);
+    if (physics == PhysicsModel::Classic) return classic;
+    static const std::vector<Shot> fcv1 = aimDraws(PhysicsModel::Fcv1);
+    return fcv1;
+}
+
+// The first of the draws: to the tee, curling towards +x.
+const Shot& teeDraw(PhysicsModel physics) { return draws(physics).front(); }
 
 }  // namespace
 
@@ -87,19 +104,17 @@ Reply BuiltinPlayer::await(ReplyKind kind, Clock::time_point) {
     return reply;
 }
 
-Shot DrawPlayer::chooseShot(const EndStones&, int) { return teeDraw(); }
+std::optional<Shot> builtinShot(const std::string& playerArg, const GameProfile& profile, const EndStones& stones,
+                                int shotIndex) {
+    if (playerArg == "builtin:greedy") return GreedyPlayer::choose(profile, stones, shotIndex);
+    if (playerArg == "builtin:draw") return teeDraw(profile.physics);
+    return std::nullopt;
+}
 
-std::vector<Shot> GreedyPlayer::candidates(const EndStones& stones, int shotIndex) {
-    // The draws do not depend on the position: aim them once.
-    static const std::vector<Shot> draws = [] {
-        const Point targets[] = {
-            {TEE_X, TEE_Y}, {TEE_X - BESIDE_TEE, TEE_Y}, {TEE_X + BESIDE_TEE, TEE_Y}, {TEE_X, TEE_Y + IN_FRONT_OF_TEE}};
-        std::vector<Shot> aimed;
-        for (int spin = 0; spin < 2; ++spin)
-            for (const Point& t : targets) aimed.push_back(drawTo(t, spin));
-        return aimed;
-    }();
-    std::vector<Shot> shots = draws;
+Shot DrawPlayer::chooseShot(const EndStones&, int) { return teeDraw(profile().physics); }
+
+std::vector<Shot> GreedyPlayer::candidates(const EndStones& stones, int shotIndex, PhysicsModel physics) {
+    std::vector<Shot> shots = draws(physics);
     // Takeout of the opponent's stone nearest the tee.
     int nearest = -1;
     double best = std::numeric_limits<double>::infinity();
@@ -111,15 +126,15 @@ std::vector<Shot> GreedyPlayer::candidates(const EndStones& stones, int shotInde
     if (nearest >= 0) {
         const Point target = stones[nearest].at;
         const double range = RELEASE_Y - target.y + TAKEOUT_EXTRA_RANGE;
-        const double speed = std::sqrt(2.0 * ICE_FRICTION * range);
-        for (int spin = 0; spin < 2; ++spin) shots.push_back(passThrough(target, speed, spin));
+        const double speed = physics == PhysicsModel::Fcv1 ? FCV1_TAKEOUT_SPEED : std::sqrt(2.0 * ICE_FRICTION * range);
+        for (int spin = 0; spin < 2; ++spin) shots.push_back(passThrough(target, speed, spin, physics));
     }
     return shots;
 }
 
-double GreedyPlayer::value(const EndStones& stones, int shotIndex) {
+double GreedyPlayer::value(const EndStones& stones, int shotIndex, PhysicsModel physics) {
     const int mine = shotIndex % 2;
-    const int score = endScore(stones);
+    const int score = endScore(physics, stones);
     double v = mine == 0 ? score : -score;
     int nearest = -1;
     double best = SCORING_RADIUS;
@@ -135,12 +150,14 @@ double GreedyPlayer::value(const EndStones& stones, int shotIndex) {
     return v;
 }
 
-Shot GreedyPlayer::chooseShot(const EndStones& stones, int shotIndex) {
-    Shot chosen = teeDraw();
+Shot GreedyPlayer::chooseShot(const EndStones& stones, int shotIndex) { return choose(profile(), stones, shotIndex); }
+
+Shot GreedyPlayer::choose(const GameProfile& profile, const EndStones& stones, int shotIndex) {
+    Shot chosen = teeDraw(profile.physics);
     double bestValue = -std::numeric_limits<double>::infinity();
-    for (const Shot& shot : candidates(stones, shotIndex)) {
-        const ShotOutcome outcome = playShot(stones, shotIndex, shot);
-        const double v = value(outcome.stones, shotIndex);
+    for (const Shot& shot : candidates(stones, shotIndex, profile.physics)) {
+        const ShotOutcome outcome = playShot(profile, stones, shotIndex, shot);
+        const double v = value(outcome.stones, shotIndex, profile.physics);
         if (v > bestValue) {
             bestValue = v;
             chosen = shot;

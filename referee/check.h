@@ -15,6 +15,7 @@ struct CheckSettings {
     int64_t marginMs = 100;          // lateness forgiven past the clock
     int64_t graceMs = 2000;          // to exit once its input closes
     double maxShotSpeed = 40.0;      // m/s
+    bool json = false;               // the JSON protocol: the command gets HOST PORT appended
 };
 
 // Runs the conversation; returns 0 when every step passed, 1 otherwise.

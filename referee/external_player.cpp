@@ -23,17 +23,7 @@ Termination ExternalPlayer::start(const std::string& stderrPath, std::string* pr
 }
 
 Termination ExternalPlayer::failureAfterClosedPipe(std::string* problem) {
-    const ExitState exit = child_->exitState(EXIT_PATIENCE);
-    switch (exit.kind) {
-        case ExitKind::ExitedWithError:
-            *problem = "exited with status " + std::to_string(exit.code);
-            return Termination::Crash;
-        case ExitKind::Signalled: *problem = "killed by signal " + std::to_string(exit.code); return Termination::Crash;
-        case ExitKind::ExitedCleanly: *problem = "exited"; return Termination::Disconnect;
-        case ExitKind::Running: break;
-    }
-    *problem = "closed its pipe";
-    return Termination::Disconnect;
+    return endedChildFailure(*child_, EXIT_PATIENCE, "closed its pipe", problem);
 }
 
 Termination ExternalPlayer::send(std::string_view message) {

@@ -1,5 +1,7 @@
 #include "referee/game.h"
 
+#include "referee/shot_thrower.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -11,7 +13,11 @@ class GameRunner {
 public:
     GameRunner(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed, const GameFiles& files,
                const std::optional<StartPosition>& start)
-        : players_{&side0, &side1}, settings_(settings), files_(files), began_(Clock::now()) {
+        : players_{&side0, &side1},
+          settings_(settings),
+          files_(files),
+          began_(Clock::now()),
+          thrower_(settings_, seed) {
         record_.names = {side0.name(), side1.name()};
         record_.seed = seed;
         record_.settings = settings;
@@ -47,10 +53,7 @@ private:
     }
 
     bool fail(int side, Termination reason, std::string problem) {
-        record_.termination = reason;
-        record_.failedSide = side;
-        record_.problem = std::move(problem);
-        record_.winner = 1 - side;
+        record_.lose(side, reason, std::move(problem));
         return false;
     }
 
@@ -145,24 +148,12 @@ private:
             const std::optional<Shot> asked = askShot(side, shot);
             if (!asked) return false;
             shot.asked = *asked;
-            SeededRandom noise(mixSeed(record_.seed, static_cast<uint64_t>(end), static_cast<uint64_t>(shotIndex)));
-            shot.thrown = perturbShot(*asked, settings_.noise, noise);
-            ShotOutcome outcome;
-            if (std::hypot(asked->vx, asked->vy) > settings_.maxShotSpeed) {
-                shot.discarded = true;
-                outcome = discardShot(stones, shotIndex);
-            } else {
-                if (settings_.recordPaths) shot.paths.emplace();
-                outcome = playShot(stones, shotIndex, shot.thrown, shot.paths ? &*shot.paths : nullptr);
-            }
-            stones = outcome.stones;
-            shot.hogViolation = outcome.hogViolation;
-            shot.guardZoneFoul = outcome.guardZoneFoul;
+            // The text protocol names no throwers: the side's four throw in turn, two stones each.
+            thrower_.play(shot, throwingTurn(shotIndex), stones);
             shot.timeLeftMs = timeLeft_;
-            shot.after = stones;
             record_.shots.push_back(shot);
         }
-        const int score = endScore(stones);
+        const int score = endScore(settings_.profile.physics, stones);
         const int gameScore = firstSide == 0 ? score : -score;
         record_.ends.push_back({end, firstSide, gameScore, stones});
         if (gameScore > 0) record_.total[0] += gameScore;
@@ -212,6 +203,7 @@ private:
     Clock::time_point began_;
     GameRecord record_;
     std::array<int64_t, 2> timeLeft_{};
+    ShotThrower thrower_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "referee/execution_noise.h"
+#include "referee/game_profile.h"
 #include "referee/player.h"
 #include "referee/rules.h"
 #include "referee/start_position.h"
@@ -30,9 +31,13 @@ struct GameSettings {
     std::array<std::optional<int64_t>, 2> sideThinkingTimeMs{};  // by game side
     int64_t timeMarginMs = 100;                                  // a reply this late past the clock still counts
     int64_t readyTimeoutMs = 15000;                              // to answer ISREADY
-    NoiseSettings noise;
-    double maxShotSpeed = 40.0;  // m/s; a faster shot is thrown away
-    bool recordPaths = true;     // keep the path of every moving stone in the record
+    GameProfile profile;                                         // the physics and the rules
+    Protocol protocol = Protocol::Text;
+    NoiseSettings noise;              // under the classic physics
+    ServerNoiseSettings serverNoise;  // under fcv1, the servers' own
+    double maxShotSpeed = 40.0;       // m/s; under the classic physics a faster shot is thrown away
+    bool trajectory = false;          // JSON engines get each shot's trajectory in `last_move`
+    bool recordPaths = true;          // keep the path of every moving stone in the record
 
     int64_t startingClockMs(int side) const { return sideThinkingTimeMs[side].value_or(thinkingTimeMs); }
     // The number of ends SETSTATE announces while `end` (from 0) is played.
@@ -86,6 +91,14 @@ struct GameRecord {
     int failedSide = -1;
     std::string problem;
     std::array<double, 2> timeUsedMs{};
+
+    // The game ends here, lost by `side` for `reason`.
+    void lose(int side, Termination reason, std::string why) {
+        termination = reason;
+        failedSide = side;
+        problem = std::move(why);
+        winner = 1 - side;
+    }
 };
 
 struct GameFiles {

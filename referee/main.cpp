@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "referee/child_process.h"
+#include "referee/json_check.h"
 #include "referee/options.h"
 #include "referee/replay_command.h"
 #include "referee/summarize.h"
@@ -39,8 +40,11 @@ int main(int argc, char** argv) {
     switch (line.action) {
         case Action::Exit: return line.exitStatus;
         case Action::Summarize: return summarize(line.summarize);
-        case Action::Check: installRefereeSignalHandling(); return runCheck(line.check, std::cout);
+        case Action::Check:
+            installRefereeSignalHandling();
+            return line.check.json ? runJsonCheck(line.check, std::cout) : runCheck(line.check, std::cout);
         case Action::Replay: return runReplay(line.replay, std::cout, std::cerr);
+        case Action::Simulate: return runSimulate(line.simulate, std::cin, std::cout);
         case Action::Match: installRefereeSignalHandling(); return runMatch(line.match, std::cout, std::cerr);
     }
     return EXIT_USAGE;

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "referee/file_names.h"
+#include "referee/json_game.h"
 #include "referee/match_resume.h"
 #include "referee/out_lock.h"
 #include "referee/page_target.h"
@@ -97,8 +98,13 @@ public:
         if (const int status = checkPageTarget(); status != EXIT_MATCH_FINISHED) return status;
         if (const int status = findResumePointAndSeed(); status != EXIT_MATCH_FINISHED) return status;
         out_ << "Seed " << seed_ << " (repeat with --seed " << seed_ << ")" << std::endl;
-        playerA_ = makePlayer(settings_.specA, nameA_, settings_.player);
-        playerB_ = makePlayer(settings_.specB, nameB_, settings_.player);
+        if (json()) {
+            seatA_ = makeJsonSeat(settings_.specA, nameA_, settings_.player);
+            seatB_ = makeJsonSeat(settings_.specB, nameB_, settings_.player);
+        } else {
+            playerA_ = makePlayer(settings_.specA, nameA_, settings_.player, settings_.game.profile);
+            playerB_ = makePlayer(settings_.specB, nameB_, settings_.player, settings_.game.profile);
+        }
         if (!playersReady()) return EXIT_PLAYER_FAILED;
         if (const int status = openRecords(); status != EXIT_MATCH_FINISHED) return status;
         return playPairs();
@@ -157,7 +163,10 @@ private:
             if (!settings_.seed) seed_ = seedFromClock();
             return EXIT_MATCH_FINISHED;
         }
-        const auto point = findResumePoint(lines, {nameA_, nameB_, settings_.seed, totalGames_}, &problem);
+        const GameSettings& game = settings_.game;
+        const std::string kind = std::string(protocolName(game.protocol)) + " " + physicsName(game.profile.physics) +
+                                 " " + rulesName(game.profile.rules);
+        const auto point = findResumePoint(lines, {nameA_, nameB_, settings_.seed, totalGames_, kind}, &problem);
         if (!point) {
             err_ << "pebblon-referee: cannot resume from " << recordsPath() << ": " << problem << "\n";
             return EXIT_USAGE;
@@ -169,20 +178,23 @@ private:
 
     bool playersReady() {
         const std::chrono::milliseconds readyTimeout(settings_.game.readyTimeoutMs);
-        for (const auto& [letter, player, playerArg] :
-             {std::tuple{"A", playerA_.get(), &settings_.specA}, std::tuple{"B", playerB_.get(), &settings_.specB}}) {
+        for (const auto& [letter, name, playerArg] :
+             {std::tuple{"A", &nameA_, &settings_.specA}, std::tuple{"B", &nameB_, &settings_.specB}}) {
             const std::string stderrPath =
                 settings_.outDir.empty()
                     ? std::string()
-                    : (fs::path(settings_.outDir) / "stderr" / ("ready-check-" + fileNamePart(player->name()) + ".txt"))
+                    : (fs::path(settings_.outDir) / "stderr" / ("ready-check-" + fileNamePart(*name) + ".txt"))
                           .string();
             if (!stderrPath.empty()) {
                 std::error_code ignored;
                 fs::create_directories(fs::path(stderrPath).parent_path(), ignored);
             }
-            if (const auto problem = checkReady(*player, readyTimeout, stderrPath)) {
-                err_ << "pebblon-referee: " << playerLabel(letter, player->name(), *playerArg)
-                     << " is not ready: " << *problem << "\n";
+            const bool isA = *letter == 'A';
+            const auto problem = json() ? checkJsonReady(isA ? *seatA_ : *seatB_, readyTimeout, stderrPath)
+                                        : checkReady(isA ? *playerA_ : *playerB_, readyTimeout, stderrPath);
+            if (problem) {
+                err_ << "pebblon-referee: " << playerLabel(letter, *name, *playerArg) << " is not ready: " << *problem
+                     << "\n";
                 return false;
             }
         }
@@ -260,17 +272,15 @@ private:
         const int game = 2 * pair + round;
         const uint64_t pairSeed = mixSeed(seed_, static_cast<uint64_t>(pair));
         const int aSide = round;  // A throws first in the first end of the pair's first game
-        Player& side0 = aSide == 0 ? *playerA_ : *playerB_;
-        Player& side1 = aSide == 0 ? *playerB_ : *playerA_;
-        out_ << "Started game " << game + 1 << " of " << totalGames_ << " (" << side0.name() << " vs " << side1.name()
-             << ")" << std::endl;
+        const std::array<const std::string*, 2> names{aSide == 0 ? &nameA_ : &nameB_, aSide == 0 ? &nameB_ : &nameA_};
+        out_ << "Started game " << game + 1 << " of " << totalGames_ << " (" << *names[0] << " vs " << *names[1] << ")"
+             << std::endl;
         GameFiles files;
         if (!settings_.outDir.empty())
             for (int side = 0; side < 2; ++side)
-                files.stderrPaths[side] =
-                    (fs::path(settings_.outDir) / "stderr" /
-                     (numbered("game-%04d-", game + 1) + fileNamePart((side ? side1 : side0).name()) + ".txt"))
-                        .string();
+                files.stderrPaths[side] = (fs::path(settings_.outDir) / "stderr" /
+                                           (numbered("game-%04d-", game + 1) + fileNamePart(*names[side]) + ".txt"))
+                                              .string();
         // A program's diagnostics that cannot be kept stop the match, not the program's game.
         for (int side = 0; side < 2; ++side) {
             const std::string& spec = side == aSide ? settings_.specA : settings_.specB;
@@ -289,7 +299,11 @@ private:
             settings_.starts.empty()
                 ? std::nullopt
                 : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) % settings_.starts.size()]);
-        const GameRecord record = playGame(side0, side1, gameSettings, pairSeed, files, start);
+        const GameRecord record = json()
+                                      ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_,
+                                                     gameSettings, pairSeed, files, start)
+                                      : playGame(aSide == 0 ? *playerA_ : *playerB_, aSide == 0 ? *playerB_ : *playerA_,
+                                                 gameSettings, pairSeed, files, start);
         const GamePlace place{game, pair, nameA_, nameB_, aSide, settings_.specA, settings_.specB, seed_};
         const bool normal = record.termination == Termination::Normal;
         summary_.addGame(pair, pointsForA(record, aSide), normal ? "" : terminationName(record.termination),
@@ -313,8 +327,8 @@ private:
                     err_ << "pebblon-referee: cannot write " << path.string() << "\n";
             }
         const char* result = record.winner == 0 ? "1-0" : record.winner == 1 ? "0-1" : "1/2-1/2";
-        out_ << "Finished game " << game + 1 << " (" << side0.name() << " vs " << side1.name() << "): " << result
-             << " {" << record.total[0] << " - " << record.total[1] << " in " << record.ends.size() << " ends";
+        out_ << "Finished game " << game + 1 << " (" << *names[0] << " vs " << *names[1] << "): " << result << " {"
+             << record.total[0] << " - " << record.total[1] << " in " << record.ends.size() << " ends";
         if (!normal)
             out_ << "; " << record.names[record.failedSide] << " loses by " << terminationName(record.termination)
                  << (record.problem.empty() ? "" : ": " + record.problem);
@@ -341,8 +355,11 @@ private:
     int totalGames_ = 0;
     uint64_t seed_ = 0;
     ResumePoint resumed_;
-    std::unique_ptr<Player> playerA_, playerB_;
-    std::optional<OutLock> lock_;  // held while the match runs
+    bool json() const { return settings_.game.protocol == Protocol::Json; }
+
+    std::unique_ptr<Player> playerA_, playerB_;  // text protocol
+    std::unique_ptr<JsonSeat> seatA_, seatB_;    // JSON protocol
+    std::optional<OutLock> lock_;                // held while the match runs
     std::optional<RecordFile> records_;
     bool outRefused_ = false;  // the match stopped because OUT refused a write
     CrashStreaks crashStreaks_;

@@ -29,6 +29,10 @@ std::optional<ResumePoint> findResumePoint(const std::vector<std::string>& lines
                        expected.engineA + " vs " + expected.engineB;
             return std::nullopt;
         }
+        if (record->gameKind != expected.gameKind) {
+            *problem = "the records are of a " + record->gameKind + " game, not " + expected.gameKind;
+            return std::nullopt;
+        }
         if (!record->matchSeed) {
             *problem = "the records do not say their match's seed (written by an older referee)";
             return std::nullopt;

@@ -24,6 +24,7 @@ struct ResumeExpectation {
     std::string engineA, engineB;
     std::optional<uint64_t> seed;  // given on the command line: must match the records
     int totalGames = 0;            // games in the whole match: a pair is complete when all of its are there
+    std::string gameKind;          // protocol, physics and rules, as RecordDigest::gameKind
 };
 
 // Reads the whole lines of a stopped match's records; nothing, with the

@@ -13,6 +13,10 @@ namespace {
 // Players keep sixteen ends of scores; a game must not run past them.
 constexpr int MAX_ENDS_IN_GAME = 16;
 constexpr int64_t LONGEST_MS = int64_t{1} << 40;
+// The newer servers' sample configuration.
+constexpr int64_t SERVER_THINKING_TIME_MS = 219000;
+constexpr int64_t SERVER_EXTRA_END_THINKING_TIME_MS = 21900;
+constexpr int SERVER_LAST_END = 255;  // still tied after it: a draw
 
 const char* const EXIT_STATUSES =
     "PLAYER is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
@@ -52,11 +56,21 @@ void addSprt(CLI::App& app, std::vector<double>& values) {
         ->allow_extra_args(false);
 }
 
+// The newer servers' clock and extra ends, for what the command line leaves
+// unsaid: 219 s a team for the regular ends, 21.9 s at each extra end, no
+// lateness forgiven, extra ends until one is scored or end 255 is played.
+void useServerDefaults(const CLI::App& app, GameSettings& game) {
+    if (!app.get_option("--time-ms")->count()) game.thinkingTimeMs = SERVER_THINKING_TIME_MS;
+    if (!app.get_option("--extra-end-time-ms")->count()) game.extraEndTimeMs = SERVER_EXTRA_END_THINKING_TIME_MS;
+    if (!app.get_option("--margin-ms")->count()) game.timeMarginMs = 0;
+    if (!app.get_option("--extra-ends")->count()) game.extraEndsCap = SERVER_LAST_END + 1 - game.ends;
+}
+
 // Checks that need more than one option; empty when all is well.
 std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume, bool overwrite) {
     if (!shard.empty() && !parseShard(shard, &s.shardIndex, &s.shardCount))
         return "--shard wants I/N with 1 <= I <= N, got " + shard;
-    if (s.game.ends + s.game.extraEndsCap > MAX_ENDS_IN_GAME)
+    if (s.game.protocol == Protocol::Text && s.game.ends + s.game.extraEndsCap > MAX_ENDS_IN_GAME)
         return "--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME);
     if (s.specA.empty() || s.specB.empty()) return "both --player-a and --player-b are needed";
     for (const std::string* playerArg : {&s.specA, &s.specB})
@@ -132,9 +146,30 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     app.add_option("--noise-along", s.game.noise.alongSigma, "sigma of the miss along the line, m")
         ->check(CLI::Range(0.0, 10.0))
         ->capture_default_str();
-    app.add_option("--max-speed", s.game.maxShotSpeed, "faster shots are thrown away, m/s")
-        ->check(CLI::Range(0.0, 1000.0))
+    auto* maxSpeedOption =
+        app.add_option("--max-speed", s.game.maxShotSpeed,
+                       "classic: faster shots are thrown away; fcv1: speeds are capped here (default 4), m/s")
+            ->check(CLI::Range(0.0, 1000.0))
+            ->capture_default_str();
+    std::string physics = "classic", rules = "four-rock", protocol = "text";
+    app.add_option("--physics", physics, "classic, or fcv1: the newer tournament servers' physics, lines and noise")
+        ->check(CLI::IsMember({"classic", "fcv1"}))
         ->capture_default_str();
+    app.add_option("--rules", rules, "four-rock or five-rock: the shots of an end the free guard zone protects")
+        ->check(CLI::IsMember({"four-rock", "five-rock"}))
+        ->capture_default_str();
+    app.add_option("--protocol", protocol,
+                   "text (NUL-terminated lines on standard input and output) or json (JSON lines over TCP; the "
+                   "command gets HOST PORT appended)")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
+    app.add_option("--noise-speed", s.game.serverNoise.speedSigma, "fcv1: sigma of the noise on the speed, m/s")
+        ->check(CLI::Range(0.0, 10.0))
+        ->capture_default_str();
+    app.add_option("--noise-angle", s.game.serverNoise.angleSigma, "fcv1: sigma of the noise on the direction, rad")
+        ->check(CLI::Range(0.0, 3.2))
+        ->capture_default_str();
+    app.add_flag("--trajectory", s.game.trajectory, "json: send every shot's trajectory in last_move");
     app.add_option("--out", s.outDir, "write records (games.jsonl), player stderr and pictures here");
     bool resume = false, overwrite = false;
     app.add_flag("--resume", resume, "continue the match in OUT: same seed, the pairs already complete are kept");
@@ -174,6 +209,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     check->add_option("--time-ms", line.check.clockMs, "each side's clock in the requests, ms")
         ->check(CLI::Range(int64_t{1}, LONGEST_MS))
         ->capture_default_str();
+    std::string checkProtocol = "text";
+    check->add_option("--protocol", checkProtocol, "text, or json: the command connects over TCP to HOST PORT")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
     check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")
         ->check(CLI::Range(int64_t{0}, LONGEST_MS))
         ->capture_default_str();
@@ -186,6 +225,32 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     replay->add_flag("--force", line.replay.force,
                      "replace an existing file that is not an .html page (never records)");
     replay->footer(EXIT_STATUSES);
+
+    CLI::App* simulate =
+        app.add_subcommand("simulate",
+                           "play shots given as JSON lines {\"state\": ..., \"move\": ...} on standard "
+                           "input, the new state of each on standard output");
+    std::string simulatePhysics = "fcv1", simulateRules = "five-rock";
+    simulate->add_option("--physics", simulatePhysics, "classic or fcv1")
+        ->check(CLI::IsMember({"classic", "fcv1"}))
+        ->capture_default_str();
+    simulate->add_option("--rules", simulateRules, "four-rock or five-rock (a line's setting.five_rock_rule wins)")
+        ->check(CLI::IsMember({"four-rock", "five-rock"}))
+        ->capture_default_str();
+    simulate->add_option("--noise-speed", line.simulate.serverNoise.speedSigma, "fcv1: sigma on the speed, m/s")
+        ->check(CLI::Range(0.0, 10.0))
+        ->capture_default_str();
+    simulate->add_option("--noise-angle", line.simulate.serverNoise.angleSigma, "fcv1: sigma on the direction, rad")
+        ->check(CLI::Range(0.0, 3.2))
+        ->capture_default_str();
+    simulate->add_option("--max-speed", line.simulate.serverNoise.maxSpeed, "fcv1: speeds are capped here, m/s")
+        ->check(CLI::Range(0.0, 1000.0))
+        ->capture_default_str();
+    simulate->add_option("--seed", line.simulate.seed, "the noise of every line follows from it")
+        ->capture_default_str();
+    simulate->footer(
+        "Exit status: 0 when every line was simulated, 1 when a line was refused (its output line is "
+        "{\"error\": ...}), 2 on a bad command line.\n");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -202,15 +267,25 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         line.action = Action::Summarize;
     } else if (check->parsed()) {
         line.check.marginMs = s.game.timeMarginMs;
+        line.check.json = checkProtocol == "json";
         line.action = Action::Check;
     } else if (replay->parsed()) {
         line.action = Action::Replay;
+    } else if (simulate->parsed()) {
+        line.simulate.profile = {*physicsFromName(simulatePhysics), *rulesFromName(simulateRules)};
+        line.action = Action::Simulate;
     } else {
         s.game.recordPaths = !noPaths;
         if (timeAOption->count()) s.timeMsA = timeA;
         if (timeBOption->count()) s.timeMsB = timeB;
         if (seedOption->count()) s.seed = seed;
         s.game.extraEndNumEnds = numEnds == "keep" ? ExtraEndNumEnds::Keep : ExtraEndNumEnds::Grow;
+        s.game.profile = {*physicsFromName(physics), *rulesFromName(rules)};
+        s.game.protocol = *protocolFromName(protocol);
+        if (s.game.profile.physics == PhysicsModel::Fcv1)
+            s.game.serverNoise.maxSpeed =
+                maxSpeedOption->count() ? s.game.maxShotSpeed : ServerNoiseSettings{}.maxSpeed;
+        if (s.game.protocol == Protocol::Json) useServerDefaults(app, s.game);
         s.player.shutdownGrace = std::chrono::milliseconds(graceMs);
         s.sprt = sprtFrom(sprt, &problem);
         if (problem.empty()) problem = crossChecks(s, shard, resume, overwrite);

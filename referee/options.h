@@ -9,6 +9,7 @@
 
 #include "referee/check.h"
 #include "referee/match.h"
+#include "referee/simulate_command.h"
 
 namespace Pebblon::Referee {
 
@@ -23,7 +24,7 @@ struct ReplaySettings {
     bool force = false;              // replace an existing file that is not a page (never records)
 };
 
-enum class Action { Match, Summarize, Check, Replay, Exit };
+enum class Action { Match, Summarize, Check, Replay, Simulate, Exit };
 
 struct CommandLine {
     Action action = Action::Exit;
@@ -32,6 +33,7 @@ struct CommandLine {
     SummarizeSettings summarize;
     CheckSettings check;
     ReplaySettings replay;
+    SimulateSettings simulate;
 };
 
 // Parses everything after the program name. Help, the version and errors are

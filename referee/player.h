@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "referee/child_process.h"
+#include "referee/game_profile.h"
 #include "referee/protocol.h"
 
 namespace Pebblon::Referee {
@@ -48,9 +49,15 @@ struct PlayerSettings {
 };
 
 // "builtin:greedy", "builtin:draw", or any shell command.
+// Built-ins aim and judge their shots with the game's `profile`.
 std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name,
-                                   const PlayerSettings& settings);
+                                   const PlayerSettings& settings, const GameProfile& profile = {});
 
 bool isBuiltinSpec(const std::string& playerArg);
+
+// Why a player program's channel ended: how the process ended (looked at
+// for up to `patience`), or `whileRunning` when it still runs.
+Termination endedChildFailure(ChildProcess& child, std::chrono::milliseconds patience, const char* whileRunning,
+                              std::string* problem);
 
 }  // namespace Pebblon::Referee

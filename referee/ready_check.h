@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "referee/json_seat.h"
 #include "referee/player.h"
 
 namespace Pebblon::Referee {
@@ -19,5 +20,10 @@ std::string firstStderrLines(const std::string& path);
 // its standard error). `stderrPath` may be empty: a temporary file is used.
 std::optional<std::string> checkReady(Player& player, std::chrono::milliseconds readyTimeout,
                                       const std::string& stderrPath);
+
+// The same for an engine of the JSON protocol: started, connected and asked
+// `dc`, which it must answer with `dc_ok` in time.
+std::optional<std::string> checkJsonReady(JsonSeat& seat, std::chrono::milliseconds readyTimeout,
+                                          const std::string& stderrPath);
 
 }  // namespace Pebblon::Referee

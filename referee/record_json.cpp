@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "referee/stone_paths_json.h"
+#include "referee/utc_time.h"
 #include "referee/version.h"
 
 namespace Pebblon::Referee {
@@ -18,15 +19,6 @@ Json stonesJson(const EndStones& stones) {
     Json out = Json::array();
     for (const SlotStone& stone : stones) out.push_back(stone.inPlay ? Json::array({stone.at.x, stone.at.y}) : Json());
     return out;
-}
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
 }
 
 }  // namespace
@@ -62,7 +54,7 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     // As text: a 64-bit seed does not survive readers that hold numbers as doubles.
     out["seed"] = std::to_string(r.seed);
     out["match_seed"] = std::to_string(place.matchSeed);
-    out["date"] = utcNow();
+    out["date"] = utcNow("%Y-%m-%dT%H:%M:%SZ");
     out["referee_version"] = REFEREE_VERSION;
     out["settings"] = {{"ends", r.settings.ends},
                        {"extra_ends", r.settings.extraEndsCap},
@@ -74,7 +66,18 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
                        {"margin_ms", r.settings.timeMarginMs},
                        {"noise_across", r.settings.noise.acrossSigma},
                        {"noise_along", r.settings.noise.alongSigma},
-                       {"max_speed", r.settings.maxShotSpeed}};
+                       {"max_speed", r.settings.profile.physics == PhysicsModel::Fcv1 ? r.settings.serverNoise.maxSpeed
+                                                                                      : r.settings.maxShotSpeed},
+                       {"protocol", protocolName(r.settings.protocol)},
+                       {"physics", physicsName(r.settings.profile.physics)},
+                       {"rules", rulesName(r.settings.profile.rules)}};
+    if (r.settings.profile.physics == PhysicsModel::Fcv1) {
+        // The classic miss does not apply: the servers' noise does.
+        out["settings"].erase("noise_across");
+        out["settings"].erase("noise_along");
+        out["settings"]["noise_speed"] = r.settings.serverNoise.speedSigma;
+        out["settings"]["noise_angle"] = r.settings.serverNoise.angleSigma;
+    }
     out["score_a"] = pointsForA(r, place.aSide);
     out["winner_side"] = r.winner;
     out["total"] = Json::array({r.total[0], r.total[1]});

@@ -78,6 +78,16 @@ std::optional<RecordDigest> readRecordLine(std::string_view line, std::string* p
     const Json& hammer = record.value("first_hammer_side", Json(1));
     if (!isSide(hammer, false)) return refuse(problem, "first_hammer_side must be 0 or 1");
     d.aHadFirstHammer = hammer.get<int>() == d.aSide;
+    const Json& settings = record.value("settings", Json::object());
+    if (settings.is_object()) {
+        // Records written before the profile was chosen are of the original game.
+        const Json protocol = settings.value("protocol", Json("text")),
+                   physics = settings.value("physics", Json("classic")),
+                   rules = settings.value("rules", Json("four-rock"));
+        if (!protocol.is_string() || !physics.is_string() || !rules.is_string())
+            return refuse(problem, "settings: protocol, physics and rules must be text");
+        d.gameKind = protocol.get<std::string>() + " " + physics.get<std::string>() + " " + rules.get<std::string>();
+    }
     const Json& shots = record.value("shots", Json::array());
     if (!shots.is_array()) return refuse(problem, "shots must be a list");
     for (const Json& shot : shots) {

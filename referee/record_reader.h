@@ -16,12 +16,13 @@ struct RecordDigest {
     int pair = 0;
     std::string engineA, engineB;
     int aSide = 0;
-    double scoreA = 0.0;                             // 0, 0.5 or 1
-    std::string termination;                         // "normal" or the reason
-    int failedSide = -1;                             // game side
-    std::optional<uint64_t> matchSeed;               // absent in records of the first format
-    bool aHadFirstHammer = false;                    // A threw last in the first end
-    std::vector<std::pair<int, double>> replyTimes;  // (game side, think_ms) per shot
+    double scoreA = 0.0;                              // 0, 0.5 or 1
+    std::string termination;                          // "normal" or the reason
+    int failedSide = -1;                              // game side
+    std::optional<uint64_t> matchSeed;                // absent in records of the first format
+    bool aHadFirstHammer = false;                     // A threw last in the first end
+    std::vector<std::pair<int, double>> replyTimes;   // (game side, think_ms) per shot
+    std::string gameKind = "text classic four-rock";  // protocol, physics and rules played
 };
 
 // Reads one record line; on failure returns nothing and says why.

@@ -1,5 +1,6 @@
 #include "referee/replay_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "referee/aiming.h"
 #include "referee/record_bounds.h"
 #include "referee/replay_page_assets.h"
 #include "referee/sheet_geometry.h"
@@ -49,11 +51,19 @@ void checkNumbers(const json& shot) {
             for (const json& coordinate : stone) bounded(coordinate, RECORD_BOUNDS.maxCoordinate, "a stone's place");
 }
 
-json missJson(const json& shot) {
+// Records of games before the physics was chosen are of the classic one.
+PhysicsModel physicsOf(const json& record) {
+    const json settings = record.value("settings", json::object());
+    const json name = settings.is_object() ? settings.value("physics", json("classic")) : json("classic");
+    return name.is_string() ? physicsFromName(name.get<std::string>()).value_or(PhysicsModel::Classic)
+                            : PhysicsModel::Classic;
+}
+
+json missJson(const json& shot, PhysicsModel physics) {
     const bool played = !shot.value("discarded", false);
     const Shot asked = shotOf(shot.at("asked"), played), thrown = shotOf(shot.at("thrown"), played);
     if (!played) return nullptr;
-    const ShotMiss miss = impliedMiss(asked, thrown);
+    const ShotMiss miss = impliedMiss(asked, thrown, physics);
     return {{"along", miss.along}, {"across", miss.across}};
 }
 
@@ -72,7 +82,7 @@ json pageGame(const json& r) {
                      {"think_ms", s.value("think_ms", 0.0)},
                      {"time_left_ms", s.at("time_left_ms")},
                      {"after", s.at("after")},
-                     {"miss", missJson(s)}};
+                     {"miss", missJson(s, physicsOf(r))}};
         if (s.contains("paths")) shot["paths"] = s["paths"];
         shots.push_back(std::move(shot));
     }
@@ -93,11 +103,16 @@ json pageGame(const json& r) {
             {"shots", std::move(shots)}};
 }
 
-json sheetGeometry() {
+// The sheet reaches back to the furthest release point of the games shown:
+// the newer servers release a stone two metres further from the house.
+json sheetGeometry(const std::vector<json>& games) {
+    double release = RELEASE_Y;
+    for (const json& game : games)
+        if (physicsOf(game) == PhysicsModel::Fcv1) release = std::max(release, releasePoint(PhysicsModel::Fcv1).y);
     return {{"width", SHEET_WIDTH},
             {"tee_x", TEE_X},
             {"tee_y", TEE_Y},
-            {"release_y", RELEASE_Y},
+            {"release_y", release},
             {"hog_y", HOG_LINE_Y},
             {"back_y", BACK_LINE_Y},
             {"house_radius", HOUSE_RADIUS},
@@ -141,7 +156,7 @@ json replayGame(const json& record) {
 }
 
 std::string replayPage(const std::vector<json>& games) {
-    const json data = {{"sheet", sheetGeometry()}, {"games", games}};
+    const json data = {{"sheet", sheetGeometry(games)}, {"games", games}};
     std::string page = REPLAY_PAGE_HTML;
     replaceOnce(page, "/*PAGE_STYLE*/", REPLAY_PAGE_CSS);
     replaceOnce(page, "/*PAGE_SCRIPT*/", REPLAY_PAGE_JS);

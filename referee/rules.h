@@ -4,12 +4,11 @@
 
 #include <array>
 
+#include "referee/game_profile.h"
 #include "referee/sheet_geometry.h"
 #include "referee/stone_paths.h"
 
 namespace Pebblon::Referee {
-
-inline constexpr int FREE_GUARD_ZONE_SHOTS = 4;  // shots of an end that guards are protected
 
 struct ShotOutcome {
     EndStones stones;
@@ -30,6 +29,14 @@ ShotOutcome playShot(const EndStones& before, int shotIndex, const Shot& thrown,
 // Signed score of a finished end: positive for the side throwing first in
 // this end (even slots), negative for the side with the hammer.
 int endScore(const EndStones& stones);
+
+// The same under the game's physics and rules: with `fcv1` the servers' sheet
+// lines, free guard zone and house; the rules set how many shots the free
+// guard zone protects. The functions above are the classic four-rock game.
+std::array<bool, STONES_PER_END> protectedGuards(const GameProfile& profile, const EndStones& stones, int shotIndex);
+ShotOutcome playShot(const GameProfile& profile, const EndStones& before, int shotIndex, const Shot& thrown,
+                     ShotPaths* paths = nullptr);
+int endScore(PhysicsModel physics, const EndStones& stones);
 
 // The stone a thrown-away shot leaves: nothing moves, the stone is out of play.
 ShotOutcome discardShot(const EndStones& before, int shotIndex);

@@ -6,18 +6,20 @@
 
 namespace Pebblon::Referee {
 
-Point freeRestingPoint(const Shot& shot) {
+Point freeRestingPoint(const Shot& shot, PhysicsModel physics) {
+    const Point release = releasePoint(physics);
     const double speed = std::hypot(shot.vx, shot.vy);
-    if (speed == 0.0) return {TEE_X, RELEASE_Y};
+    if (speed == 0.0) return release;
     // The straight-down free path, turned by the angle that takes (0, -1) to the shot's direction.
-    const Point straight = restingOffset(speed, shot.spin);
+    const Point straight = restingOffset(speed, shot.spin, physics);
     const double s = shot.vx / speed, c = -shot.vy / speed;
-    return {TEE_X + straight.x * c - straight.y * s, RELEASE_Y + straight.x * s + straight.y * c};
+    return {release.x + straight.x * c - straight.y * s, release.y + straight.x * s + straight.y * c};
 }
 
-ShotMiss impliedMiss(const Shot& asked, const Shot& thrown) {
-    const Point a = freeRestingPoint(asked), t = freeRestingPoint(thrown);
-    const double lineX = a.x - TEE_X, lineY = a.y - RELEASE_Y;
+ShotMiss impliedMiss(const Shot& asked, const Shot& thrown, PhysicsModel physics) {
+    const Point release = releasePoint(physics);
+    const Point a = freeRestingPoint(asked, physics), t = freeRestingPoint(thrown, physics);
+    const double lineX = a.x - release.x, lineY = a.y - release.y;
     const double length = std::hypot(lineX, lineY);
     const double dx = t.x - a.x, dy = t.y - a.y;
     if (length == 0.0) return {std::hypot(dx, dy), 0.0};

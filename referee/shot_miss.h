@@ -2,6 +2,7 @@
 // sheet: the execution error that the noise put into a shot, in metres.
 #pragma once
 
+#include "referee/game_profile.h"
 #include "referee/sheet_geometry.h"
 
 namespace Pebblon::Referee {
@@ -12,9 +13,9 @@ struct ShotMiss {
 };
 
 // Where a shot comes to rest on an empty sheet.
-Point freeRestingPoint(const Shot& shot);
+Point freeRestingPoint(const Shot& shot, PhysicsModel physics = PhysicsModel::Classic);
 
 // The thrown shot's resting point against the asked one's.
-ShotMiss impliedMiss(const Shot& asked, const Shot& thrown);
+ShotMiss impliedMiss(const Shot& asked, const Shot& thrown, PhysicsModel physics = PhysicsModel::Classic);
 
 }  // namespace Pebblon::Referee

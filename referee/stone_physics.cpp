@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "referee/ice_motion.h"
+#include "referee/stone_body.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -19,25 +20,9 @@ constexpr int POSITION_ITERATIONS = 10;
 constexpr int MAX_STEPS = 60000;
 
 b2Body* createStone(b2World& world, Point at) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(static_cast<float>(at.x), static_cast<float>(at.y));
-    b2Body* body = world.CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = static_cast<float>(STONE_RADIUS_M);
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = STONE_DENSITY;
-    fixture.friction = STONE_FRICTION;
-    fixture.restitution = STONE_RESTITUTION;
-    body->CreateFixture(&fixture);
-    return body;
-}
-
-bool touchesAnything(b2Body* body) {
-    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
-        if (edge->contact->IsTouching()) return true;
-    return false;
+    // Box2D's default threshold: impacts slower than 1 m/s do not bounce.
+    return createStoneBody(
+        world, at, {static_cast<float>(STONE_RADIUS_M), STONE_DENSITY, STONE_FRICTION, STONE_RESTITUTION, 1.0f});
 }
 
 }  // namespace
@@ -64,7 +49,7 @@ ThrowResult simulateThrow(const EndStones& before, int slot, const Shot& shot,
     while (anyMoving && result.steps < MAX_STEPS) {
         world.Step(static_cast<float>(STEP_SECONDS), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
         ++result.steps;
-        if (!result.deliveredTouched && bodies[slot] && touchesAnything(bodies[slot])) result.deliveredTouched = true;
+        if (!result.deliveredTouched && bodies[slot] && touchesAnyStone(bodies[slot])) result.deliveredTouched = true;
         anyMoving = false;
         for (int k = 0; k < STONES_PER_END; ++k) {
             b2Body* body = bodies[k];

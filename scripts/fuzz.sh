@@ -6,7 +6,9 @@
 #
 # Targets: fuzz_command_loop (the player's command loop), fuzz_reply_reader
 # (the referee's reader of player replies), fuzz_record_reader (the records
-# readers behind `pebblon-referee summarize`, `--resume` and `replay`).
+# readers behind `pebblon-referee summarize`, `--resume` and `replay`),
+# fuzz_json_message_reader (its readers of JSON engines' lines and of
+# `simulate`'s states).
 #
 # Seeds come from fuzz/corpus for the command loop and fuzz/corpus-<target>
 # otherwise (never changed here); inputs found along the way go to
@@ -27,6 +29,7 @@ case $target in
     fuzz_command_loop) seeds="$root/fuzz/corpus" dict="$root/fuzz/protocol.dict" max_len=16448 suffix="" ;;
     fuzz_reply_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/protocol.dict" max_len=2048 suffix="-$target" ;;
     fuzz_record_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/record.dict" max_len=65536 suffix="-$target" ;;
+    fuzz_json_message_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/json_engine.dict" max_len=8192 suffix="-$target" ;;
     *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
 esac
 

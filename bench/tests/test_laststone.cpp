@@ -32,16 +32,14 @@ TEST(LastStoneValue, TheGameTheEndDecidesForTheHammer) {
     };
     const double keepsHammer = HAMMER_EXTRA_END_WIN, losesHammer = 1.0 - HAMMER_EXTRA_END_WIN;
     const Case cases[] = {
-        {0, 1, 0, 1.0},          {0, 0, 0, keepsHammer}, {0, 0, 1, 0.0},
-        {1, 2, 0, 1.0},          {1, 1, 0, losesHammer}, {1, 0, 0, 0.0},
-        {1, 0, 2, 0.0},          {2, 2, 0, losesHammer}, {2, 3, 0, 1.0},
+        {0, 1, 0, 1.0}, {0, 0, 0, keepsHammer}, {0, 0, 1, 0.0},         {1, 2, 0, 1.0}, {1, 1, 0, losesHammer},
+        {1, 0, 0, 0.0}, {1, 0, 2, 0.0},         {2, 2, 0, losesHammer}, {2, 3, 0, 1.0},
     };
     for (const Case& c : cases) {
         ValueSettings settings;
         settings.hammerTrailsBy = c.trailsBy;
         EXPECT_DOUBLE_EQ(outcomeValue(endScoredBy(c.hammerCounts, c.otherCounts), settings), c.value)
-            << "trails by " << c.trailsBy << ", hammer counts " << c.hammerCounts << ", other counts "
-            << c.otherCounts;
+            << "trails by " << c.trailsBy << ", hammer counts " << c.hammerCounts << ", other counts " << c.otherCounts;
     }
 }
 

@@ -147,6 +147,14 @@ class ReplayInBrowser(unittest.TestCase):
         cls.crashed = json.loads(crash.read_text().splitlines()[0])
         cls.both_page = work / "both.html"
         run(ARGS.referee, "replay", str(records), str(crash), str(early), "-o", str(cls.both_page))
+        # A game of the newer servers (JSON protocol, their physics and rules), drawn on the same sheet.
+        run(ARGS.referee, "--protocol", "json", "--physics", "fcv1", "--rules", "five-rock",
+            "--player-a", "builtin:greedy", "--player-b", "builtin:draw", "--games", "1", "--ends", "1",
+            "--seed", str(SEED), "--out", str(work / "fcv1"))
+        fcv1 = work / "fcv1" / "games.jsonl"
+        cls.fcv1_game = json.loads(fcv1.read_text().splitlines()[0])
+        cls.fcv1_page = work / "fcv1.html"
+        run(ARGS.referee, "replay", str(fcv1), "-o", str(cls.fcv1_page))
         cls.browser = Browser(*VIEW).__enter__()
 
     @classmethod
@@ -328,6 +336,18 @@ class ReplayInBrowser(unittest.TestCase):
         self.browser.press("ArrowRight")
         self.wait_for_rest()
         self.assert_stones(game, index)
+
+    def test_a_game_of_the_newer_servers_is_drawn_on_the_same_sheet(self):
+        record = self.fcv1_game
+        self.assertEqual(record["settings"]["physics"], "fcv1")
+        for index in (4, len(record["shots"]) - 1):
+            s = record["shots"][index]
+            self.browser.open(f"{self.fcv1_page.as_uri()}#g1-e{s['end'] + 1}-s{s['shot'] + 1}")
+            self.wait_for_rest()
+            self.assert_stones_of(record, index)
+        # Their stones are released two metres further back: the sheet reaches there.
+        release = self.browser.evaluate("document.querySelector('circle.release').getAttribute('cy')")
+        self.assertAlmostEqual(-float(release), 43.285, delta=0.001)
 
     def test_an_abnormal_ending_is_named(self):
         self.assertEqual(self.crashed["termination"]["reason"], "crash")

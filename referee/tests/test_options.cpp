@@ -175,3 +175,80 @@ TEST(RefereeOptions, HelpVersionAndOptionEqualsValue) {
 
 }  // namespace
 }  // namespace Pebblon::Referee
+
+namespace Pebblon::Referee {
+namespace {
+
+TEST(RefereeOptions, TheGameProfileAndTheServersDefaults) {
+    struct Case {
+        std::vector<std::string> extra;
+        PhysicsModel physics;
+        RuleSet rules;
+        Protocol protocol;
+        int64_t timeMs, extraEndTimeMs, marginMs;
+        int extraEnds;
+        double fcv1MaxSpeed;
+    } cases[] = {
+        // The original game, unchanged when nothing is said.
+        {{}, PhysicsModel::Classic, RuleSet::FourRock, Protocol::Text, 150000, 0, 100, 1, 4.0},
+        {{"--physics", "fcv1", "--rules", "five-rock"},
+         PhysicsModel::Fcv1,
+         RuleSet::FiveRock,
+         Protocol::Text,
+         150000,
+         0,
+         100,
+         1,
+         4.0},
+        {{"--physics", "fcv1", "--max-speed", "3.5"},
+         PhysicsModel::Fcv1,
+         RuleSet::FourRock,
+         Protocol::Text,
+         150000,
+         0,
+         100,
+         1,
+         3.5},
+        // The servers' clock and extra ends, unless the line says otherwise.
+        {{"--protocol", "json", "--physics", "fcv1"},
+         PhysicsModel::Fcv1,
+         RuleSet::FourRock,
+         Protocol::Json,
+         219000,
+         21900,
+         0,
+         246,
+         4.0},
+        {{"--protocol", "json", "--time-ms", "5000", "--extra-ends", "2", "--margin-ms", "7"},
+         PhysicsModel::Classic,
+         RuleSet::FourRock,
+         Protocol::Json,
+         5000,
+         21900,
+         7,
+         2,
+         4.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--player-a", "builtin:draw", "--player-b", "builtin:greedy"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        MatchSettings s;
+        std::string error;
+        ASSERT_TRUE(parseMatch(args, &s, &error)) << error;
+        EXPECT_EQ(s.game.profile.physics, c.physics) << args.back();
+        EXPECT_EQ(s.game.profile.rules, c.rules) << args.back();
+        EXPECT_EQ(s.game.protocol, c.protocol) << args.back();
+        EXPECT_EQ(s.game.thinkingTimeMs, c.timeMs) << args.back();
+        EXPECT_EQ(s.game.extraEndTimeMs, c.extraEndTimeMs) << args.back();
+        EXPECT_EQ(s.game.timeMarginMs, c.marginMs) << args.back();
+        EXPECT_EQ(s.game.extraEndsCap, c.extraEnds) << args.back();
+        EXPECT_EQ(s.game.serverNoise.maxSpeed, c.fcv1MaxSpeed) << args.back();
+    }
+    MatchSettings s;
+    std::string error;
+    EXPECT_FALSE(parseMatch({"--player-a", "x", "--player-b", "y", "--physics", "box2d"}, &s, &error));
+    EXPECT_FALSE(parseMatch({"--player-a", "x", "--player-b", "y", "--rules", "six-rock"}, &s, &error));
+}
+
+}  // namespace
+}  // namespace Pebblon::Referee

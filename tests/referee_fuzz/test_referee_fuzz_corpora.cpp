@@ -1,7 +1,7 @@
 // The referee's fuzz targets in the ordinary test suite: every input of their
 // corpora (the seeds and whatever the fuzzer ever broke a reader with) goes
 // through the same rules (fuzz/reply_reader_rules.h,
-// fuzz/record_reader_rules.h), and the rules themselves are shown to catch
+// fuzz/record_reader_rules.h, fuzz/json_message_reader_rules.h), and the rules themselves are shown to catch
 // what they are there for.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/json_message_reader_rules.h"
 #include "fuzz/record_reader_rules.h"
 #include "fuzz/reply_reader_rules.h"
 
@@ -51,6 +52,13 @@ TEST(RefereeFuzzCorpora, EveryRecordsInputKeepsTheReadersAndTheReplaySound) {
     ASSERT_GE(inputs.size(), 5u);
     for (const fs::path& input : inputs)
         EXPECT_EQ(Fuzzing::recordReaderFault(contents(input)), nullptr) << input.filename();
+}
+
+TEST(RefereeFuzzCorpora, EveryJsonEngineLineKeepsTheReadersSound) {
+    const auto inputs = inputsOf(corpus("fuzz_json_message_reader"));
+    ASSERT_GE(inputs.size(), 5u);
+    for (const fs::path& input : inputs)
+        EXPECT_EQ(Fuzzing::jsonMessageReaderFault(contents(input)), nullptr) << input.filename();
 }
 
 TEST(RefereeFuzzCorpora, TheRulesCatchWhatTheyAreFor) {

@@ -1,0 +1,27 @@
+// The newer servers' simulator (`fcv1`): per 1 ms step their ice on every
+// stone, then one Box2D step, until every stone rests; stones leave play at
+// their lines while moving and short of the hog line once all rest. It runs
+// in their frame and in single precision, as they do; stones come in and go
+// out in the record's frame.
+#pragma once
+
+#include <array>
+
+#include "referee/server_frame.h"
+#include "referee/stone_physics.h"
+
+namespace Pebblon::Referee {
+
+// The servers' sheet tests, in their frame.
+bool fcv1OutWhileMoving(Point server);  // touches a side line, wholly past the back line or behind the back board
+bool fcv1ShortOfHog(Point server);      // has not wholly crossed the far hog line
+bool fcv1InHouse(Point server);
+bool fcv1InFreeGuardZone(Point server);  // not in the house, wholly in front of the tee line
+
+// Delivers stone `slot` from the servers' release point with `shot` (after
+// noise, record frame) among the stones in play. Stones short of the hog
+// line at the end are out of play in the result, whoever threw them.
+ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& shot,
+                              StonePathRecorder* recorder = nullptr);
+
+}  // namespace Pebblon::Referee

@@ -1,0 +1,43 @@
+// The newer servers' frame and the record's. Those servers put the origin at
+// the hack the stone is thrown from, +y down the sheet towards the house and
+// +x on the thrower's right, the same in every end. The records keep the
+// referee's own frame (the tee at (2.375, 4.88), stones travelling towards
+// smaller y). One frame is the other turned half a turn about the tee, so
+// distances, the sense of rotation and the curl side are the same in both:
+// `ccw` is spin 0 (curling towards record +x, server -x), `cw` is spin 1.
+#pragma once
+
+#include "referee/sheet_geometry.h"
+
+namespace Pebblon::Referee {
+
+// The servers' sheet, in their frame (m).
+inline constexpr double SERVER_TEE_Y = 38.405;
+inline constexpr double SERVER_HOG_LINE_Y = 32.004;
+inline constexpr double SERVER_BACK_LINE_Y = 40.234;
+inline constexpr double SERVER_BACK_BOARD_Y = -1.829;  // behind the thrower
+inline constexpr double SERVER_HOUSE_RADIUS = 1.829;
+inline constexpr double SERVER_SHEET_WIDTH = 4.75;
+inline constexpr double SERVER_STONE_RADIUS = 0.145;
+inline constexpr double SERVER_STONE_MASS_KG = 19.96;
+
+inline Point serverFromRecord(Point p) { return {TEE_X - p.x, SERVER_TEE_Y + TEE_Y - p.y}; }
+inline Point recordFromServer(Point p) { return {TEE_X - p.x, SERVER_TEE_Y + TEE_Y - p.y}; }
+
+// A velocity turns with the frame; it does not move with it.
+inline Point serverVelocityFromRecord(double vx, double vy) { return {-vx, -vy}; }
+
+// Where the servers release a stone (their origin), in the record's frame.
+inline Point serverReleaseInRecord() { return recordFromServer({0.0, 0.0}); }
+
+// A shot as the servers write it: velocity in their frame, `ccw` or `cw`.
+struct ServerShot {
+    double vx = 0.0;
+    double vy = 0.0;
+    bool ccw = true;
+};
+
+inline ServerShot serverShotFromRecord(const Shot& s) { return {-s.vx, -s.vy, s.spin == 0}; }
+inline Shot recordShotFromServer(const ServerShot& s) { return {-s.vx, -s.vy, s.ccw ? 0 : 1}; }
+
+}  // namespace Pebblon::Referee

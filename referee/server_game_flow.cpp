@@ -1,0 +1,52 @@
+#include "referee/server_game_flow.h"
+
+#include "referee/rules.h"
+
+namespace Pebblon::Referee {
+
+std::array<int, 2> serverEndScore(const ServerState& state, PhysicsModel physics) {
+    // Signed for the side throwing first in the end: the team without the hammer.
+    const int score = endScore(physics, state.stones);
+    std::array<int, 2> byTeam{};
+    if (score > 0) byTeam[1 - state.hammer] = score;
+    if (score < 0) byTeam[state.hammer] = -score;
+    return byTeam;
+}
+
+std::array<int, 2> serverTotals(const ServerState& state) {
+    std::array<int, 2> total{};
+    for (int team = 0; team < 2; ++team) {
+        for (const std::optional<int>& s : state.scores[team]) total[team] += s.value_or(0);
+        total[team] += state.extraEndScore[team].value_or(0);
+    }
+    return total;
+}
+
+void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd, int lastEnd) {
+    state.stones = after;
+    if (++state.shot < STONES_PER_END) return;
+    const std::array<int, 2> scored = serverEndScore(state, physics);
+    const bool extraEnd = state.end >= maxEnd;
+    for (int team = 0; team < 2; ++team) {
+        if (!extraEnd) {
+            if (static_cast<int>(state.scores[team].size()) < maxEnd) state.scores[team].resize(maxEnd);
+            state.scores[team][state.end] = scored[team];
+        } else {
+            state.extraEndScore[team] = state.extraEndScore[team].value_or(0) + scored[team];
+        }
+    }
+    if (scored[0] != scored[1]) state.hammer = scored[0] > 0 ? 1 : 0;
+    state.stones = {};
+    state.shot = 0;
+    const std::array<int, 2> total = serverTotals(state);
+    const bool decided = state.end + 1 >= maxEnd && total[0] != total[1];
+    if (decided) {
+        state.result = ServerGameResult{total[0] > total[1] ? 0 : 1, "score"};
+    } else if (state.end >= lastEnd) {
+        state.result = ServerGameResult{-1, "draw"};
+    } else {
+        ++state.end;
+    }
+}
+
+}  // namespace Pebblon::Referee
