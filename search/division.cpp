@@ -70,11 +70,11 @@ void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const T
 
 // The node one hash level finer than `node` for this position, or null when
 // the node is not ready to refine or the finer node cannot be had.
-RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node) {
+RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node, SearchTables& tables) {
     if (!(loadRelaxed(node.visitTotal) > REFINE_AFTER_VISITS) || node.hashLevel <= FINEST_REFINED_LEVEL) return nullptr;
     const int level = node.hashLevel - 1;
     const uint64_t key = positionKey(b, level);
-    const Lookup<RecursiveNode> found = lookupBoard(key);
+    const Lookup<RecursiveNode> found = tables.lookupBoard(key);
     if (found.status == LookupStatus::Found) return found.entry->hashLevel == level ? found.entry : nullptr;
     if (found.status == LookupStatus::Claimed) {
         initialiseRefinedNode(*found.entry, key, level, b, node);
@@ -83,12 +83,12 @@ RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node) {
     return nullptr;
 }
 
-KillerResult nodeStep(ThinkBoard& board, RecursiveNode& node, int treeLevels, int shotBudget, ThreadTools* tools) {
-    const int index = selectCandidate(node, &tools->dsfmt);
+KillerResult nodeStep(ThinkBoard& board, RecursiveNode& node, int treeLevels, int shotBudget, const Worker& worker) {
+    const int index = selectCandidate(node, &worker.tools.dsfmt);
     const int32_t code = node.children[index].code;
     fMoveXY<double> shot{0.0, 0.0, 0};
     genKiller(board, KillerMove{code}, &shot);
-    const double value = do_uct<ThinkBoard, fMoveXY<double>>(board, shot, treeLevels, shotBudget, tools);
+    const double value = do_uct<ThinkBoard, fMoveXY<double>>(board, shot, treeLevels, shotBudget, worker);
     // Without candidates the all-zero candidate 0 was played; nothing to record.
     if (node.childCount >= 1) recordAtNode(node, index, value);
     return {code, value};
@@ -149,12 +149,12 @@ void recordAtNode(RecursiveNode& node, int index, double value) {
     spinUnlock(node.lock);
 }
 
-MoveRecord* divisionChild(MoveRecord& parent, int k, const ThinkBoard& board) {
+MoveRecord* divisionChild(MoveRecord& parent, int k, const ThinkBoard& board, SearchTables& tables) {
     std::atomic<MoveRecord*>& slot = parent.slot[k].child;
     if (MoveRecord* existing = slot.load(std::memory_order_acquire)) return existing;
     const MoveXY quarter = parent.cell.part(k);
     const uint64_t key = cellKey(board, quarter);
-    const Lookup<MoveRecord> found = lookupCell(key);
+    const Lookup<MoveRecord> found = tables.lookupCell(key);
     if (found.status == LookupStatus::None) return nullptr;
     MoveRecord& record = *found.entry;
     if (found.status == LookupStatus::Claimed) {
@@ -172,32 +172,32 @@ MoveRecord* divisionChild(MoveRecord& parent, int k, const ThinkBoard& board) {
     return expected;
 }
 
-MoveRecord* divisionFor(MoveRecord& parent, int k, const ThinkBoard& board, int divisionBudget) {
+MoveRecord* divisionFor(MoveRecord& parent, int k, const ThinkBoard& board, int divisionBudget, SearchTables& tables) {
     if (parent.slot[k].visits.load(RELAXED) > DIVIDE_AFTER_VISITS && divisionBudget > 0 &&
         parent.cell.level() >= MIN_DIVIDED_LEVEL)
-        return divisionChild(parent, k, board);
+        return divisionChild(parent, k, board, tables);
     return nullptr;
 }
 
 template <class Board, class Record>
-double dive_try_child(Board& board, Record& record, int divisionBudget, ThreadTools* tools) {
-    const int k = record.selectSubCell(&tools->dsfmt);
+double dive_try_child(Board& board, Record& record, int divisionBudget, const Worker& worker) {
+    const int k = record.selectSubCell(&worker.tools.dsfmt);
     double value;
-    if (Record* child = divisionFor(record, k, board, divisionBudget)) {
-        value = dive_try_child(board, *child, divisionBudget - 1, tools);
+    if (Record* child = divisionFor(record, k, board, divisionBudget, worker.search.tables)) {
+        value = dive_try_child(board, *child, divisionBudget - 1, worker);
     } else {
-        const MoveXY shot = record.cell.part(k).genNR(&tools->dsfmt);
-        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, tools);
+        const MoveXY shot = record.cell.part(k).genNR(&worker.tools.dsfmt);
+        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, worker);
     }
     record.recordResult(k, value);
     return value;
 }
 
 template <int NodeMode, class Board, class Node>
-KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBudget, ThreadTools* tools) {
+KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBudget, const Worker& worker) {
     if constexpr (NodeMode == NODE_MAY_REFINE) {
-        if (RecursiveNode* fine = finerNode(board, node)) {
-            const KillerResult r = dive_try_node<NODE_MAY_REFINE>(board, *fine, treeLevels, shotBudget, tools);
+        if (RecursiveNode* fine = finerNode(board, node, worker.search.tables)) {
+            const KillerResult r = dive_try_node<NODE_MAY_REFINE>(board, *fine, treeLevels, shotBudget, worker);
             // The coarser list was built for a nearby position and may differ:
             // the played candidate is recognised by its full code.
             const int index = candidateWithCode(node, r.code);
@@ -205,13 +205,13 @@ KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBud
             return r;
         }
     }
-    return nodeStep(board, node, treeLevels, shotBudget, tools);
+    return nodeStep(board, node, treeLevels, shotBudget, worker);
 }
 
-template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, ThreadTools*);
+template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, const Worker&);
 template KillerResult dive_try_node<NODE_MAY_REFINE, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                                ThreadTools*);
+                                                                                const Worker&);
 template KillerResult dive_try_node<NODE_RESERVED, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                              ThreadTools*);
+                                                                              const Worker&);
 
 }  // namespace Pebblon::Brumo

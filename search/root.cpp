@@ -25,18 +25,18 @@ constexpr double NO_SCORE = -99.0;
 
 constexpr int64_t MICROS_PER_SECOND = 1000000;
 
-void iterate(RootNode<MoveXY>& root, const ThinkBoard& rootBoard, ThreadTools* tools) {
-    DSFMT* rng = &tools->dsfmt;
+void iterate(RootNode<MoveXY>& root, const ThinkBoard& rootBoard, const Worker& worker) {
+    DSFMT* rng = &worker.tools.dsfmt;
     const int j = selectRootCell(root, rng);
     MoveRecord& cell = root.cells[j];
     ThinkBoard board = rootBoard;
     const int k = cell.selectSubCell(rng);
     double value;
-    if (MoveRecord* child = divisionFor(cell, k, board, DIVISION_BUDGET)) {
-        value = dive_try_child(board, *child, DIVISION_BUDGET, tools);
+    if (MoveRecord* child = divisionFor(cell, k, board, DIVISION_BUDGET, worker.search.tables)) {
+        value = dive_try_child(board, *child, DIVISION_BUDGET, worker);
     } else {
         const MoveXY shot = cell.cell.part(k).genNR(rng);
-        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, tools);
+        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, worker);
     }
     cell.recordResult(k, value);
     noteSharedWrite(&root.playouts);
@@ -93,12 +93,12 @@ int selectRootCell(const RootNode<MoveXY>& root, DSFMT* rng) {
 }
 
 template <class Root>
-int mc_thread(int index, Root* root, const ThinkBoard* board) {
+int mc_thread(int index, Root* root, const ThinkBoard* board, SearchContext* search) {
     const int64_t start = root->clock();
-    ThreadTools* tools = &thread_tools[index];
+    const Worker worker{search->thread_tools[index], *search};
     setCountingWorker(index);
     while (root->stop.load(std::memory_order_seq_cst) == 0) {
-        iterate(*root, *board, tools);
+        iterate(*root, *board, worker);
         const bool workDone = root->playoutLimit != 0 && root->playouts.load(RELAXED) >= root->playoutLimit;
         const int64_t elapsed = elapsedMs(start, root->clock());
         if (workDone || static_cast<uint64_t>(elapsed) > root->timeLimitMs) {
@@ -110,6 +110,6 @@ int mc_thread(int index, Root* root, const ThinkBoard* board) {
     return 0;
 }
 
-template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*);
+template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*, SearchContext*);
 
 }  // namespace Pebblon::Brumo

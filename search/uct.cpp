@@ -34,9 +34,6 @@ constexpr double POLICY_HIT_EXTRA_M = 5.0;
 // Aim a hair in front of the stone's centre.
 constexpr double POLICY_HIT_AIM_OFFSET_M = 0.01;
 
-// R[c][8 + s]: reward of end score s (colour 0's view) for colour c.
-double endReward(int colour, int endScore) { return dTmpEndReward[colour][8 + endScore]; }
-
 bool inGuardZone(const fPosXYRT<double>& s) { return s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y; }
 
 // The free-guard-zone rule of the first four stones: a guard of the side not
@@ -64,7 +61,7 @@ void refreshProtection(ThinkBoard& b, int thrower, int next, int shotsLeft) {
 // Certain results of the last end, and the values of a position where only
 // the hammer's last stone remains. Returns true with *value set when the
 // playout can stop here.
-bool cutOff(const ThinkBoard& b, int rootThrower, double bias, double* value) {
+bool cutOff(const ThinkBoard& b, const EndRewardTable& dTmpEndReward, int rootThrower, double bias, double* value) {
     const int shotsLeft = b.shotsLeft;
     const int endsLeft = b.endsLeft;
     auto loss = [&](int shotsInEnd) {
@@ -116,10 +113,10 @@ void initialiseNode(RecursiveNode& node, uint64_t key, int level, const ThinkBoa
 
 // The node of this position, coarsest key first, or null when every level's
 // probe run is taken or the table is at its limit.
-RecursiveNode* nodeForPosition(const ThinkBoard& b) {
+RecursiveNode* nodeForPosition(const ThinkBoard& b, SearchTables& tables) {
     for (int level = TOP_HASH_LEVEL; level >= 0; --level) {
         const uint64_t key = positionKey(b, level);
-        const Lookup<RecursiveNode> found = lookupBoard(key);
+        const Lookup<RecursiveNode> found = tables.lookupBoard(key);
         if (found.status == LookupStatus::Found) return found.entry;
         if (found.status == LookupStatus::Claimed) {
             initialiseNode(*found.entry, key, level, b);
@@ -129,7 +126,7 @@ RecursiveNode* nodeForPosition(const ThinkBoard& b) {
     return nullptr;
 }
 
-fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools* tools) {
+fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools& tools) {
     fMoveXY<double> shot{0.0, 0.0, 0};
     if (b.inHouse[thrower] >= 1) {
         // Take out the opponent's shot stone.
@@ -137,7 +134,7 @@ fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools* tools)
         shot.spin = s.x <= 0.0 ? 1 : 0;
         FastSimulator::rotateToPassPointGoF({s.x, s.y - POLICY_HIT_AIM_OFFSET_M}, POLICY_HIT_EXTRA_M, &shot);
     } else {
-        shot.spin = static_cast<int>(nextXorshift(*tools) & 1);
+        shot.spin = static_cast<int>(nextXorshift(tools) & 1);
         FastSimulator::FXYtoFMV({0.0, 0.0}, &shot);
     }
     return shot;
@@ -200,14 +197,14 @@ void updateAfterShot(ThinkBoard& b, int result) {
 }
 
 template <class Board, class Shot>
-double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, ThreadTools* tools) {
+double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, const Worker& worker) {
     const int rootThrower = board.mover();  // whose view every value takes
     int result = board.makeMove(toShot(given));
     int shotsLeft = board.shotsLeft;
     const double bias = stoneBias(board, shotsLeft, treeLevels);
     auto scoreEnd = [&] {
         board.countEndScore();
-        return endReward(rootThrower, board.endScore) + bias;
+        return worker.endReward(rootThrower, board.endScore) + bias;
     };
     if (shotsLeft == 0) return scoreEnd();
 
@@ -220,30 +217,30 @@ double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, T
         updateAfterShot(board, result);
 
         double value;
-        if (cutOff(board, rootThrower, bias, &value)) return value;
+        if (cutOff(board, worker.search.dTmpEndReward, rootThrower, bias, &value)) return value;
 
         if (treeLevels > 0) {
             KillerResult r;
             bool haveNode = true;
             if (board.count[0] + board.count[1] == 0) {
-                r = dive_try_node<NODE_RESERVED>(board, bdTT.entries[shotsLeft], treeLevels - 1, NODE_SHOT_BUDGET,
-                                                 tools);
-            } else if (RecursiveNode* node = nodeForPosition(board)) {
-                r = dive_try_node<NODE_MAY_REFINE>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, tools);
+                r = dive_try_node<NODE_RESERVED>(board, worker.search.tables.bdTT.entries[shotsLeft], treeLevels - 1,
+                                                 NODE_SHOT_BUDGET, worker);
+            } else if (RecursiveNode* node = nodeForPosition(board, worker.search.tables)) {
+                r = dive_try_node<NODE_MAY_REFINE>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, worker);
             } else {
                 haveNode = false;
             }
             if (haveNode) return next == rootThrower ? bias + r.value : bias - r.value;
         }
 
-        result = board.makeMove(policyShot(board, thrower, tools));
+        result = board.makeMove(policyShot(board, thrower, worker.tools));
         shotsLeft = board.shotsLeft;
         if (shotsLeft == 0) return scoreEnd();
     }
     return scoreEnd();
 }
 
-template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, ThreadTools*);
-template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int, ThreadTools*);
+template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, const Worker&);
+template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int, const Worker&);
 
 }  // namespace Pebblon::Brumo

@@ -48,7 +48,8 @@ TEST(ZobristKeys, AreTheFirst208OutputsOfTheFixedGenerator) {
 }
 
 std::vector<ThreadTools> seededWith(uint32_t clock) {
-    seedThreadTools(clock);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, clock);
     return std::vector<ThreadTools>(thread_tools, thread_tools + WORKER_COUNT);
 }
 
@@ -81,7 +82,8 @@ void expectSeededFromClock(uint32_t c32) {
         d = b ^ (b >> 8);
     }
     Xorshift master{e, e << 8, e << 16, d ^ (e << 16) ^ (e >> 3)};
-    seedThreadTools(c32);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, c32);
     for (int k = 0; k < WORKER_COUNT; ++k) {
         const uint64_t m = 111 + k;
         const uint64_t s = master.next() * m;
@@ -105,8 +107,9 @@ TEST(ThreadTools, SeedingFollowsTheClockRecipe) {
 TEST(ThreadTools, XorshiftStateIsNeverAllZeroAfterSeeding) {
     std::vector<uint32_t> clocks{0u, 1u, 2u, 0x80000000u, 0xFFFFFFFFu};
     for (uint32_t c = 1765000000u; c < 1765000000u + 2000u; ++c) clocks.push_back(c);
+    ThreadTools thread_tools[WORKER_COUNT];
     for (uint32_t clock : clocks) {
-        seedThreadTools(clock);
+        seedThreadTools(thread_tools, clock);
         for (int k = 0; k < WORKER_COUNT; ++k) {
             const uint64_t* s = thread_tools[k].xorshift;
             ASSERT_NE(s[0] | s[1] | s[2] | s[3], 0u) << clock << " " << k;
@@ -119,7 +122,8 @@ TEST(ThreadTools, XorshiftStateIsNeverAllZeroAfterSeeding) {
 }
 
 TEST(Dsfmt, AFreshGeneratorRegeneratesBeforeItsFirstWord) {
-    seedThreadTools(42u);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, 42u);
     for (int k = 0; k < WORKER_COUNT; ++k) {
         DSFMT& g = thread_tools[k].dsfmt;
         ASSERT_EQ(g.idx, 8);
@@ -135,7 +139,8 @@ TEST(Dsfmt, AFreshGeneratorRegeneratesBeforeItsFirstWord) {
 }
 
 TEST(Dsfmt, EveryWordIsTheBitPatternOfADoubleInOneToTwo) {
-    seedThreadTools(7u);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, 7u);
     for (int k = 0; k < WORKER_COUNT; ++k)
         for (int i = 0; i < 20000; ++i) {
             const uint64_t word = nextWord(thread_tools[k].dsfmt);
