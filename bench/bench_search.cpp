@@ -25,7 +25,6 @@ using namespace Pebblon::Brumo;
 // The bench process's player context, made on first use.
 PlayerContext& context() {
     static const std::unique_ptr<PlayerContext> made = [] {
-        initZobristKeys();
         FastSimulator::buildSimulatorTablesOnce();
         initPredicateTables();
         return PlayerContext::create(DEFAULT_GAME_LIMIT, 1);

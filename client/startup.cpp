@@ -5,7 +5,6 @@
 #include "client/game_limit.h"
 #include "client/process_setup.h"
 #include "physics/sim_tables.h"
-#include "physics/zobrist.h"
 #include "strategy/predicates.h"
 
 namespace Pebblon {
@@ -13,7 +12,6 @@ namespace Pebblon {
 uint32_t clockSeedNow() { return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))); }
 
 void buildModelTables() {
-    initZobristKeys();
     FastSimulator::buildSimulatorTables();
     initPredicateTables();
 }

@@ -11,8 +11,8 @@ namespace Pebblon {
 // The low 32 bits of the calendar time in seconds: the generators' seed.
 uint32_t clockSeedNow();
 
-// The tables of the model itself, the same for every player: Zobrist keys,
-// simulator tables (three threads) and predicate tables. Built once per
+// The tables of the model itself, the same for every player: simulator
+// tables (three threads) and predicate tables. Built once per
 // process, before any context is made; read-only afterwards.
 void buildModelTables();
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "search/search_params.h"
+#include "search/selection.h"
 #include "search/spin_lock.h"
 #include "search/uct.h"
 #include "strategy/killer.h"
@@ -16,33 +18,14 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 
 // Division stops at records of level 2: their quarters (three by three
 // shots) are only sampled.
-constexpr int MIN_DIVIDED_LEVEL = 3;
-constexpr float DIVIDE_AFTER_VISITS = 8.0f;  // decayed visits a quarter needs to be divided
-
-constexpr double REFINE_AFTER_VISITS = 4.0;
-constexpr int FINEST_REFINED_LEVEL = 4;  // refinement creates nodes down to this hash level
-
-constexpr float EXPLORED_VISITS = 4.0f;
-constexpr double EXPLORATION = 0.25;
-constexpr float UNEXPLORED_BASE = 1000000.0f;
-constexpr float UNEXPLORED_PER_VISIT = 8192.0f;
-constexpr uint64_t TIE_BREAK_MASK = 0x3FF;
-
+constexpr int MIN_DIVIDED_LEVEL = SEARCH_PARAMS.division.minDividedLevel;
+constexpr float DIVIDE_AFTER_VISITS = SEARCH_PARAMS.division.divideAfterVisits;
+constexpr double REFINE_AFTER_VISITS = SEARCH_PARAMS.division.refineAfterVisits;
+constexpr int FINEST_REFINED_LEVEL = SEARCH_PARAMS.division.finestRefinedLevel;
 // A refined node starts with a third of the coarser node's experience.
-constexpr float SEED_SHARE = 0.33333334f;
+constexpr float SEED_SHARE = SEARCH_PARAMS.division.seedShare;
 
 constexpr int32_t KIND_MASK = KillerMove::KIND_MASK;
-
-// Node statistics are written under the node's lock and read without it.
-template <class T>
-T loadRelaxed(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(RELAXED);
-}
-
-template <class T>
-void storeRelaxed(T& field, T value) {
-    std::atomic_ref<T>(field).store(value, RELAXED);
-}
 
 // The finer node of a position, seeded from the coarser node `coarse`.
 void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const ThinkBoard& b, RecursiveNode& coarse) {
@@ -95,34 +78,6 @@ KillerResult nodeStep(ThinkBoard& board, RecursiveNode& node, int treeLevels, in
 }
 
 }  // namespace
-
-double candidateScore(float visits, float valueSum, double visitTotal) {
-    const double v = static_cast<double>(visits);
-    return static_cast<double>(valueSum) / v + EXPLORATION * std::sqrt(std::log(visitTotal) / v);
-}
-
-int selectCandidate(const RecursiveNode& node, DSFMT* rng) {
-    const int n = node.childCount > 0 ? node.childCount : 1;
-    const double visitTotal = loadRelaxed(node.visitTotal);
-    int chosen = 0;
-    double bestScore = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const KillerChild& c = node.children[i];
-        const float visits = loadRelaxed(c.visits);
-        double score;
-        if (visits > EXPLORED_VISITS) {
-            score = candidateScore(visits, loadRelaxed(c.valueSum), visitTotal);
-        } else {
-            const float tieBreak = static_cast<float>(nextWord(*rng) & TIE_BREAK_MASK);
-            score = UNEXPLORED_BASE - UNEXPLORED_PER_VISIT * visits + tieBreak;
-        }
-        if (i == 0 || score > bestScore) {
-            bestScore = score;
-            chosen = i;
-        }
-    }
-    return chosen;
-}
 
 int candidateWithCode(const RecursiveNode& node, int32_t code) {
     for (int i = 0; i < node.childCount; ++i)

@@ -14,6 +14,7 @@
 #include "physics/think_board.h"
 #include "search/random.h"
 #include "search/search_context.h"
+#include "search/selection.h"
 #include "search/transposition.h"
 #include "search/node_result.h"
 
@@ -44,15 +45,6 @@ MoveRecord* divisionChild(MoveRecord& parent, int k, const ThinkBoard& board, Se
 // and a parent cell of level 3 or more (level-2 records only sample their
 // three-by-three quarters).
 MoveRecord* divisionFor(MoveRecord& parent, int k, const ThinkBoard& board, int divisionBudget, SearchTables& tables);
-
-// The upper-confidence score of a candidate with more than four visits, in a
-// node with `visitTotal` results.
-double candidateScore(float visits, float valueSum, double visitTotal);
-
-// The candidate a node plays next: candidates with four visits or fewer come
-// first, the least visited first, ties by random low bits; then the highest
-// score. Reads the statistics without the node's lock.
-int selectCandidate(const RecursiveNode& node, DSFMT* rng);
 
 // The candidate of `node` that receives a result for a candidate with `code`:
 // the first with the same full code, or -1.

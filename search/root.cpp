@@ -5,6 +5,8 @@
 
 #include "search/division.h"
 #include "search/search_counters.h"
+#include "search/search_params.h"
+#include "search/selection.h"
 #include "search/uct.h"
 
 namespace Pebblon::Brumo {
@@ -13,15 +15,7 @@ namespace {
 
 constexpr auto RELAXED = std::memory_order_relaxed;
 
-constexpr int DIVISION_BUDGET = 1023;
-
-// Root selection with three or more cells.
-constexpr float FRESH_CELL_VISITS = 16.0f;
-constexpr double FRESH_CELL_BASE = 65536.0;
-constexpr uint64_t FRESH_TIE_MASK = 63;
-constexpr double EXPLORATION_EXPONENT = 5.0;
-constexpr double EXPLORATION_FADE_PER_VISIT = 0.07;
-constexpr double NO_SCORE = -99.0;
+constexpr int DIVISION_BUDGET = SEARCH_PARAMS.division.budget;
 
 constexpr int64_t MICROS_PER_SECOND = 1000000;
 
@@ -57,39 +51,6 @@ int64_t elapsedMs(int64_t startMicros, int64_t nowMicros) {
     const uint32_t secondsMs = static_cast<uint32_t>(seconds(nowMicros) - seconds(startMicros)) * 1000u;
     const int32_t microsDiff = static_cast<int32_t>(micros(nowMicros) - micros(startMicros));
     return static_cast<int32_t>(secondsMs + static_cast<uint32_t>(microsDiff / 1000));
-}
-
-int selectRootCell(const RootNode<MoveXY>& root, DSFMT* rng) {
-    const int n = root.childCount;
-    if (n <= 1) return 0;
-    if (n == 2) {
-        const float a = root.cells[0].visitTotal.load(RELAXED);
-        const float b = root.cells[1].visitTotal.load(RELAXED);
-        if (a != b) return b < a ? 1 : 0;
-        return static_cast<int>(nextWord(*rng) & 1);
-    }
-    const double logPlayouts = std::log(static_cast<double>(root.playouts.load(RELAXED)));
-    int chosen = 0;
-    double bestScore = NO_SCORE;
-    for (int j = 0; j < n; ++j) {
-        const MoveRecord& c = root.cells[j];
-        const float total = c.visitTotal.load(RELAXED);
-        double score;
-        if (total < FRESH_CELL_VISITS) {
-            score = FRESH_CELL_BASE - std::trunc(static_cast<double>(total)) +
-                    static_cast<double>(nextWord(*rng) & FRESH_TIE_MASK);
-        } else {
-            const auto& best = c.slot[c.best.load(RELAXED)];
-            const double visits = best.visits.load(RELAXED);
-            score = std::exp(EXPLORATION_EXPONENT - EXPLORATION_FADE_PER_VISIT * visits) * std::sqrt(logPlayouts) +
-                    static_cast<double>(best.valueSum.load(RELAXED)) / visits;
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            chosen = j;
-        }
-    }
-    return chosen;
 }
 
 template <class Root>

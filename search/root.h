@@ -75,8 +75,6 @@ extern template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const Th
 // less tried; with more, every cell until it has about 16 decayed results,
 // then an exploration bonus that fades with the visits of the cell's best
 // quarter.
-int selectRootCell(const RootNode<MoveXY>& root, DSFMT* rng);
-
 // Milliseconds between two clock readings, as the workers compute it: whole
 // seconds times 1000 plus the microsecond difference divided by 1000, in
 // 32-bit signed arithmetic. A clock going backwards gives a negative value,

@@ -45,6 +45,17 @@ struct RecursiveNode {
 };
 
 static_assert(sizeof(RecursiveNode) == 1808);
+
+// Node statistics are written under the node's lock and read without it.
+template <class T>
+T loadRelaxed(const T& field) {
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+
+template <class T>
+void storeRelaxed(T& field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
 using MoveRecord = RecursiveDivChild<MoveXY, 4>;

@@ -6,6 +6,7 @@
 #include "eval/eval_tables.h"
 #include "physics/shot_conversion.h"
 #include "search/division.h"
+#include "search/search_params.h"
 #include "search/transposition.h"
 #include "strategy/killer.h"
 
@@ -14,26 +15,9 @@ namespace Pebblon::Brumo {
 namespace {
 
 constexpr int TOP_HASH_LEVEL = HASH_LEVELS - 1;
-// A cut-off prefers deciding the game sooner: every shot still to come adds
-// this much to a certain win (and to a certain loss's margin).
-constexpr double EARLY_DECISION_BONUS = 0.004;
-// Ends left beyond which an end's result is judged by points, not by the
-// game's winning chance.
-constexpr int OPENING_ENDS = 4;
-// Stone bias weights (end-reward units per stone): colour 1's stones in the
-// house, colour 1's stones in play, colour 0's stones in play; at the last
-// two shots, a credit per colour-1 stone in the house.
-constexpr double BIAS_OPPONENT_IN_HOUSE = 0.13;
-constexpr double BIAS_OPPONENT_IN_PLAY = 0.08;
-constexpr double BIAS_OWN_IN_PLAY = 0.03;
-constexpr double BIAS_LATE_OPPONENT_IN_HOUSE_CREDIT = 0.03;
-// The stone bias counts from this many shots left down; below, the late form.
-constexpr int BIAS_LATE_SHOTS_LEFT = 2;
-// The policy's hit runs this far past the target stone.
-constexpr double POLICY_HIT_EXTRA_M = 5.0;
-// Aim a hair in front of the stone's centre.
-constexpr double POLICY_HIT_AIM_OFFSET_M = 0.01;
-
+constexpr const SearchParams::Playout& PLAYOUT = SEARCH_PARAMS.playout;
+// The most one end can change the score: every stone of one side counting.
+constexpr int MOST_POINTS_IN_AN_END = MAX_END_SCORE;
 bool inGuardZone(const fPosXYRT<double>& s) { return s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y; }
 
 // The free-guard-zone rule of the first four stones: a guard of the side not
@@ -65,35 +49,42 @@ bool cutOff(const ThinkBoard& b, const EndRewardTable& dTmpEndReward, int rootTh
     const int shotsLeft = b.shotsLeft;
     const int endsLeft = b.endsLeft;
     auto loss = [&](int shotsInEnd) {
-        *value = rootThrower == 1 ? bias + dTmpEndReward[1][0] + EARLY_DECISION_BONUS * shotsInEnd
-                                  : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[1][0];
+        // Colour 0's certain loss is worth what colour 1's biggest score is.
+        const double colourOneBest = dTmpEndReward[1][endScoreSlot(-MAX_END_SCORE)];
+        *value = rootThrower == 1 ? bias + colourOneBest + PLAYOUT.earlyDecisionBonus * shotsInEnd
+                                  : bias - PLAYOUT.earlyDecisionBonus * shotsInEnd - colourOneBest;
         return true;
     };
     auto win = [&](int shotsInEnd) {
-        *value = rootThrower == 0 ? bias + dTmpEndReward[0][16] + EARLY_DECISION_BONUS * shotsInEnd
-                                  : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[0][16];
+        const double colourZeroBest = dTmpEndReward[0][endScoreSlot(MAX_END_SCORE)];
+        *value = rootThrower == 0 ? bias + colourZeroBest + PLAYOUT.earlyDecisionBonus * shotsInEnd
+                                  : bias - PLAYOUT.earlyDecisionBonus * shotsInEnd - colourZeroBest;
         return true;
     };
     if (endsLeft == 0 && shotsLeft > 0) {
         // (shotsLeft + 1) / 2 and (shotsLeft + 2) / 2 are the throws left to colours 0 and 1.
-        if (b.scoreDiff < -(b.count[0] + (shotsLeft + 1) / 2 + 8 * endsLeft)) return loss(shotsLeft + 1);
-        if (b.scoreDiff > (shotsLeft + 2) / 2 + 8 * endsLeft + b.count[1]) return win(shotsLeft + 1);
+        if (b.scoreDiff < -(b.count[0] + (shotsLeft + 1) / 2 + MOST_POINTS_IN_AN_END * endsLeft))
+            return loss(shotsLeft + 1);
+        if (b.scoreDiff > (shotsLeft + 2) / 2 + MOST_POINTS_IN_AN_END * endsLeft + b.count[1])
+            return win(shotsLeft + 1);
         return false;
     }
     if (shotsLeft != 0) return false;
     if (endsLeft == 0) {
-        if (b.scoreDiff + b.endScore < -8 * endsLeft) return loss(1);
-        if (b.scoreDiff > 8 * endsLeft + b.count[1] + 1) return win(1);
+        if (b.scoreDiff + b.endScore < -MOST_POINTS_IN_AN_END * endsLeft) return loss(1);
+        if (b.scoreDiff > MOST_POINTS_IN_AN_END * endsLeft + b.count[1] + 1) return win(1);
     }
     if (b.endScore == 0) {
         // Colour 1 blanks the end when a blank is worth more to it than one point.
-        const bool blank = endsLeft > OPENING_ENDS || dTmpEndReward[1][8] > dTmpEndReward[1][7];
-        *value = bias + dTmpEndReward[rootThrower][blank ? 8 : 7];
+        const int blankSlot = endScoreSlot(0);
+        const int onePointSlot = endScoreSlot(-1);  // colour 1 scores one
+        const bool blank = endsLeft > OPENING_ENDS_LEFT || dTmpEndReward[1][blankSlot] > dTmpEndReward[1][onePointSlot];
+        *value = bias + dTmpEndReward[rootThrower][blank ? blankSlot : onePointSlot];
         return true;
     }
     if (b.inHouse[0] == 0) {
         // Colour 1 is assumed to add one more counting stone.
-        *value = bias + dTmpEndReward[rootThrower][7 - b.inHouse[1]];
+        *value = bias + dTmpEndReward[rootThrower][endScoreSlot(-(b.inHouse[1] + 1))];
         return true;
     }
     return false;
@@ -132,7 +123,7 @@ fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools& tools)
         // Take out the opponent's shot stone.
         const fPosXYRT<double>& s = b.stones[thrower][0];
         shot.spin = s.x <= 0.0 ? 1 : 0;
-        FastSimulator::rotateToPassPointGoF({s.x, s.y - POLICY_HIT_AIM_OFFSET_M}, POLICY_HIT_EXTRA_M, &shot);
+        FastSimulator::rotateToPassPointGoF({s.x, s.y - PLAYOUT.policyHitAimOffsetM}, PLAYOUT.policyHitExtraM, &shot);
     } else {
         shot.spin = static_cast<int>(nextXorshift(tools) & 1);
         FastSimulator::FXYtoFMV({0.0, 0.0}, &shot);
@@ -148,11 +139,11 @@ const fMoveXY<double>& toShot(const fMoveXY<double>& shot) { return shot; }
 double stoneBias(const ThinkBoard& b, int shotsLeft, int treeLevels) {
     const bool colourZeroThrew = shotsLeft % 2 == 1;  // makeMove threw colour 1 - shotsLeft % 2
     const bool biased = treeLevels == ROOT_TREE_LEVELS && colourZeroThrew &&
-                        (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > OPENING_ENDS));
+                        (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > OPENING_ENDS_LEFT));
     if (!biased) return 0.0;
-    const double opponentPenalty = BIAS_OPPONENT_IN_HOUSE * b.inHouse[1] + BIAS_OPPONENT_IN_PLAY * b.count[1];
-    if (shotsLeft > BIAS_LATE_SHOTS_LEFT) return -(opponentPenalty + BIAS_OWN_IN_PLAY * b.count[0]);
-    return BIAS_LATE_OPPONENT_IN_HOUSE_CREDIT * b.inHouse[1] - opponentPenalty;
+    const double opponentPenalty = PLAYOUT.biasOpponentInHouse * b.inHouse[1] + PLAYOUT.biasOpponentInPlay * b.count[1];
+    if (shotsLeft > PLAYOUT.biasLateShotsLeft) return -(opponentPenalty + PLAYOUT.biasOwnInPlay * b.count[0]);
+    return PLAYOUT.biasLateOpponentInHouseCredit * b.inHouse[1] - opponentPenalty;
 }
 
 void updateAfterShot(ThinkBoard& b, int result) {

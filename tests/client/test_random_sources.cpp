@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "physics/zobrist.h"
+#include "search/move_xy.h"
 #include "search/random.h"
 
 namespace Pebblon {
@@ -25,14 +26,13 @@ struct Xorshift {
 };
 
 TEST(ZobristKeys, AreTheFirst208OutputsOfTheFixedGenerator) {
-    initZobristKeys();
     Xorshift g{0x0e4a0fe90e4a0fe9ULL, 14, 3584, 917504};
     const uint64_t first = g.next();
     EXPECT_EQ(hash_table_bx[0], first);
     EXPECT_NE(first, 0u);
 
-    const uint64_t* tables[] = {hash_table_bx, hash_table_by, hash_table_wx, hash_table_wy,
-                                hash_table_vx, hash_table_vy, hash_table_vr};
+    const uint64_t* tables[] = {hash_table_bx.data(), hash_table_by.data(), hash_table_wx.data(), hash_table_wy.data(),
+                                hash_table_vx.data(), hash_table_vy.data(), hash_table_vr.data()};
     const int sizes[] = {32, 32, 32, 32, 32, 32, 16};
     bool firstChecked = false;
     for (int t = 0; t < 7; ++t)
@@ -41,10 +41,6 @@ TEST(ZobristKeys, AreTheFirst208OutputsOfTheFixedGenerator) {
             firstChecked = true;
             EXPECT_EQ(tables[t][i], expected) << "table " << t << " index " << i;
         }
-    // Filling again gives the same keys.
-    const uint64_t last = hash_table_vr[15];
-    initZobristKeys();
-    EXPECT_EQ(hash_table_vr[15], last);
 }
 
 std::vector<ThreadTools> seededWith(uint32_t clock) {

@@ -10,7 +10,6 @@
 #include "client/startup.h"
 #include "eval/eval_tables.h"
 #include "physics/sim_tables.h"
-#include "physics/zobrist.h"
 #include "search/random.h"
 
 namespace Pebblon {
@@ -36,8 +35,6 @@ TEST(StartUp, BuildsTablesSeedsGeneratorsAndMakesAClearedContext) {
     const ClientField zero{};
     EXPECT_EQ(std::memcmp(&field, &zero, sizeof field), 0);
 
-    EXPECT_NE(hash_table_bx[0], 0u);
-    EXPECT_NE(hash_table_vr[15], 0u);
     EXPECT_GT(FastSimulator::FV_FRTable[FastSimulator::SPEED_TABLE_SIZE / 2], 0.0);
     EXPECT_GT(FastSimulator::V_ALLTable[FastSimulator::PATH_TABLE_SIZE / 2].time, 0.0);
     bool anyWinProbability = false;

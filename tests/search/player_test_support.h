@@ -19,7 +19,6 @@ namespace Pebblon::Brumo::PlayerTest {
 inline void buildTablesOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        initZobristKeys();
         FastSimulator::buildSimulatorTablesOnce();
         initPredicateTables();
     });

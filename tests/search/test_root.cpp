@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/root.h"
+#include "search/selection.h"
 #include "test_uct_setup.h"
 
 namespace Pebblon::SearchTests {

@@ -81,7 +81,6 @@ inline constexpr fMoveXY<double> OUT_OF_PLAY{10.0, 0.0, 0};
 class SearchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        initZobristKeys();
         FastSimulator::buildSimulatorTablesOnce();
         initPredicateTables();
     }
