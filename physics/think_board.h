@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "physics/game_rules.h"
 #include "physics/sheet.h"
 
 namespace Pebblon::Brumo {
@@ -22,10 +23,10 @@ inline constexpr double GUARD_ZONE_Y = -STONE_RADIUS;
 inline constexpr int HASH_LEVELS = 12;
 inline constexpr int STONES_PER_COLOUR = 8;  // stones each side throws in an end
 
-// The free-guard-zone rule in shots left in the end (counted after the
-// shot): while more than this remain (the first four stones), guards are
-// marked and protected; at exactly this many colour 0's marks come off.
-inline constexpr int FREE_GUARD_END_SHOTS_LEFT = 11;
+// The free-guard-zone bound of the standard rules (physics/game_rules.h),
+// for the strategy's predicates; the search reads its context's rules.
+inline constexpr int FREE_GUARD_END_SHOTS_LEFT = STANDARD_RULES.freeGuardEndShotsLeft();
+static_assert(FREE_GUARD_END_SHOTS_LEFT == 11);
 
 // What makeMove reports.
 inline constexpr int MOVE_UNCHANGED = 0;  // board as it was: the stone left play untouched, or a void shot

@@ -30,11 +30,11 @@ DecisionInput readDecisionInput(const Field& field) {
 }
 
 // The cleared board with the header of this decision (plans left at 0).
-void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board);
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board, const GameRules& rules = STANDARD_RULES);
 
 // Converts the 16 received positions to the internal frame, pushes those in
 // play (colour 0 slots first) and derives flags, frontY, keys and endScore.
 // Returns the number of stones placed.
-int placeReceivedStones(const float stone[16][2], ThinkBoard* board);
+int placeReceivedStones(const float stone[16][2], ThinkBoard* board, const GameRules& rules = STANDARD_RULES);
 
 }  // namespace Pebblon::Brumo

@@ -1,5 +1,6 @@
 // What the search works on besides its boards and its root: the
-// transposition tables, the evaluation tables, the end-reward table of the
+// transposition tables, the evaluation tables, the rules of the game, the
+// end-reward table of the
 // decision and every worker's random sources. The player's context owns one;
 // the move decision lends it to its workers, each of which sees it through a
 // Worker of its own.
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "eval/eval_tables.h"
+#include "physics/game_rules.h"
 #include "search/random.h"
 #include "search/transposition.h"
 #include "search/workers.h"
@@ -20,6 +22,7 @@ struct SearchContext {
 
     SearchTables& tables;
     const EvalTables& eval;
+    GameRules rules = STANDARD_RULES;
     // Written by the answering thread before the workers start, read-only
     // while they run.
     EndRewardTable dTmpEndReward{};

@@ -20,8 +20,8 @@ constexpr const SearchParams::Playout& PLAYOUT = SEARCH_PARAMS.playout;
 constexpr int MOST_POINTS_IN_AN_END = MAX_END_SCORE;
 bool inGuardZone(const fPosXYRT<double>& s) { return s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y; }
 
-// The free-guard-zone rule of the first four stones: a guard of the side not
-// to move is protected from the next shot.
+// The free-guard-zone rule of the first stones of an end (the rules' count):
+// a guard of the side not to move is protected from the next shot.
 void clearProtection(ThinkBoard& b, int colour) {
     for (int i = 0; i < b.count[colour]; ++i) b.flags[colour][i] &= ~FLAG_PROTECTED;
 }
@@ -33,10 +33,10 @@ void protectGuards(ThinkBoard& b, int colour) {
     }
 }
 
-void refreshProtection(ThinkBoard& b, int thrower, int next, int shotsLeft) {
-    if (shotsLeft == FREE_GUARD_END_SHOTS_LEFT) {
+void refreshProtection(ThinkBoard& b, int thrower, int next, int shotsLeft, int freeGuardEnd) {
+    if (shotsLeft == freeGuardEnd) {
         clearProtection(b, 0);
-    } else if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT) {
+    } else if (shotsLeft > freeGuardEnd) {
         clearProtection(b, next);
         protectGuards(b, thrower);
     }
@@ -146,17 +146,18 @@ double stoneBias(const ThinkBoard& b, int shotsLeft, int treeLevels) {
     return PLAYOUT.biasLateOpponentInHouseCredit * b.inHouse[1] - opponentPenalty;
 }
 
-void updateAfterShot(ThinkBoard& b, int result) {
+void updateAfterShot(ThinkBoard& b, int result, const GameRules& rules) {
     const int shotsLeft = b.shotsLeft;  // already counts the shot as thrown
+    const int freeGuardEnd = rules.freeGuardEndShotsLeft();
     const int thrower = b.opponent();
     const int next = b.mover();
     if (result == MOVE_RESTED) {
         const int slot = b.lastSlot;
         const fPosXYRT<double>& stone = b.stones[thrower][slot];
         b.flags[thrower][slot] = thrower;
-        if (shotsLeft >= FREE_GUARD_END_SHOTS_LEFT) {
-            if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT && inGuardZone(stone)) b.flags[thrower][slot] |= FLAG_GUARD_ZONE;
-            refreshProtection(b, thrower, next, shotsLeft);
+        if (shotsLeft >= freeGuardEnd) {
+            if (shotsLeft > freeGuardEnd && inGuardZone(stone)) b.flags[thrower][slot] |= FLAG_GUARD_ZONE;
+            refreshProtection(b, thrower, next, shotsLeft, freeGuardEnd);
         }
         // Keys may be stale after a shot that cleared the sheet.
         if (b.count[0] + b.count[1] == 1) std::memset(b.hash, 0, sizeof b.hash);
@@ -174,7 +175,7 @@ void updateAfterShot(ThinkBoard& b, int result) {
             for (int i = 0; i < b.count[c]; ++i) {
                 const fPosXYRT<double>& s = b.stones[c][i];
                 int flag = c;
-                if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT && inGuardZone(s))
+                if (shotsLeft > freeGuardEnd && inGuardZone(s))
                     flag |= c == thrower ? FLAG_GUARD_ZONE | FLAG_PROTECTED : FLAG_GUARD_ZONE;
                 b.flags[c][i] = flag;
                 front = std::min(front, s.y);
@@ -183,7 +184,7 @@ void updateAfterShot(ThinkBoard& b, int result) {
         b.frontY = front;
         b.countEndScore();
     } else if (result == MOVE_UNCHANGED) {
-        if (shotsLeft >= FREE_GUARD_END_SHOTS_LEFT) refreshProtection(b, thrower, next, shotsLeft);
+        if (shotsLeft >= freeGuardEnd) refreshProtection(b, thrower, next, shotsLeft, freeGuardEnd);
     }
 }
 
@@ -205,7 +206,7 @@ double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, c
         board.shotsLeft = --shotsLeft;
         const int thrower = board.opponent();
         const int next = board.mover();
-        updateAfterShot(board, result);
+        updateAfterShot(board, result, worker.search.rules);
 
         double value;
         if (cutOff(board, worker.search.dTmpEndReward, rootThrower, bias, &value)) return value;

@@ -37,7 +37,7 @@ extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fM
 
 // Brings flags, keys, frontY and endScore up to date after makeMove returned
 // `result`; board.shotsLeft must already count the shot as thrown.
-void updateAfterShot(ThinkBoard& board, int result);
+void updateAfterShot(ThinkBoard& board, int result, const GameRules& rules = STANDARD_RULES);
 
 // Penalty for colour 0's stones left on the sheet when it leads (or is level
 // with more than four ends to go), in root playouts only; `shotsLeft` is the
