@@ -25,8 +25,8 @@
 # SEED (default 1) fixes the noise and the pairing, so a run can be repeated;
 # BUILD_DIR (default build) is where referee/pebblon-referee was built;
 # OUT (default match-out/versus-<time>) receives the records and stderr.
-# On a shared machine run it under the CPU lock:
-#   flock /work/cpu-heavy.lock scripts/versus.sh OLD NEW 100 6000
+# On a shared machine run it under the machine's lock for CPU-heavy jobs:
+#   flock LOCKFILE scripts/versus.sh OLD NEW 100 6000
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
