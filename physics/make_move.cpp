@@ -68,7 +68,14 @@ int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double
 }  // namespace
 
 int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
-    return makeMoveExact(applyNoise(shot, drawNoise(noiseEngine())));
+    const int result = makeMoveExact(applyNoise(shot, drawNoise(noiseEngine())));
+    if (shotsLeft > 0) {
+        --shotsLeft;
+        updateAfterShot(*this, result);
+    } else {
+        countEndScore();
+    }
+    return result;
 }
 
 int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {

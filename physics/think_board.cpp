@@ -83,6 +83,7 @@ void ThinkBoard::clear() {
     std::memset(this, 0, sizeof *this);
     lastSlot = -1;
     frontY = 999.0;
+    freeGuardEndShotsLeft = STANDARD_RULES.freeGuardEndShotsLeft();
 }
 
 void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y) {

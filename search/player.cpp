@@ -31,7 +31,7 @@ void MoveDecision::setUpBoard(const DecisionInput& in, ThinkBoard* b) {
     }
     b->endPlan = endPlan_;
     b->opponentPlan = opponentPlan_;
-    placeReceivedStones(in.stone, b, search_.rules);
+    placeReceivedStones(in.stone, b);
 }
 
 int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {

@@ -20,6 +20,7 @@ int bounded(int64_t v) { return static_cast<int>(std::clamp(v, -RECORD_VALUE_LIM
 
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules) {
     b->clear();
+    b->freeGuardEndShotsLeft = rules.freeGuardEndShotsLeft();
     // An extra end is a last end, whether the server keeps the number of
     // ends (end >= numEnds) or grows it to end + 1: a tie is then broken by
     // this end itself, and the last end's plans and cut-offs apply.
@@ -33,7 +34,7 @@ void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& r
     b->ownColour = b->mover();
 }
 
-int placeReceivedStones(const float stone[16][2], ThinkBoard* b, const GameRules& rules) {
+int placeReceivedStones(const float stone[16][2], ThinkBoard* b) {
     int placed = 0;
     for (int colour = 0; colour < 2; ++colour) {
         for (int k = colour; k < 16; k += 2) {
@@ -45,28 +46,7 @@ int placeReceivedStones(const float stone[16][2], ThinkBoard* b, const GameRules
     }
     if (placed == 0) return 0;  // empty sheet: endScore 0, frontY 999, keys 0
 
-    b->frontY = IN_HOUSE_LIMIT;
-    for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < b->count[c]; ++i) {
-            const fPosXYRT<double>& s = b->stones[c][i];
-            b->flags[c][i] = c;
-            if (s.y < b->frontY) b->frontY = s.y;
-            hashStone(b->hash, c, s.x, s.y);
-        }
-    }
-    // The free-guard-zone rule covers the first four stones of an end: the
-    // mover's guards are marked, the opponent's are also protected.
-    if (b->shotsLeft > rules.freeGuardEndShotsLeft()) {
-        const int own = b->mover();
-        for (int c = 0; c < 2; ++c) {
-            const int mark = c == own ? FLAG_GUARD_ZONE : FLAG_GUARD_ZONE | FLAG_PROTECTED;
-            for (int i = 0; i < b->count[c]; ++i) {
-                const fPosXYRT<double>& s = b->stones[c][i];
-                if (s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y) b->flags[c][i] |= mark;
-            }
-        }
-    }
-    b->countEndScore();
+    b->deriveFromStones();
     return placed;
 }
 

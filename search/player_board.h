@@ -35,6 +35,6 @@ void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board, const GameRule
 // Converts the 16 received positions to the internal frame, pushes those in
 // play (colour 0 slots first) and derives flags, frontY, keys and endScore.
 // Returns the number of stones placed.
-int placeReceivedStones(const float stone[16][2], ThinkBoard* board, const GameRules& rules = STANDARD_RULES);
+int placeReceivedStones(const float stone[16][2], ThinkBoard* board);
 
 }  // namespace Pebblon::Brumo

@@ -18,30 +18,6 @@ constexpr int TOP_HASH_LEVEL = HASH_LEVELS - 1;
 constexpr const SearchParams::Playout& PLAYOUT = SEARCH_PARAMS.playout;
 // The most one end can change the score: every stone of one side counting.
 constexpr int MOST_POINTS_IN_AN_END = MAX_END_SCORE;
-bool inGuardZone(const fPosXYRT<double>& s) { return s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y; }
-
-// The free-guard-zone rule of the first stones of an end (the rules' count):
-// a guard of the side not to move is protected from the next shot.
-void clearProtection(ThinkBoard& b, int colour) {
-    for (int i = 0; i < b.count[colour]; ++i) b.flags[colour][i] &= ~FLAG_PROTECTED;
-}
-
-void protectGuards(ThinkBoard& b, int colour) {
-    for (int i = 0; i < b.count[colour]; ++i) {
-        int& f = b.flags[colour][i];
-        f = (f & ~FLAG_PROTECTED) | ((f & FLAG_GUARD_ZONE) ? FLAG_PROTECTED : 0);
-    }
-}
-
-void refreshProtection(ThinkBoard& b, int thrower, int next, int shotsLeft, int freeGuardEnd) {
-    if (shotsLeft == freeGuardEnd) {
-        clearProtection(b, 0);
-    } else if (shotsLeft > freeGuardEnd) {
-        clearProtection(b, next);
-        protectGuards(b, thrower);
-    }
-}
-
 // Certain results of the last end, and the values of a position where only
 // the hammer's last stone remains. Returns true with *value set when the
 // playout can stop here.
@@ -146,67 +122,22 @@ double stoneBias(const ThinkBoard& b, int shotsLeft, int treeLevels) {
     return PLAYOUT.biasLateOpponentInHouseCredit * b.inHouse[1] - opponentPenalty;
 }
 
-void updateAfterShot(ThinkBoard& b, int result, const GameRules& rules) {
-    const int shotsLeft = b.shotsLeft;  // already counts the shot as thrown
-    const int freeGuardEnd = rules.freeGuardEndShotsLeft();
-    const int thrower = b.opponent();
-    const int next = b.mover();
-    if (result == MOVE_RESTED) {
-        const int slot = b.lastSlot;
-        const fPosXYRT<double>& stone = b.stones[thrower][slot];
-        b.flags[thrower][slot] = thrower;
-        if (shotsLeft >= freeGuardEnd) {
-            if (shotsLeft > freeGuardEnd && inGuardZone(stone)) b.flags[thrower][slot] |= FLAG_GUARD_ZONE;
-            refreshProtection(b, thrower, next, shotsLeft, freeGuardEnd);
-        }
-        // Keys may be stale after a shot that cleared the sheet.
-        if (b.count[0] + b.count[1] == 1) std::memset(b.hash, 0, sizeof b.hash);
-        hashStone(b.hash, thrower, stone.x, stone.y);
-        b.frontY = std::min(b.frontY, stone.y);
-        b.countEndScore();
-    } else if (result == MOVE_COLLIDED) {
-        if (b.count[0] + b.count[1] == 0) {
-            b.endScore = 0;
-            return;
-        }
-        b.rehash();
-        double front = IN_HOUSE_LIMIT;
-        for (int c = 0; c < 2; ++c) {
-            for (int i = 0; i < b.count[c]; ++i) {
-                const fPosXYRT<double>& s = b.stones[c][i];
-                int flag = c;
-                if (shotsLeft > freeGuardEnd && inGuardZone(s))
-                    flag |= c == thrower ? FLAG_GUARD_ZONE | FLAG_PROTECTED : FLAG_GUARD_ZONE;
-                b.flags[c][i] = flag;
-                front = std::min(front, s.y);
-            }
-        }
-        b.frontY = front;
-        b.countEndScore();
-    } else if (result == MOVE_UNCHANGED) {
-        if (shotsLeft >= freeGuardEnd) refreshProtection(b, thrower, next, shotsLeft, freeGuardEnd);
-    }
-}
-
 template <class Board, class Shot>
 double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, const Worker& worker) {
     const int rootThrower = board.mover();  // whose view every value takes
-    int result = board.makeMove(toShot(given));
-    int shotsLeft = board.shotsLeft;
-    const double bias = stoneBias(board, shotsLeft, treeLevels);
-    auto scoreEnd = [&] {
-        board.countEndScore();
-        return worker.endReward(rootThrower, board.endScore) + bias;
-    };
-    if (shotsLeft == 0) return scoreEnd();
+    const int thrownAt = board.shotsLeft;
+    board.makeMove(toShot(given));
+    const double bias = stoneBias(board, thrownAt, treeLevels);
+    // makeMove leaves the end's result on the board after its last shot.
+    auto scoreEnd = [&] { return worker.endReward(rootThrower, board.endScore) + bias; };
+    if (thrownAt == 0) return scoreEnd();
 
     // shotsLeft falls by one per shot, so the loop ends with the end of the end long
     // before the budget; the budget only bounds a board handed in corrupt.
     for (int budget = shotBudget; budget > 0; --budget) {
-        board.shotsLeft = --shotsLeft;
+        const int shotsLeft = board.shotsLeft;
         const int thrower = board.opponent();
         const int next = board.mover();
-        updateAfterShot(board, result, worker.search.rules);
 
         double value;
         if (cutOff(board, worker.search.dTmpEndReward, rootThrower, bias, &value)) return value;
@@ -225,8 +156,7 @@ double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, c
             if (haveNode) return next == rootThrower ? bias + r.value : bias - r.value;
         }
 
-        result = board.makeMove(policyShot(board, thrower, worker.tools));
-        shotsLeft = board.shotsLeft;
+        board.makeMove(policyShot(board, thrower, worker.tools));
         if (shotsLeft == 0) return scoreEnd();
     }
     return scoreEnd();

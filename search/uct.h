@@ -1,5 +1,5 @@
 // One step of a Monte-Carlo playout: throw a shot with execution noise onto
-// a private board, bring the board's derived data up to date, and either
+// a private board (which keeps its derived data itself), and either
 // value the position at once (end over, game decided, only the hammer stone
 // left) or go on through the nodes of the board table and a fixed two-rule policy to the
 // end of the end.
@@ -34,10 +34,6 @@ double do_uct(Board& board, const Shot& shot, int treeLevels, int shotBudget, co
 extern template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, const Worker&);
 extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int,
                                                            const Worker&);
-
-// Brings flags, keys, frontY and endScore up to date after makeMove returned
-// `result`; board.shotsLeft must already count the shot as thrown.
-void updateAfterShot(ThinkBoard& board, int result, const GameRules& rules = STANDARD_RULES);
 
 // Penalty for colour 0's stones left on the sheet when it leads (or is level
 // with more than four ends to go), in root playouts only; `shotsLeft` is the
