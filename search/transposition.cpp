@@ -22,12 +22,10 @@ namespace Pebblon::Brumo {
 // Shared, not private: a lookup reads an entry's key before it claims the
 // entry, and in a private mapping that first read maps the kernel's shared
 // zero page, so the claim's write replaces a live translation and the kernel
-// interrupts every other core running a worker to flush it from its TLB:
-// one interrupt per newly written page, about 57,000 in a two-worker bench
-// run (fewer than 100 with this mapping), and the profile of two workers
-// showed the interrupt's sending and handling among its top entries. A shared
-// mapping gets a writable zeroed page at the first touch, read or write, so
-// nothing has to be flushed.
+// interrupts every other core running a worker to flush it from its TLB,
+// once per newly written page (docs/measurements.md has the counts). A
+// shared mapping gets a writable zeroed page at the first touch, read or
+// write, so nothing has to be flushed.
 namespace {
 
 template <class Table>
