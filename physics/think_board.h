@@ -23,11 +23,6 @@ inline constexpr double GUARD_ZONE_Y = -STONE_RADIUS;
 inline constexpr int HASH_LEVELS = 12;
 inline constexpr int STONES_PER_COLOUR = 8;  // stones each side throws in an end
 
-// The free-guard-zone bound of the standard rules (physics/game_rules.h),
-// for the strategy's predicates; a board keeps the bound of its own rules.
-inline constexpr int FREE_GUARD_END_SHOTS_LEFT = STANDARD_RULES.freeGuardEndShotsLeft();
-static_assert(FREE_GUARD_END_SHOTS_LEFT == 11);
-
 // What makeMove reports.
 inline constexpr int MOVE_UNCHANGED = 0;  // board as it was: the stone left play untouched, or a void shot
 inline constexpr int MOVE_RESTED = 1;     // the stone rests in play without contact; lastSlot holds it
@@ -61,6 +56,17 @@ struct ThinkBoard {
     // move), keys, frontY and endScore recomputed from the stones; at least
     // one stone is on the sheet.
     void deriveFromStones();
+
+    // The one write-back of a shot's result: every stone comes off the
+    // sheet, then `place(push)` puts back those at rest, calling
+    // push(colour, x, y) for each. Flags and the other derived data follow
+    // with updateAfterShot.
+    template <class Place>
+    void replaceStones(Place place) {
+        inHouse[0] = inHouse[1] = 0;
+        count[0] = count[1] = 0;
+        place([this](int colour, double x, double y) { pushStone(colour, x, y); });
+    }
 
     // Sorted insertion that moves each slot's flag word with its stone and
     // gives the new slot the flag word `flag`; returns the slot used.
