@@ -209,7 +209,6 @@ Agreement compare(int stones) {
 void setUpTables() {
     static bool done = [] {
         FastSimulator::buildSimulatorTablesOnce();
-        initZobristKeys();
         return true;
     }();
     (void)done;

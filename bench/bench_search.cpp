@@ -3,7 +3,11 @@
 // on one worker.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "client/client_field.h"
+#include "client/player_context.h"
 #include "eval/eval_tables.h"
 #include "physics/noise.h"
 #include "physics/sim_tables.h"
@@ -18,16 +22,18 @@ namespace {
 using namespace Pebblon;
 using namespace Pebblon::Brumo;
 
-void buildTables() {
-    static const bool built = [] {
-        buildEvaluationTables();
-        initZobristKeys();
+// The bench process's player context, made on first use.
+PlayerContext& context() {
+    static const std::unique_ptr<PlayerContext> made = [] {
         FastSimulator::buildSimulatorTablesOnce();
         initPredicateTables();
-        return true;
+        return PlayerContext::create(DEFAULT_GAME_LIMIT, 1);
     }();
-    benchmark::DoNotOptimize(built);
+    if (!made) std::abort();
+    return *made;
 }
+
+SearchContext& search() { return context().search(); }
 
 // Shot 9 with seven stones around the house: hits, freezes and the grid.
 ClientField crowdedHouse() {
@@ -49,17 +55,16 @@ ClientField crowdedHouse() {
 int fixedPlanBit() { return 1; }
 
 void BM_RootPreparation(benchmark::State& state) {
-    buildTables();
-    seedThreadTools(1);
+    seedThreadTools(search().thread_tools, 1);
     const ClientField field = crowdedHouse();
-    MonteCarloPlayer<ClientField> player(fixedPlanBit);
+    MonteCarloPlayer<ClientField> player(search(), fixedPlanBit);
     static RootNode<MoveXY> root;
     static KillerMove codes[ROOT_CANDIDATE_CAPACITY];
     ThinkBoard board;
     for (auto _ : state) {
         player.setUpBoard(readDecisionInput(field), &board);
         const int n = pushKillerRoot(codes, board);
-        const RootChildren made = addRootChildren(&root, board, codes, n, &thread_tools[0].dsfmt);
+        const RootChildren made = addRootChildren(&root, board, codes, n, &search().thread_tools[0].dsfmt);
         benchmark::DoNotOptimize(made);
     }
 }
@@ -68,23 +73,22 @@ BENCHMARK(BM_RootPreparation);
 void seedNoise(int index) { FastSimulator::seedNoiseEngine(1 + index); }
 
 void BM_OneWorkerSearch(benchmark::State& state) {
-    buildTables();
     const ClientField field = crowdedHouse();
     SearchSettings settings;
     settings.workers = 1;
     settings.playoutLimit = static_cast<uint32_t>(state.range(0));
     settings.fixedBudgetMs = 3600 * 1000;
     settings.workerPrologue = seedNoise;
-    MonteCarloPlayer<ClientField> player(fixedPlanBit, settings);
+    MonteCarloPlayer<ClientField> player(search(), fixedPlanBit, settings);
     uint64_t playouts = 0;
     for (auto _ : state) {
-        seedThreadTools(1);
+        seedThreadTools(search().thread_tools, 1);
         MoveXY result{};
         player.play(field, result);
         playouts += player.root().playouts.load();
         state.PauseTiming();
-        clearMoveTable();
-        resetBoardTable();
+        search().tables.clearMoveTable();
+        search().tables.resetBoardTable();
         state.ResumeTiming();
     }
     state.counters["playouts/s"] = benchmark::Counter(static_cast<double>(playouts), benchmark::Counter::kIsRate);

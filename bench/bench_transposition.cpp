@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "search/transposition.h"
 
@@ -12,13 +14,20 @@ namespace {
 
 using namespace Pebblon::Brumo;
 
+// The tables of this bench process, reserved on first use.
+SearchTables& tables() {
+    static const std::unique_ptr<SearchTables> reserved = SearchTables::reserve();
+    if (!reserved) std::abort();
+    return *reserved;
+}
+
 // Claims `nodes` board entries and `records` move records under spread keys,
 // initialised as a search would leave them.
 void fillAsADecision(int nodes, int records) {
     uint64_t key = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < nodes; ++i) {
         key = key * 6364136223846793005ull + 1442695040888963407ull;
-        const Lookup<RecursiveNode> r = lookupBoard(key);
+        const Lookup<RecursiveNode> r = tables().lookupBoard(key);
         if (r.status != LookupStatus::Claimed) continue;
         // Six candidates with statistics, as a late-end node holds them.
         r.entry->childCount = 6;
@@ -28,7 +37,7 @@ void fillAsADecision(int nodes, int records) {
     }
     for (int i = 0; i < records; ++i) {
         key = key * 6364136223846793005ull + 1442695040888963407ull;
-        const Lookup<MoveRecord> r = lookupCell(key);
+        const Lookup<MoveRecord> r = tables().lookupCell(key);
         if (r.status != LookupStatus::Claimed) continue;
         r.entry->resetStats(KEY_BEING_INITIALISED, Pebblon::MoveXY::wholeSpace(0));
         publishKey(*r.entry, key);
@@ -39,9 +48,9 @@ void fillAsADecision(int nodes, int records) {
 // the empty-sheet nodes rebuilt (the reset after a sweep has nothing left to
 // clear but rebuilds them).
 void sweepWholeBoardTable() {
-    std::memset(static_cast<void*>(bdTT.entries), 0, sizeof bdTT.entries);
-    bdTT.claimedCount.store(0);
-    resetBoardTable();
+    std::memset(static_cast<void*>(tables().bdTT.entries), 0, sizeof tables().bdTT.entries);
+    tables().bdTT.claimedCount.store(0);
+    tables().resetBoardTable();
 }
 
 void BM_SweepBoardTable(benchmark::State& state) {
@@ -61,9 +70,9 @@ void BM_ResetBoardTable(benchmark::State& state) {
         state.PauseTiming();
         fillAsADecision(static_cast<int>(state.range(0)), 0);
         state.ResumeTiming();
-        resetBoardTable();
+        tables().resetBoardTable();
     }
-    state.counters["used"] = boardTableUsed();
+    state.counters["used"] = tables().boardTableUsed();
 }
 
 void BM_ClearMoveTable(benchmark::State& state) {
@@ -71,7 +80,7 @@ void BM_ClearMoveTable(benchmark::State& state) {
         state.PauseTiming();
         fillAsADecision(0, static_cast<int>(state.range(0)));
         state.ResumeTiming();
-        clearMoveTable();
+        tables().clearMoveTable();
     }
 }
 

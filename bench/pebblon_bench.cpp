@@ -53,6 +53,11 @@ constexpr uint32_t DEFAULT_PLAYOUTS = 4000;
 constexpr uint64_t NO_TIME_LIMIT_MS = 24ull * 3600 * 1000;  // the playout limit ends the search
 constexpr uint64_t DEFAULT_SCALING_MS = 1000;
 
+// The player's context of this bench process, made first thing in main.
+Pebblon::PlayerContext* benchContext = nullptr;
+
+Pebblon::Brumo::SearchContext& benchSearch() { return benchContext->search(); }
+
 struct Stone {
     int slot;     // even: the side throwing first in this end
     double x, y;  // internal frame: tee at the origin, guards at negative y
@@ -150,10 +155,10 @@ double processCpuSeconds() {
 
 Outcome decide(Brumo::MonteCarloPlayer<ClientField>& player, const Position& p) {
     // Every position starts from the same generator states and empty tables.
-    seedThreadTools(BENCH_CLOCK_SEED);
+    seedThreadTools(benchSearch().thread_tools, BENCH_CLOCK_SEED);
     planBitsDrawn = 0;
-    Brumo::clearMoveTable();
-    Brumo::resetBoardTable();
+    benchSearch().tables.clearMoveTable();
+    benchSearch().tables.resetBoardTable();
 
     // A position after shot 1 takes the plans of the end's first shots.
     if (p.shot >= 2) {
@@ -173,8 +178,8 @@ Outcome decide(Brumo::MonteCarloPlayer<ClientField>& player, const Position& p) 
     const auto stop = std::chrono::steady_clock::now();
     const double cpuSeconds = processCpuSeconds() - cpuStart;
     const uint32_t playouts = status == 0 ? player.root().playouts.load() : 0;
-    Brumo::clearMoveTable();
-    Brumo::resetBoardTable();
+    benchSearch().tables.clearMoveTable();
+    benchSearch().tables.resetBoardTable();
     return {status, result, playouts, std::chrono::duration<double>(stop - start).count(), cpuSeconds};
 }
 
@@ -226,7 +231,7 @@ int runFixedPlayouts(int workers, uint32_t playouts) {
     settings.playoutLimit = playouts;
     settings.fixedBudgetMs = NO_TIME_LIMIT_MS;
     settings.workerPrologue = seedNoiseForWorker;
-    Brumo::MonteCarloPlayer<ClientField> player(alternatingPlanBit, settings);
+    Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
 
     std::printf("%d workers, %u playouts per searched position\n", workers, playouts);
     uint64_t signature = 0xcbf29ce484222325ULL;
@@ -248,7 +253,7 @@ Totals searchTimed(int workers, uint64_t ms, bool printEach) {
     settings.workers = workers;
     settings.fixedBudgetMs = ms;
     settings.workerPrologue = seedNoiseForWorker;
-    Brumo::MonteCarloPlayer<ClientField> player(alternatingPlanBit, settings);
+    Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
 
     Totals totals;
     for (const Position& p : POSITIONS) {
@@ -305,7 +310,12 @@ unsigned long long countArgument(const char* text) {
 
 int main(int argc, char** argv) {
     Pebblon::prepareProcess();
-    Pebblon::buildStartupTables(BENCH_CLOCK_SEED);
+    Pebblon::StartUp started = Pebblon::startUp(1, argv, BENCH_CLOCK_SEED);
+    if (!started.context) {
+        std::fprintf(stderr, "%s\n", started.failure);
+        return EXIT_FAILURE;
+    }
+    benchContext = started.context.get();
 
     if (argc == 1) return runFixedPlayouts(1, DEFAULT_PLAYOUTS);
     if (argc == 3 && std::strcmp(argv[1], "playouts") == 0) {

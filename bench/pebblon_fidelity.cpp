@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     FastSimulator::buildSimulatorTablesOnce();
-    initZobristKeys();
     struct Rule {
         FastSimulator::ContactRule rule;
         const char* title;

@@ -28,8 +28,4 @@ struct ClientField {
 
 static_assert(sizeof(ClientField) == 352);
 
-// The process's match record; the player's entry point writes its summary
-// when the conversation ends.
-extern ClientField myField;
-
 }  // namespace Pebblon

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "client/best_shot_reply.h"
-#include "client/game_limit.h"
 #include "client/get_argument.h"
 
 namespace Pebblon {
@@ -35,8 +34,8 @@ int32_t saturate(int64_t v) {
 
 class CommandLoop {
 public:
-    CommandLoop(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field)
-        : input_(inputFd), output_(outputFd), hooks_(hooks), field_(field) {}
+    CommandLoop(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field, int gameLimit)
+        : input_(inputFd), output_(outputFd), hooks_(hooks), field_(field), gameLimit_(gameLimit) {}
 
     int run();
 
@@ -64,6 +63,7 @@ private:
     int output_;
     const EngineHooks& hooks_;
     ClientField& field_;
+    const int gameLimit_;
     // One spare byte keeps a full 1024-byte read a terminated string.
     char block_[INPUT_BLOCK_BYTES + 1];
     char reply_[REPLY_BUFFER_BYTES];
@@ -231,7 +231,7 @@ CommandLoop::Next CommandLoop::onGameOver(const char* message) {
         else ++field_.draws[side][field_.myHammer != 0 ? 1 : 0];
     }
     ++gamesOver_;
-    return gamesOver_ >= gNLimitGames ? Next::Finished : Next::Continue;
+    return gamesOver_ >= gameLimit_ ? Next::Finished : Next::Continue;
 }
 
 void CommandLoop::writeReply(const char* text, std::size_t length) {
@@ -250,8 +250,8 @@ void CommandLoop::writeReply(const char* text, std::size_t length) {
 
 }  // namespace
 
-int recvCommand(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field) {
-    CommandLoop loop(inputFd, outputFd, hooks, field);
+int recvCommand(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field, int gameLimit) {
+    CommandLoop loop(inputFd, outputFd, hooks, field, gameLimit);
     return loop.run();
 }
 

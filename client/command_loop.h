@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "client/client_field.h"
+#include "client/game_limit.h"
 
 namespace Pebblon {
 
@@ -30,11 +31,8 @@ inline constexpr int LOGIN_REFUSED = -1;  // "LOGIN NG"
 inline constexpr int LOOP_FINISHED = 1;   // "DISCONNECT", game limit, or input ended
 
 // Runs the command loop on raw file descriptors until "LOGIN NG" (-1),
-// "DISCONNECT", the gNLimitGames-th "GAMEOVER", or the end of the input (1).
-int recvCommand(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field = myField);
-
-// The production loop: standard input and output, the search, myField.
-// Defined with the production hooks in client/engine_hooks.cpp.
-int recvCommand();
+// "DISCONNECT", the `gameLimit`-th "GAMEOVER", or the end of the input (1).
+int recvCommand(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field,
+                int gameLimit = DEFAULT_GAME_LIMIT);
 
 }  // namespace Pebblon

@@ -5,8 +5,6 @@
 
 namespace Pebblon {
 
-int gNLimitGames = DEFAULT_GAME_LIMIT;
-
 int scanGameLimit(int argc, const char* const argv[], int defaultLimit) {
     int limit = defaultLimit;
     // Starts at 1: a program path such as "build-g/pebblon" is not an option.

@@ -5,9 +5,6 @@ namespace Pebblon {
 
 inline constexpr int DEFAULT_GAME_LIMIT = 100;
 
-// Read by the command loop at every "GAMEOVER"; set once at start-up.
-extern int gNLimitGames;
-
 // Scans the command line (program name excluded): every argument containing
 // "-g" makes the following argument the limit; the last one wins. A "-g" with
 // nothing after it leaves the limit found so far (the default if none).

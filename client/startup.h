@@ -2,19 +2,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "client/player_context.h"
 
 namespace Pebblon {
 
 // The low 32 bits of the calendar time in seconds: the generators' seed.
 uint32_t clockSeedNow();
 
-// Builds the start-up tables and seeds the generators, in order: evaluation
-// tables, Zobrist keys, simulator tables (three threads), predicate tables,
-// per-worker random sources from `clockSeconds`.
-void buildStartupTables(uint32_t clockSeconds);
+// The tables of the model itself, the same for every player: simulator
+// tables (three threads) and predicate tables. Built once per
+// process, before any context is made; read-only afterwards.
+void buildModelTables();
+
+// What start-up hands to main: the player's context, or why there is none.
+struct StartUp {
+    std::unique_ptr<PlayerContext> context;
+    const char* failure = nullptr;  // for main to report when context is null
+};
 
 // The whole start-up of main: process settings, the "-g" game limit, the
-// tables, and a cleared match record (wins, draws, losses).
-void startUp(int argc, const char* const argv[], uint32_t clockSeconds);
+// model tables, and the player's context with a cleared match record and
+// the workers' random sources seeded from `clockSeconds`.
+StartUp startUp(int argc, const char* const argv[], uint32_t clockSeconds);
 
 }  // namespace Pebblon

@@ -36,13 +36,11 @@ int clampLead(int lead) { return std::clamp(lead, -MAX_MODEL_LEAD, MAX_MODEL_LEA
 
 }  // namespace
 
-double dScoreProb_EASY[END_SCORE_SLOTS];
-double dScoreProb[10][MODEL_SCORE_SLOTS][MODEL_SCORE_SLOTS];
-double dWinningPercentage[MAX_ENDS_LEFT + 1][MODEL_SCORE_SLOTS];
-double dOpeningReward[2][END_SCORE_SLOTS];
-double dTmpEndReward[2][END_SCORE_SLOTS];
-
-void buildEvaluationTables() {
+void buildEvaluationTables(EvalTables& t) {
+    auto& dScoreProb_EASY = t.dScoreProb_EASY;
+    auto& dScoreProb = t.dScoreProb;
+    auto& dWinningPercentage = t.dWinningPercentage;
+    auto& dOpeningReward = t.dOpeningReward;
     // Start from the raw values every time so a second call does not
     // renormalise an already normalised table (which could move last bits).
     double sum = 0.0;
@@ -79,14 +77,14 @@ void buildEvaluationTables() {
     // Conceding one point is neutral for the side throwing first (it gets
     // the hammer back); a blank costs a third of a point.
     for (int j = 0; j < END_SCORE_SLOTS; ++j) {
-        const int s = j - 8;
+        const int s = j - MAX_END_SCORE;
         dOpeningReward[0][j] = s <= -1 ? static_cast<double>(s + 1) : s - BLANK_COST_POINTS;
         dOpeningReward[1][j] = -dOpeningReward[0][j];
     }
 }
 
-double getEndWP(int who, int endsLeft, int endScore, int lead) {
-    const double* W = dWinningPercentage[std::clamp(endsLeft, 0, MAX_ENDS_LEFT)];
+double getEndWP(const EvalTables& t, int who, int endsLeft, int endScore, int lead) {
+    const double* W = t.dWinningPercentage[std::clamp(endsLeft, 0, MAX_ENDS_LEFT)];
     if (endScore >= 0) {
         const double p0 = W[clampLead(lead) + MAX_MODEL_LEAD];
         return who == 0 ? p0 : 1.0 - p0;
@@ -95,9 +93,10 @@ double getEndWP(int who, int endsLeft, int endScore, int lead) {
     return who != 0 ? p1 : 1.0 - p1;
 }
 
-void prepareEndReward(int shotsLeft, int endsLeft, int scoreDiff, int ownColour) {
+void prepareEndReward(const EvalTables& t, EndRewardTable& dTmpEndReward, int shotsLeft, int endsLeft, int scoreDiff,
+                      int ownColour) {
     int score[END_SCORE_SLOTS];
-    for (int j = 0; j < END_SCORE_SLOTS; ++j) score[j] = SCORE_UNIT * (j - 8);
+    for (int j = 0; j < END_SCORE_SLOTS; ++j) score[j] = SCORE_UNIT * (j - MAX_END_SCORE);
 
     // A leading side gains little from running up the score: cap its big
     // results so the search prefers the safe play.
@@ -106,12 +105,12 @@ void prepareEndReward(int shotsLeft, int endsLeft, int scoreDiff, int ownColour)
         const int capIndex = std::min(lead, 3) - 1;
         if (ownColour == 0) {
             const int w = LEADER_STEAL_CAP[capIndex];
-            for (int m = (w + SCORE_UNIT - 1) / SCORE_UNIT; m <= 8; ++m) score[8 + m] = w;
+            for (int m = (w + SCORE_UNIT - 1) / SCORE_UNIT; m <= MAX_END_SCORE; ++m) score[endScoreSlot(m)] = w;
         } else if (shotsLeft != 0) {
             const int w = LEADER_HAMMER_CAP[capIndex];
             const int limit = (-(SCORE_UNIT - 1) - w) / SCORE_UNIT;  // truncates towards zero
             for (int j = 0; j < END_SCORE_SLOTS; ++j)
-                if (j - 8 <= limit) score[j] = -w;
+                if (j - MAX_END_SCORE <= limit) score[j] = -w;
         }
     }
 
@@ -120,12 +119,14 @@ void prepareEndReward(int shotsLeft, int endsLeft, int scoreDiff, int ownColour)
         for (int j = 0; j < END_SCORE_SLOTS; ++j) {
             const int q = score[j] / SCORE_UNIT;
             const int r = score[j] % SCORE_UNIT;
-            const int qn = j <= 7 ? std::max(q - 1, -8) : std::min(q + 1, 8);
-            if (endsLeft > 4) {
-                dTmpEndReward[c][j] = (SCORE_UNIT - r) * dOpeningReward[c][q + 8] + r * dOpeningReward[c][qn + 8];
+            // Scores below a blank round down, a blank and above round up.
+            const int qn = j < endScoreSlot(0) ? std::max(q - 1, -MAX_END_SCORE) : std::min(q + 1, MAX_END_SCORE);
+            if (endsLeft > OPENING_ENDS_LEFT) {
+                dTmpEndReward[c][j] =
+                    (SCORE_UNIT - r) * t.dOpeningReward[c][endScoreSlot(q)] + r * t.dOpeningReward[c][endScoreSlot(qn)];
             } else {
-                dTmpEndReward[c][j] = ((SCORE_UNIT - r) * getEndWP(c, endsLeft, q, scoreDiff + q) - SCORE_UNIT / 2) +
-                                      r * getEndWP(c, endsLeft, qn, scoreDiff + qn);
+                dTmpEndReward[c][j] = ((SCORE_UNIT - r) * getEndWP(t, c, endsLeft, q, scoreDiff + q) - SCORE_UNIT / 2) +
+                                      r * getEndWP(t, c, endsLeft, qn, scoreDiff + qn);
             }
         }
     }
@@ -134,7 +135,7 @@ void prepareEndReward(int shotsLeft, int endsLeft, int scoreDiff, int ownColour)
     double mean = 0.0;
     double sq = 0.0;
     for (int j = 0; j < END_SCORE_SLOTS; ++j) {
-        const double p = dScoreProb_EASY[j];
+        const double p = t.dScoreProb_EASY[j];
         const double v = dTmpEndReward[0][j];
         mean += p * v;
         sq += p * (v * v);

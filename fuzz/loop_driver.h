@@ -129,15 +129,6 @@ inline int64_t occurrences(const std::vector<std::string>& upperReads, std::stri
     return n;
 }
 
-class GameLimit {
-public:
-    explicit GameLimit(int limit) : saved_(gNLimitGames) { gNLimitGames = limit; }
-    ~GameLimit() { gNLimitGames = saved_; }
-
-private:
-    int saved_;
-};
-
 }  // namespace detail
 
 // One output pipe for many conversations: creating a 1 MiB pipe per fuzz
@@ -184,10 +175,7 @@ public:
         detail::Observer observer;
         observer.field = field.get();
         const EngineHooks hooks{detail::decide, detail::resetTables, detail::afterReply, &observer};
-        {
-            detail::GameLimit limit(gameLimit);
-            out.result = recvCommand(in[0], pipe_[1], hooks, *field);
-        }
+        out.result = recvCommand(in[0], pipe_[1], hooks, *field, gameLimit);
         ::close(in[0]);
         ::close(in[1]);
         out.replies = drain();

@@ -219,12 +219,12 @@ void noteMovingEnergy(const FSBoard& fs) {
 }
 
 void writeBack(const FSBoard& fs, ThinkBoard* board) {
-    board->inHouse[0] = board->inHouse[1] = 0;
-    board->count[0] = board->count[1] = 0;
-    for (uint32_t ss = fs.stillSet; ss; ss &= ss - 1) {
-        const FSStone& s = fs.rec[lowest(ss)];
-        board->pushStone(s.flagWord & Brumo::FLAG_COLOUR, s.x, s.y);
-    }
+    board->replaceStones([&](auto push) {
+        for (uint32_t ss = fs.stillSet; ss; ss &= ss - 1) {
+            const FSStone& s = fs.rec[lowest(ss)];
+            push(s.flagWord & Brumo::FLAG_COLOUR, s.x, s.y);
+        }
+    });
 }
 
 FSStone restingRecord(const fPosXYRT<double>& p, int flagWord) {

@@ -59,8 +59,9 @@ inline void collisionAw_As(A* a, B* b) {
 void collisionMoving(FSStone* si, FSStone* sj);
 
 // The thrown stone `stone` (at the release point, speed not above FV_MAX,
-// w = +-CURL_RATE) on a board with at least two stones: 0 board unchanged,
-// 1 no contact and the stone placed, 2 collisions and the board rebuilt.
+// w = +-CURL_RATE) on a board with at least two stones: MOVE_UNCHANGED,
+// MOVE_RESTED (no contact, the stone placed) or MOVE_COLLIDED (the board
+// rebuilt), as makeMove reports them.
 template <int N, class Board, class Stone>
 int loopHitZone1_N(Board* board, const Stone& stone);
 

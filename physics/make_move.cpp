@@ -58,17 +58,24 @@ int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double
     const bool struckInPlay = inPlayArea(struckRest.x, struckRest.y);
     if (!struckInPlay && (b->flags[qc][0] & FLAG_PROTECTED)) return MOVE_UNCHANGED;
 
-    b->inHouse[0] = b->inHouse[1] = 0;
-    b->count[0] = b->count[1] = 0;
-    if (struckInPlay) b->pushStone(qc, struckRest.x, struckRest.y);
-    if (inPlayArea(thrownRest.x, thrownRest.y)) b->pushStone(colour, thrownRest.x, thrownRest.y);
+    b->replaceStones([&](auto push) {
+        if (struckInPlay) push(qc, struckRest.x, struckRest.y);
+        if (inPlayArea(thrownRest.x, thrownRest.y)) push(colour, thrownRest.x, thrownRest.y);
+    });
     return MOVE_COLLIDED;
 }
 
 }  // namespace
 
 int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
-    return makeMoveExact(applyNoise(shot, drawNoise(noiseEngine())));
+    const int result = makeMoveExact(applyNoise(shot, drawNoise(noiseEngine())));
+    if (shotsLeft > 0) {
+        --shotsLeft;
+        updateAfterShot(*this, result);
+    } else {
+        countEndScore();
+    }
+    return result;
 }
 
 int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {

@@ -184,13 +184,13 @@ bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
         for (int i = 0; i < set.moving; ++i) kick(set.body[i], fullKick, fullSideKick);
     }
 
-    board->inHouse[0] = board->inHouse[1] = 0;
-    board->count[0] = board->count[1] = 0;
-    for (int i = 0; i < set.total; ++i) {
-        const b2Vec2 p = set.body[i]->GetPosition();
-        if (inRigidPlayArea(p))
-            board->pushStone(set.flag[i] & Brumo::FLAG_COLOUR, static_cast<double>(p.x), static_cast<double>(p.y));
-    }
+    board->replaceStones([&](auto push) {
+        for (int i = 0; i < set.total; ++i) {
+            const b2Vec2 p = set.body[i]->GetPosition();
+            if (inRigidPlayArea(p))
+                push(set.flag[i] & Brumo::FLAG_COLOUR, static_cast<double>(p.x), static_cast<double>(p.y));
+        }
+    });
     return true;  // the world destroys its bodies
 }
 

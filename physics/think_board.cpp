@@ -83,11 +83,12 @@ void ThinkBoard::clear() {
     std::memset(this, 0, sizeof *this);
     lastSlot = -1;
     frontY = 999.0;
+    freeGuardEndShotsLeft = STANDARD_RULES.freeGuardEndShotsLeft();
 }
 
 void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y) {
-    const uint64_t* tx = colour == 0 ? hash_table_bx : hash_table_wx;
-    const uint64_t* ty = colour == 0 ? hash_table_by : hash_table_wy;
+    const uint64_t* tx = colour == 0 ? hash_table_bx.data() : hash_table_wx.data();
+    const uint64_t* ty = colour == 0 ? hash_table_by.data() : hash_table_wy.data();
     const int64_t qx = static_cast<int64_t>((x + HASH_ORIGIN_X) * HASH_SCALE);
     const int64_t qy = static_cast<int64_t>((y + HASH_ORIGIN_Y) * HASH_SCALE);
     for (int b = 0; b < 16; ++b) {

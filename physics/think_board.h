@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "physics/game_rules.h"
 #include "physics/sheet.h"
 
 namespace Pebblon::Brumo {
@@ -22,24 +23,22 @@ inline constexpr double GUARD_ZONE_Y = -STONE_RADIUS;
 inline constexpr int HASH_LEVELS = 12;
 inline constexpr int STONES_PER_COLOUR = 8;  // stones each side throws in an end
 
-// The free-guard-zone rule in shots left in the end (counted after the
-// shot): while more than this remain (the first four stones), guards are
-// marked and protected; at exactly this many colour 0's marks come off.
-inline constexpr int FREE_GUARD_END_SHOTS_LEFT = 11;
-
 // What makeMove reports.
 inline constexpr int MOVE_UNCHANGED = 0;  // board as it was: the stone left play untouched, or a void shot
 inline constexpr int MOVE_RESTED = 1;     // the stone rests in play without contact; lastSlot holds it
-inline constexpr int MOVE_COLLIDED = 2;   // at least one collision; stones rebuilt, flags left to the caller
+inline constexpr int MOVE_COLLIDED = 2;   // at least one collision; stones rebuilt
 
 struct ThinkBoard {
-    int endsLeft;                // ends after the current one
-    int shotsLeft;               // shots after the one about to be thrown (0..15)
-    int scoreDiff;               // colour 0's lead in the game so far
-    int endScore;                // end score as the stones lie, colour 0's view
-    int ownColour;               // the colour the program plays in this end
-    int endPlan;                 // plan assumed for the program
-    int opponentPlan;            // plan assumed for the opponent
+    int endsLeft;      // ends after the current one
+    int shotsLeft;     // shots after the one about to be thrown (0..15)
+    int scoreDiff;     // colour 0's lead in the game so far
+    int endScore;      // end score as the stones lie, colour 0's view
+    int ownColour;     // the colour the program plays in this end
+    int endPlan;       // plan assumed for the program
+    int opponentPlan;  // plan assumed for the opponent
+    // The free-guard-zone bound of the rules played (GameRules): while more
+    // shots than this are left, guards are marked and protected.
+    int freeGuardEndShotsLeft = STANDARD_RULES.freeGuardEndShotsLeft();
     uint64_t hash[HASH_LEVELS];  // Zobrist keys, [0] finest
     fPosXYRT<double> stones[2][STONES_PER_COLOUR];
     int inHouse[2];
@@ -48,20 +47,42 @@ struct ThinkBoard {
     int lastSlot;   // slot of the last stone thrown without contact, -1 after set-up
     double frontY;  // lower bound of every stone's y; 999.0 on an empty sheet
 
-    // Sorted insertion by r; flags, keys, endScore, lastSlot and frontY are
-    // the caller's to maintain.
+    // Sorted insertion by r, for setting up a position: flags, keys,
+    // endScore, lastSlot and frontY follow with deriveFromStones once every
+    // stone is placed.
     void pushStone(int colour, double x, double y);
+
+    // Flags (colour, guard marks of the free-guard zone for the side to
+    // move), keys, frontY and endScore recomputed from the stones; at least
+    // one stone is on the sheet.
+    void deriveFromStones();
+
+    // The one write-back of a shot's result: every stone comes off the
+    // sheet, then `place(push)` puts back those at rest, calling
+    // push(colour, x, y) for each. Flags and the other derived data follow
+    // with updateAfterShot.
+    template <class Place>
+    void replaceStones(Place place) {
+        inHouse[0] = inHouse[1] = 0;
+        count[0] = count[1] = 0;
+        place([this](int colour, double x, double y) { pushStone(colour, x, y); });
+    }
 
     // Sorted insertion that moves each slot's flag word with its stone and
     // gives the new slot the flag word `flag`; returns the slot used.
     int insertStone(int colour, double x, double y, int flag);
 
-    // Throws one shot with execution noise; returns MOVE_UNCHANGED,
-    // MOVE_RESTED or MOVE_COLLIDED.
+    // Throws one shot with execution noise and counts it as thrown; returns
+    // MOVE_UNCHANGED, MOVE_RESTED or MOVE_COLLIDED. Afterwards the board is
+    // whole: with shots left, shotsLeft is one less and flags, keys, frontY
+    // and endScore are those of the new position (updateAfterShot); after
+    // the last shot of the end (shotsLeft 0, which stays) endScore is the
+    // end's result.
     int makeMove(const fMoveXY<double>& shot);
 
-    // The same shot thrown exactly as given, without execution noise: what
-    // makeMove does after its noise step. Used by tests and offline checks.
+    // The same shot thrown exactly as given, without execution noise and
+    // without counting it: the stones only (what makeMove does between its
+    // noise step and its update). Used by tests and offline checks.
     int makeMoveExact(const fMoveXY<double>& shot);
 
     // The colour about to throw, and the other one.
@@ -75,13 +96,19 @@ struct ThinkBoard {
     void rehash();
 
     // The set-up state before stones are pushed: everything zero, lastSlot -1,
-    // frontY 999.0.
+    // frontY 999.0, the standard rules' free-guard-zone bound.
     void clear();
 };
 
-static_assert(sizeof(ThinkBoard) == 28 + 4 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8);
+static_assert(sizeof(ThinkBoard) == 32 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8);
 
 // XORs one stone's contribution into the twelve keys.
 void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y);
+
+// Brings flags, keys, frontY and endScore up to date after makeMoveExact
+// returned `result`; board.shotsLeft must already count the shot as thrown.
+// The free-guard-zone rule lives here: a guard of the side not to move is
+// protected from the next shot while the board's bound allows.
+void updateAfterShot(ThinkBoard& board, int result);
 
 }  // namespace Pebblon::Brumo

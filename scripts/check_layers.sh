@@ -2,7 +2,11 @@
 # Fails when a source file includes a project header from a layer it may not
 # see. The layers point one way: client -> search -> strategy -> physics, with
 # eval standing alone beside them, and the match runner sharing nothing with
-# the player.
+# the player. The build refuses "<folder>/file.h" includes that run back up
+# (each library's include directories expose only the layers it links); this
+# script also catches headers no library compiles on its own, and includes
+# spelled relative to the including file ("../search/player.h"), which the
+# compiler resolves without the include directories.
 #
 #   scripts/check_layers.sh [ROOT]
 set -uo pipefail
@@ -36,6 +40,15 @@ for folder in "${!allowed[@]}"; do
         while IFS=: read -r f l inc; do
             [[ " $project_folders " == *" $inc "* ]] && echo "$f:$l:$inc"
         done)
+done
+
+# Includes that climb out of the including file's folder.
+for folder in "${!allowed[@]}"; do
+    [ -d "$folder" ] || continue
+    while IFS= read -r hit; do
+        echo "layer violation: $hit climbs out of its folder; include \"<folder>/file.h\" instead" >&2
+        status=1
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"\.\./' --include='*.h' --include='*.cpp' "$folder")
 done
 
 [ "$status" -eq 0 ] && echo "layers: every include points down"

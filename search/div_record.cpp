@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "search/search_params.h"
+#include "search/selection.h"
 #include "search/spin_lock.h"
 
 namespace Pebblon::Brumo {
@@ -17,15 +19,8 @@ constexpr float INITIAL_VISIT_TOTAL = 4.0f;  // also the mark of a record withou
 // Old results fade so the statistics follow the deepening search below them;
 // the total decays at the fourth root of a quarter's rate, since one update
 // in four lands on any given quarter.
-constexpr double SLOT_DECAY = 0.995;
-constexpr double TOTAL_DECAY = 0.9987476493904754;  // 0.995^(1/4)
-
-constexpr double EXPLORATION = 2.5;
-constexpr float EXPLORED_VISITS = 3.0f;  // more visits than this: rank by confidence bound
-constexpr double UNEXPLORED_BASE = 1000000.0;
-constexpr double UNEXPLORED_PER_VISIT = 8192.0;
-constexpr uint64_t TIE_BREAK_MASK = 0x3FF;
-constexpr double NO_SCORE = -9999.0;
+constexpr double SLOT_DECAY = SEARCH_PARAMS.decay.slot;
+constexpr double TOTAL_DECAY = SEARCH_PARAMS.decay.total;
 
 double mean(const RecursiveDivChild<MoveXY, 4>::SubCellStats& s) {
     return static_cast<double>(s.valueSum.load(RELAXED)) / static_cast<double>(s.visits.load(RELAXED));
@@ -49,28 +44,7 @@ void RecursiveDivChild<MoveXY, 4>::resetStats(uint64_t newKey, MoveXY newCell) {
     lock.store(0, std::memory_order_release);
 }
 
-int RecursiveDivChild<MoveXY, 4>::selectSubCell(DSFMT* rng) const {
-    const double logTotal = std::log(static_cast<double>(visitTotal.load(RELAXED)));
-    int chosen = 0;
-    double bestScore = NO_SCORE;
-    for (int k = 0; k < SLOTS; ++k) {
-        const float visits = slot[k].visits.load(RELAXED);
-        double score;
-        if (visits > EXPLORED_VISITS) {
-            const double v = static_cast<double>(visits);
-            score = static_cast<double>(slot[k].valueSum.load(RELAXED)) / v + EXPLORATION * std::sqrt(logTotal / v);
-        } else {
-            const uint64_t r = nextWord(*rng);
-            score = UNEXPLORED_BASE - UNEXPLORED_PER_VISIT * static_cast<double>(visits) +
-                    static_cast<double>(r & TIE_BREAK_MASK);
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            chosen = k;
-        }
-    }
-    return chosen;
-}
+int RecursiveDivChild<MoveXY, 4>::selectSubCell(DSFMT* rng) const { return selectQuarter(*this, rng); }
 
 void RecursiveDivChild<MoveXY, 4>::recordResult(int index, double value) {
     spinLock(lock);

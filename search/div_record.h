@@ -46,9 +46,7 @@ struct alignas(CACHE_LINE_BYTES) RecursiveDivChild<MoveXY, 4> {
     // to reset it has released the lock by this call and must not unlock again.
     void resetStats(uint64_t newKey, MoveXY newCell);
 
-    // The quarter to try next: unexplored quarters (3 visits or fewer) first,
-    // fewer visits first, ties broken by random low bits (one raw word of rng
-    // per such quarter); otherwise the highest upper confidence bound.
+    // The quarter to try next, by the rule of search/selection.h.
     int selectSubCell(DSFMT* rng) const;
 
     // Adds result `value` to quarter `index` under the lock: the quarter's

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "search/search_params.h"
+#include "search/selection.h"
 #include "search/spin_lock.h"
 #include "search/uct.h"
 #include "strategy/killer.h"
@@ -16,33 +18,14 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 
 // Division stops at records of level 2: their quarters (three by three
 // shots) are only sampled.
-constexpr int MIN_DIVIDED_LEVEL = 3;
-constexpr float DIVIDE_AFTER_VISITS = 8.0f;  // decayed visits a quarter needs to be divided
-
-constexpr double REFINE_AFTER_VISITS = 4.0;
-constexpr int FINEST_REFINED_LEVEL = 4;  // refinement creates nodes down to this hash level
-
-constexpr float EXPLORED_VISITS = 4.0f;
-constexpr double EXPLORATION = 0.25;
-constexpr float UNEXPLORED_BASE = 1000000.0f;
-constexpr float UNEXPLORED_PER_VISIT = 8192.0f;
-constexpr uint64_t TIE_BREAK_MASK = 0x3FF;
-
+constexpr int MIN_DIVIDED_LEVEL = SEARCH_PARAMS.division.minDividedLevel;
+constexpr float DIVIDE_AFTER_VISITS = SEARCH_PARAMS.division.divideAfterVisits;
+constexpr double REFINE_AFTER_VISITS = SEARCH_PARAMS.division.refineAfterVisits;
+constexpr int FINEST_REFINED_LEVEL = SEARCH_PARAMS.division.finestRefinedLevel;
 // A refined node starts with a third of the coarser node's experience.
-constexpr float SEED_SHARE = 0.33333334f;
+constexpr float SEED_SHARE = SEARCH_PARAMS.division.seedShare;
 
 constexpr int32_t KIND_MASK = KillerMove::KIND_MASK;
-
-// Node statistics are written under the node's lock and read without it.
-template <class T>
-T loadRelaxed(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(RELAXED);
-}
-
-template <class T>
-void storeRelaxed(T& field, T value) {
-    std::atomic_ref<T>(field).store(value, RELAXED);
-}
 
 // The finer node of a position, seeded from the coarser node `coarse`.
 void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const ThinkBoard& b, RecursiveNode& coarse) {
@@ -70,11 +53,11 @@ void initialiseRefinedNode(RecursiveNode& fine, uint64_t key, int level, const T
 
 // The node one hash level finer than `node` for this position, or null when
 // the node is not ready to refine or the finer node cannot be had.
-RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node) {
+RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node, SearchTables& tables) {
     if (!(loadRelaxed(node.visitTotal) > REFINE_AFTER_VISITS) || node.hashLevel <= FINEST_REFINED_LEVEL) return nullptr;
     const int level = node.hashLevel - 1;
     const uint64_t key = positionKey(b, level);
-    const Lookup<RecursiveNode> found = lookupBoard(key);
+    const Lookup<RecursiveNode> found = tables.lookupBoard(key);
     if (found.status == LookupStatus::Found) return found.entry->hashLevel == level ? found.entry : nullptr;
     if (found.status == LookupStatus::Claimed) {
         initialiseRefinedNode(*found.entry, key, level, b, node);
@@ -83,46 +66,18 @@ RecursiveNode* finerNode(const ThinkBoard& b, RecursiveNode& node) {
     return nullptr;
 }
 
-KillerResult nodeStep(ThinkBoard& board, RecursiveNode& node, int treeLevels, int shotBudget, ThreadTools* tools) {
-    const int index = selectCandidate(node, &tools->dsfmt);
+KillerResult nodeStep(ThinkBoard& board, RecursiveNode& node, int treeLevels, int shotBudget, const Worker& worker) {
+    const int index = selectCandidate(node, &worker.tools.dsfmt);
     const int32_t code = node.children[index].code;
     fMoveXY<double> shot{0.0, 0.0, 0};
     genKiller(board, KillerMove{code}, &shot);
-    const double value = do_uct<ThinkBoard, fMoveXY<double>>(board, shot, treeLevels, shotBudget, tools);
+    const double value = do_uct<ThinkBoard, fMoveXY<double>>(board, shot, treeLevels, shotBudget, worker);
     // Without candidates the all-zero candidate 0 was played; nothing to record.
     if (node.childCount >= 1) recordAtNode(node, index, value);
     return {code, value};
 }
 
 }  // namespace
-
-double candidateScore(float visits, float valueSum, double visitTotal) {
-    const double v = static_cast<double>(visits);
-    return static_cast<double>(valueSum) / v + EXPLORATION * std::sqrt(std::log(visitTotal) / v);
-}
-
-int selectCandidate(const RecursiveNode& node, DSFMT* rng) {
-    const int n = node.childCount > 0 ? node.childCount : 1;
-    const double visitTotal = loadRelaxed(node.visitTotal);
-    int chosen = 0;
-    double bestScore = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const KillerChild& c = node.children[i];
-        const float visits = loadRelaxed(c.visits);
-        double score;
-        if (visits > EXPLORED_VISITS) {
-            score = candidateScore(visits, loadRelaxed(c.valueSum), visitTotal);
-        } else {
-            const float tieBreak = static_cast<float>(nextWord(*rng) & TIE_BREAK_MASK);
-            score = UNEXPLORED_BASE - UNEXPLORED_PER_VISIT * visits + tieBreak;
-        }
-        if (i == 0 || score > bestScore) {
-            bestScore = score;
-            chosen = i;
-        }
-    }
-    return chosen;
-}
 
 int candidateWithCode(const RecursiveNode& node, int32_t code) {
     for (int i = 0; i < node.childCount; ++i)
@@ -149,12 +104,12 @@ void recordAtNode(RecursiveNode& node, int index, double value) {
     spinUnlock(node.lock);
 }
 
-MoveRecord* divisionChild(MoveRecord& parent, int k, const ThinkBoard& board) {
+MoveRecord* divisionChild(MoveRecord& parent, int k, const ThinkBoard& board, SearchTables& tables) {
     std::atomic<MoveRecord*>& slot = parent.slot[k].child;
     if (MoveRecord* existing = slot.load(std::memory_order_acquire)) return existing;
     const MoveXY quarter = parent.cell.part(k);
     const uint64_t key = cellKey(board, quarter);
-    const Lookup<MoveRecord> found = lookupCell(key);
+    const Lookup<MoveRecord> found = tables.lookupCell(key);
     if (found.status == LookupStatus::None) return nullptr;
     MoveRecord& record = *found.entry;
     if (found.status == LookupStatus::Claimed) {
@@ -172,32 +127,32 @@ MoveRecord* divisionChild(MoveRecord& parent, int k, const ThinkBoard& board) {
     return expected;
 }
 
-MoveRecord* divisionFor(MoveRecord& parent, int k, const ThinkBoard& board, int divisionBudget) {
+MoveRecord* divisionFor(MoveRecord& parent, int k, const ThinkBoard& board, int divisionBudget, SearchTables& tables) {
     if (parent.slot[k].visits.load(RELAXED) > DIVIDE_AFTER_VISITS && divisionBudget > 0 &&
         parent.cell.level() >= MIN_DIVIDED_LEVEL)
-        return divisionChild(parent, k, board);
+        return divisionChild(parent, k, board, tables);
     return nullptr;
 }
 
 template <class Board, class Record>
-double dive_try_child(Board& board, Record& record, int divisionBudget, ThreadTools* tools) {
-    const int k = record.selectSubCell(&tools->dsfmt);
+double dive_try_child(Board& board, Record& record, int divisionBudget, const Worker& worker) {
+    const int k = record.selectSubCell(&worker.tools.dsfmt);
     double value;
-    if (Record* child = divisionFor(record, k, board, divisionBudget)) {
-        value = dive_try_child(board, *child, divisionBudget - 1, tools);
+    if (Record* child = divisionFor(record, k, board, divisionBudget, worker.search.tables)) {
+        value = dive_try_child(board, *child, divisionBudget - 1, worker);
     } else {
-        const MoveXY shot = record.cell.part(k).genNR(&tools->dsfmt);
-        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, tools);
+        const MoveXY shot = record.cell.part(k).genNR(&worker.tools.dsfmt);
+        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, worker);
     }
     record.recordResult(k, value);
     return value;
 }
 
 template <int NodeMode, class Board, class Node>
-KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBudget, ThreadTools* tools) {
+KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBudget, const Worker& worker) {
     if constexpr (NodeMode == NODE_MAY_REFINE) {
-        if (RecursiveNode* fine = finerNode(board, node)) {
-            const KillerResult r = dive_try_node<NODE_MAY_REFINE>(board, *fine, treeLevels, shotBudget, tools);
+        if (RecursiveNode* fine = finerNode(board, node, worker.search.tables)) {
+            const KillerResult r = dive_try_node<NODE_MAY_REFINE>(board, *fine, treeLevels, shotBudget, worker);
             // The coarser list was built for a nearby position and may differ:
             // the played candidate is recognised by its full code.
             const int index = candidateWithCode(node, r.code);
@@ -205,13 +160,13 @@ KillerResult dive_try_node(Board& board, Node& node, int treeLevels, int shotBud
             return r;
         }
     }
-    return nodeStep(board, node, treeLevels, shotBudget, tools);
+    return nodeStep(board, node, treeLevels, shotBudget, worker);
 }
 
-template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, ThreadTools*);
+template double dive_try_child<ThinkBoard, MoveRecord>(ThinkBoard&, MoveRecord&, int, const Worker&);
 template KillerResult dive_try_node<NODE_MAY_REFINE, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                                ThreadTools*);
+                                                                                const Worker&);
 template KillerResult dive_try_node<NODE_RESERVED, ThinkBoard, RecursiveNode>(ThinkBoard&, RecursiveNode&, int, int,
-                                                                              ThreadTools*);
+                                                                              const Worker&);
 
 }  // namespace Pebblon::Brumo

@@ -19,6 +19,7 @@
 
 #include "physics/sheet.h"
 #include "physics/think_board.h"
+#include "physics/zobrist.h"
 #include "search/random.h"
 
 namespace Pebblon {
@@ -100,6 +101,14 @@ static_assert(sizeof(MoveXY) == 8);
 // Table key of a cell in a position: the cell's own Zobrist key, XORed on a
 // non-empty sheet with the position's finest key and its shotsLeft. Two cells
 // differing only in spin differ exactly in bit 0.
+// Keys of shot-space cells, after the position keys in the key stream: one
+// per bit position and bit value of a cell's indices, and one per level.
+inline constexpr int CELL_LEVEL_KEYS = 16;
+inline constexpr auto hash_table_vx = zobristKeys<POSITION_KEY_COUNT, COORDINATE_KEYS>();  // vxIndex bits
+inline constexpr auto hash_table_vy = zobristKeys<POSITION_KEY_COUNT + COORDINATE_KEYS, COORDINATE_KEYS>();  // vyIndex
+inline constexpr auto hash_table_vr =
+    zobristKeys<POSITION_KEY_COUNT + 2 * COORDINATE_KEYS, CELL_LEVEL_KEYS>();  // level
+
 uint64_t cellKey(const Brumo::ThinkBoard& board, MoveXY cell);
 
 }  // namespace Pebblon

@@ -17,11 +17,11 @@ constexpr uint64_t LATE_WORKER_GRACE_MS = 10;
 constexpr uint64_t LONGEST_TIMED_WAIT_MS = 24ull * 3600 * 1000;
 }  // namespace
 
-MoveDecision::MoveDecision(PlanBitSource planBits, SearchSettings settings)
-    : planBits_(std::move(planBits)), settings_(settings) {}
+MoveDecision::MoveDecision(SearchContext& search, PlanBitSource planBits, SearchSettings settings)
+    : search_(search), planBits_(std::move(planBits)), settings_(settings) {}
 
 void MoveDecision::setUpBoard(const DecisionInput& in, ThinkBoard* b) {
-    setUpBoardHeader(in, b);
+    setUpBoardHeader(in, b, search_.rules);
     // The program's first shot of an end is shot 0 or 1; its later shots
     // keep the plans chosen then.
     if (in.shot == 0 || in.shot == 1) {
@@ -59,8 +59,9 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
         return 0;
     }
 
-    // thread_tools[0] is free here: no worker runs yet.
-    const RootChildren children = addRootChildren(&root_, board_, codes_, n, &thread_tools[0].dsfmt);
+    // Worker 0's tools are free here: no worker runs yet.
+    DSFMT& workerZeroRng = search_.thread_tools[0].dsfmt;
+    const RootChildren children = addRootChildren(&root_, board_, codes_, n, &workerZeroRng);
     if (root_.childCount == 0) {
         *result = fallbackTeeDraw();
         return 0;
@@ -69,9 +70,10 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     budgetMs_ = *budget;
     root_.timeLimitMs = budgetMs_;
     root_.playoutLimit = settings_.playoutLimit;
-    prepareEndReward(board_.shotsLeft, board_.endsLeft, board_.scoreDiff, board_.ownColour);
+    prepareEndReward(search_.eval, search_.dTmpEndReward, board_.shotsLeft, board_.endsLeft, board_.scoreDiff,
+                     board_.ownColour);
 
-    replyRng_ = thread_tools[0].dsfmt;
+    replyRng_ = workerZeroRng;
     runWorkers();
 
     const int chosen = chooseRootChild(root_);
@@ -82,7 +84,7 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
 
     // A stopped worker 0 no longer draws from its generator; a running one
     // still may, so the reply then draws from the copy taken before it began.
-    *result = cell.genNR(crew_.finished(0) ? &thread_tools[0].dsfmt : &replyRng_);
+    *result = cell.genNR(crew_.finished(0) ? &workerZeroRng : &replyRng_);
     return 0;
 }
 
@@ -91,7 +93,7 @@ void MoveDecision::runWorkers() {
     const Clock::time_point start = Clock::now();
     crew_.start(settings_.workers, [this](int k) {
         if (settings_.workerPrologue) settings_.workerPrologue(k);
-        mc_thread(k, &root_, static_cast<const ThinkBoard*>(&board_));
+        mc_thread(k, &root_, static_cast<const ThinkBoard*>(&board_), &search_);
     });
     // A fixed amount of work is waited for in full: that is what it measures.
     // Budgets beyond a day are waited for in full too, which keeps the

@@ -62,6 +62,7 @@
 #include "search/player_board.h"
 #include "search/random.h"
 #include "search/root.h"
+#include "search/search_context.h"
 #include "search/worker_crew.h"
 #include "strategy/killer.h"
 
@@ -92,7 +93,8 @@ struct DecisionReport {
 // The orchestration shared by every game-record type.
 class MoveDecision {
 public:
-    explicit MoveDecision(PlanBitSource planBits = randomDevicePlanBit, SearchSettings settings = {});
+    explicit MoveDecision(SearchContext& search, PlanBitSource planBits = randomDevicePlanBit,
+                          SearchSettings settings = {});
     MoveDecision(const MoveDecision&) = delete;
     MoveDecision& operator=(const MoveDecision&) = delete;
 
@@ -114,6 +116,7 @@ public:
     SearchSettings& settings() { return settings_; }
     const ThinkBoard& board() const { return board_; }
     const RootNode<MoveXY>& root() const { return root_; }
+    SearchContext& search() { return search_; }
     uint64_t lastBudgetMs() const { return budgetMs_; }
     const DecisionReport& lastReport() const { return report_; }
 
@@ -122,6 +125,7 @@ private:
     // short grace have passed.
     void runWorkers();
 
+    SearchContext& search_;
     PlanBitSource planBits_;
     SearchSettings settings_;
     int endPlan_ = 0;

@@ -18,15 +18,16 @@ int bounded(int64_t v) { return static_cast<int>(std::clamp(v, -RECORD_VALUE_LIM
 
 }  // namespace
 
-void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b) {
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules) {
     b->clear();
+    b->freeGuardEndShotsLeft = rules.freeGuardEndShotsLeft();
     // An extra end is a last end, whether the server keeps the number of
     // ends (end >= numEnds) or grows it to end + 1: a tie is then broken by
     // this end itself, and the last end's plans and cut-offs apply.
     b->endsLeft = bounded(std::max<int64_t>(0, int64_t{in.numEnds} - 1 - in.end));
     // A shot number outside the end (a malformed SETSTATE) is read as the
     // nearest real one, so the colour to move is always 0 or 1.
-    b->shotsLeft = 15 - std::clamp(in.shot, 0, 15);
+    b->shotsLeft = rules.lastShot() - std::clamp(in.shot, 0, rules.lastShot());
     // The server keeps side 0's lead; the board keeps the lead of the side
     // throwing first in this end, which is side 1 when side 0 has the hammer.
     b->scoreDiff = bounded(in.hammer0 == 0 ? int64_t{in.scoreBalance} : -int64_t{in.scoreBalance});
@@ -45,28 +46,7 @@ int placeReceivedStones(const float stone[16][2], ThinkBoard* b) {
     }
     if (placed == 0) return 0;  // empty sheet: endScore 0, frontY 999, keys 0
 
-    b->frontY = IN_HOUSE_LIMIT;
-    for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < b->count[c]; ++i) {
-            const fPosXYRT<double>& s = b->stones[c][i];
-            b->flags[c][i] = c;
-            if (s.y < b->frontY) b->frontY = s.y;
-            hashStone(b->hash, c, s.x, s.y);
-        }
-    }
-    // The free-guard-zone rule covers the first four stones of an end: the
-    // mover's guards are marked, the opponent's are also protected.
-    if (b->shotsLeft > FREE_GUARD_END_SHOTS_LEFT) {
-        const int own = b->mover();
-        for (int c = 0; c < 2; ++c) {
-            const int mark = c == own ? FLAG_GUARD_ZONE : FLAG_GUARD_ZONE | FLAG_PROTECTED;
-            for (int i = 0; i < b->count[c]; ++i) {
-                const fPosXYRT<double>& s = b->stones[c][i];
-                if (s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y) b->flags[c][i] |= mark;
-            }
-        }
-    }
-    b->countEndScore();
+    b->deriveFromStones();
     return placed;
 }
 

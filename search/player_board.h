@@ -30,7 +30,7 @@ DecisionInput readDecisionInput(const Field& field) {
 }
 
 // The cleared board with the header of this decision (plans left at 0).
-void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board);
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board, const GameRules& rules = STANDARD_RULES);
 
 // Converts the 16 received positions to the internal frame, pushes those in
 // play (colour 0 slots first) and derives flags, frontY, keys and endScore.

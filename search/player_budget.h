@@ -22,15 +22,13 @@ inline constexpr int64_t UNLIMITED_CLOCK_MS = 2147483647;
 // shot for the messages; above both the budget is shared evenly.
 inline constexpr int64_t CLOCK_RESERVE_MS = 2000;
 inline constexpr int64_t PER_SHOT_RESERVE_MS = 400;
-// A short clock keeps back what this reply may cost beyond its budget: on a
-// 2-core machine with the other core busy, 99% of the replies came within
-// 56 ms of their budgets, but the worst two of 2560 came 228 and 319 ms
-// after, when the join of the last search's late workers and its table
-// reset ran into this request; half as much again is kept...
+// A short clock keeps back what this reply may cost beyond its budget on a
+// busy machine, the worst case included: the join of the last search's late
+// workers and its table reset running into this request (the lateness
+// measured is in docs/measurements.md)...
 inline constexpr int64_t REPLY_OVERHEAD_RESERVE_MS = 500;
 // ...and, for each later shot of this player, what such a reply usually
-// costs beyond its budget (95% of those replies came within 29 ms), so that
-// the reserve is still there at the last.
+// costs beyond its budget, so that the reserve is still there at the last.
 inline constexpr int64_t LATER_REPLY_RESERVE_MS = 30;
 // A search shorter than this is not worth its start: answer without one.
 inline constexpr uint64_t MIN_SEARCH_BUDGET_MS = 1;

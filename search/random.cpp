@@ -4,16 +4,14 @@
 
 namespace Pebblon {
 
-ThreadTools thread_tools[WORKER_COUNT];
-ThreadTools client;
-
 uint64_t nextXorshift(ThreadTools& tools) { return xorshift128Step(tools.xorshift); }
 
 namespace {
 uint64_t rotl(uint64_t v, int k) { return (v << k) | (v >> (64 - k)); }
 }  // namespace
 
-void seedThreadTools(uint32_t c32) {
+void seedThreadTools(ThreadTools (&thread_tools)[WORKER_COUNT], uint32_t c32) {
+    ThreadTools client{};  // the master generator, used only for seeding
     uint64_t e, d;
     if (c32 == 0) {
         e = 1;

@@ -1,6 +1,6 @@
 // Per-worker random sources: a dSFMT-521 generator for every selection and
-// random shot, and a xorshift generator for the playout policy's curl.
-// Worker i touches only thread_tools[i] while a search runs.
+// random shot, and a xorshift generator for the playout policy's curl. The
+// search's context holds one ThreadTools per worker.
 #pragma once
 
 // Debian's libdSFMT is built with SSE2 and reads the state with aligned
@@ -32,9 +32,6 @@ struct alignas(CACHE_LINE_BYTES) ThreadTools {
 };
 static_assert(sizeof(ThreadTools) == 128);
 
-extern ThreadTools thread_tools[WORKER_COUNT];
-extern ThreadTools client;  // master generator used only for seeding
-
 // The next raw 64-bit output word: the bit pattern of a double in [1, 2).
 inline uint64_t nextWord(DSFMT& g) {
     if (g.idx >= DSFMT_N64) {
@@ -46,9 +43,9 @@ inline uint64_t nextWord(DSFMT& g) {
 
 uint64_t nextXorshift(ThreadTools& tools);
 
-// Seeds the master generator from the low 32 bits of the calendar time and
+// Seeds a master generator from the low 32 bits of the calendar time and
 // every worker's xorshift and dSFMT from it. Injectable clock: callers pass
 // the time, so two processes started in the same second seed identically.
-void seedThreadTools(uint32_t clockSeconds);
+void seedThreadTools(ThreadTools (&tools)[WORKER_COUNT], uint32_t clockSeconds);
 
 }  // namespace Pebblon

@@ -5,6 +5,8 @@
 
 #include "search/division.h"
 #include "search/search_counters.h"
+#include "search/search_params.h"
+#include "search/selection.h"
 #include "search/uct.h"
 
 namespace Pebblon::Brumo {
@@ -13,30 +15,22 @@ namespace {
 
 constexpr auto RELAXED = std::memory_order_relaxed;
 
-constexpr int DIVISION_BUDGET = 1023;
-
-// Root selection with three or more cells.
-constexpr float FRESH_CELL_VISITS = 16.0f;
-constexpr double FRESH_CELL_BASE = 65536.0;
-constexpr uint64_t FRESH_TIE_MASK = 63;
-constexpr double EXPLORATION_EXPONENT = 5.0;
-constexpr double EXPLORATION_FADE_PER_VISIT = 0.07;
-constexpr double NO_SCORE = -99.0;
+constexpr int DIVISION_BUDGET = SEARCH_PARAMS.division.budget;
 
 constexpr int64_t MICROS_PER_SECOND = 1000000;
 
-void iterate(RootNode<MoveXY>& root, const ThinkBoard& rootBoard, ThreadTools* tools) {
-    DSFMT* rng = &tools->dsfmt;
+void iterate(RootNode<MoveXY>& root, const ThinkBoard& rootBoard, const Worker& worker) {
+    DSFMT* rng = &worker.tools.dsfmt;
     const int j = selectRootCell(root, rng);
     MoveRecord& cell = root.cells[j];
     ThinkBoard board = rootBoard;
     const int k = cell.selectSubCell(rng);
     double value;
-    if (MoveRecord* child = divisionFor(cell, k, board, DIVISION_BUDGET)) {
-        value = dive_try_child(board, *child, DIVISION_BUDGET, tools);
+    if (MoveRecord* child = divisionFor(cell, k, board, DIVISION_BUDGET, worker.search.tables)) {
+        value = dive_try_child(board, *child, DIVISION_BUDGET, worker);
     } else {
         const MoveXY shot = cell.cell.part(k).genNR(rng);
-        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, tools);
+        value = do_uct<ThinkBoard, MoveXY>(board, shot, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET, worker);
     }
     cell.recordResult(k, value);
     noteSharedWrite(&root.playouts);
@@ -59,46 +53,13 @@ int64_t elapsedMs(int64_t startMicros, int64_t nowMicros) {
     return static_cast<int32_t>(secondsMs + static_cast<uint32_t>(microsDiff / 1000));
 }
 
-int selectRootCell(const RootNode<MoveXY>& root, DSFMT* rng) {
-    const int n = root.childCount;
-    if (n <= 1) return 0;
-    if (n == 2) {
-        const float a = root.cells[0].visitTotal.load(RELAXED);
-        const float b = root.cells[1].visitTotal.load(RELAXED);
-        if (a != b) return b < a ? 1 : 0;
-        return static_cast<int>(nextWord(*rng) & 1);
-    }
-    const double logPlayouts = std::log(static_cast<double>(root.playouts.load(RELAXED)));
-    int chosen = 0;
-    double bestScore = NO_SCORE;
-    for (int j = 0; j < n; ++j) {
-        const MoveRecord& c = root.cells[j];
-        const float total = c.visitTotal.load(RELAXED);
-        double score;
-        if (total < FRESH_CELL_VISITS) {
-            score = FRESH_CELL_BASE - std::trunc(static_cast<double>(total)) +
-                    static_cast<double>(nextWord(*rng) & FRESH_TIE_MASK);
-        } else {
-            const auto& best = c.slot[c.best.load(RELAXED)];
-            const double visits = best.visits.load(RELAXED);
-            score = std::exp(EXPLORATION_EXPONENT - EXPLORATION_FADE_PER_VISIT * visits) * std::sqrt(logPlayouts) +
-                    static_cast<double>(best.valueSum.load(RELAXED)) / visits;
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            chosen = j;
-        }
-    }
-    return chosen;
-}
-
 template <class Root>
-int mc_thread(int index, Root* root, const ThinkBoard* board) {
+int mc_thread(int index, Root* root, const ThinkBoard* board, SearchContext* search) {
     const int64_t start = root->clock();
-    ThreadTools* tools = &thread_tools[index];
+    const Worker worker{search->thread_tools[index], *search};
     setCountingWorker(index);
     while (root->stop.load(std::memory_order_seq_cst) == 0) {
-        iterate(*root, *board, tools);
+        iterate(*root, *board, worker);
         const bool workDone = root->playoutLimit != 0 && root->playouts.load(RELAXED) >= root->playoutLimit;
         const int64_t elapsed = elapsedMs(start, root->clock());
         if (workDone || static_cast<uint64_t>(elapsed) > root->timeLimitMs) {
@@ -110,6 +71,6 @@ int mc_thread(int index, Root* root, const ThinkBoard* board) {
     return 0;
 }
 
-template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*);
+template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*, SearchContext*);
 
 }  // namespace Pebblon::Brumo

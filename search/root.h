@@ -13,6 +13,7 @@
 #include "physics/think_board.h"
 #include "search/move_xy.h"
 #include "search/random.h"
+#include "search/search_context.h"
 #include "search/transposition.h"
 #include "strategy/killer.h"
 
@@ -66,16 +67,14 @@ struct RootNode<MoveXY> {
 // 16 iterations took up to 100 ms of wall time, and the first worker to see
 // its time up and the others finishing their strides each added one.
 template <class Root>
-int mc_thread(int index, Root* root, const ThinkBoard* board);
+int mc_thread(int index, Root* root, const ThinkBoard* board, SearchContext* search);
 
-extern template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*);
+extern template int mc_thread<RootNode<MoveXY>>(int, RootNode<MoveXY>*, const ThinkBoard*, SearchContext*);
 
 // The root cell an iteration searches: with one cell that cell; with two the
 // less tried; with more, every cell until it has about 16 decayed results,
 // then an exploration bonus that fades with the visits of the cell's best
 // quarter.
-int selectRootCell(const RootNode<MoveXY>& root, DSFMT* rng);
-
 // Milliseconds between two clock readings, as the workers compute it: whole
 // seconds times 1000 plus the microsecond difference divided by 1000, in
 // 32-bit signed arithmetic. A clock going backwards gives a negative value,

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <type_traits>
@@ -14,7 +12,7 @@
 
 namespace Pebblon::Brumo {
 
-// One anonymous mapping per table, made at start-up and never moved: the
+// One anonymous mapping per table, made with the context and never moved: the
 // kernel hands out zeroed pages and commits only those a search touches. Not
 // static arrays: the compiler would construct a million nodes at start-up
 // (too many to evaluate as a constant), writing every page, and a leak check
@@ -24,28 +22,22 @@ namespace Pebblon::Brumo {
 // Shared, not private: a lookup reads an entry's key before it claims the
 // entry, and in a private mapping that first read maps the kernel's shared
 // zero page, so the claim's write replaces a live translation and the kernel
-// interrupts every other core running a worker to flush it from its TLB:
-// one interrupt per newly written page, about 57,000 in a two-worker bench
-// run (fewer than 100 with this mapping), and the profile of two workers
-// showed the interrupt's sending and handling among its top entries. A shared
-// mapping gets a writable zeroed page at the first touch, read or write, so
-// nothing has to be flushed.
+// interrupts every other core running a worker to flush it from its TLB,
+// once per newly written page (docs/measurements.md has the counts). A
+// shared mapping gets a writable zeroed page at the first touch, read or
+// write, so nothing has to be flushed.
 namespace {
+
 template <class Table>
-Table& reserveZeroed() {
+Table* reserveZeroed() {
     void* p = mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) {
-        std::fputs("cannot reserve the transposition tables\n", stderr);
-        std::abort();
-    }
-    return *static_cast<Table*>(p);
+    return p == MAP_FAILED ? nullptr : static_cast<Table*>(p);
 }
-}  // namespace
 
-BoardTable& bdTT = reserveZeroed<BoardTable>();
-MoveTable& mvTT = reserveZeroed<MoveTable>();
-
-namespace {
+template <class Table>
+void release(Table* table) {
+    if (table != nullptr) munmap(table, sizeof(Table));
+}
 
 // Waits for a claimer to publish the real key of an entry it is initialising.
 // Initialisation is a few microseconds of work, but eight workers share two
@@ -127,7 +119,7 @@ void clearClaimed(Table& table) {
     table.claimedCount.store(0, std::memory_order_relaxed);
 }
 
-void buildReservedNodes() {
+void buildReservedNodes(BoardTable& bdTT) {
     for (uint32_t e = 0; e < RESERVED_BOARD_ENTRIES; ++e) {
         RecursiveNode& node = bdTT.entries[e];
         zeroEntry(node);
@@ -147,27 +139,43 @@ void buildReservedNodes() {
 
 }  // namespace
 
-Lookup<RecursiveNode> lookupBoard(uint64_t key) {
+std::unique_ptr<SearchTables> SearchTables::reserve() {
+    BoardTable* boards = reserveZeroed<BoardTable>();
+    MoveTable* moves = reserveZeroed<MoveTable>();
+    if (boards == nullptr || moves == nullptr) {
+        release(boards);
+        release(moves);
+        return nullptr;
+    }
+    return std::unique_ptr<SearchTables>(new SearchTables(*boards, *moves));
+}
+
+SearchTables::~SearchTables() {
+    release(&bdTT);
+    release(&mvTT);
+}
+
+Lookup<RecursiveNode> SearchTables::lookupBoard(uint64_t key) {
     const uint32_t bucket = static_cast<uint32_t>(key) % BOARD_BUCKETS;
     return lookupOrClaim(bdTT, key, bucket, RESERVED_BOARD_ENTRIES, BOARD_CLAIM_LIMIT);
 }
 
-Lookup<MoveRecord> lookupCell(uint64_t key) {
+Lookup<MoveRecord> SearchTables::lookupCell(uint64_t key) {
     const uint32_t bucket = static_cast<uint32_t>(key & (MOVE_BUCKETS - 1));
     return lookupOrClaim(mvTT, key, bucket, 0, MOVE_CLAIM_LIMIT);
 }
 
-void clearMoveTable() {
+void SearchTables::clearMoveTable() {
     clearClaimed(mvTT);
     mvTT.usedCount.store(0, std::memory_order_relaxed);
 }
 
-void resetBoardTable() {
+void SearchTables::resetBoardTable() {
     clearClaimed(bdTT);
-    buildReservedNodes();
+    buildReservedNodes(bdTT);
 }
 
-uint32_t boardTableUsed() { return bdTT.usedCount.load(std::memory_order_relaxed); }
-uint32_t moveTableUsed() { return mvTT.usedCount.load(std::memory_order_relaxed); }
+uint32_t SearchTables::boardTableUsed() const { return bdTT.usedCount.load(std::memory_order_relaxed); }
+uint32_t SearchTables::moveTableUsed() const { return mvTT.usedCount.load(std::memory_order_relaxed); }
 
 }  // namespace Pebblon::Brumo

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "physics/think_board.h"
 #include "search/div_record.h"
@@ -44,6 +45,17 @@ struct RecursiveNode {
 };
 
 static_assert(sizeof(RecursiveNode) == 1808);
+
+// Node statistics are written under the node's lock and read without it.
+template <class T>
+T loadRelaxed(const T& field) {
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+
+template <class T>
+void storeRelaxed(T& field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
 using MoveRecord = RecursiveDivChild<MoveXY, 4>;
@@ -79,12 +91,6 @@ struct TranspositionTable {
 using BoardTable = TranspositionTable<RecursiveNode, BOARD_ENTRIES, BOARD_CLAIM_LIMIT>;
 using MoveTable = TranspositionTable<MoveRecord, MOVE_ENTRIES, MOVE_CLAIM_LIMIT>;
 
-// About 1.77 GiB and 16 MiB, reserved zeroed at start-up; pages are only
-// committed once touched. Usable from main() on (not from static
-// initialisers of other files).
-extern BoardTable& bdTT;
-extern MoveTable& mvTT;
-
 enum class LookupStatus { None, Found, Claimed };
 
 template <class Entry>
@@ -92,13 +98,6 @@ struct Lookup {
     Entry* entry;  // null with None
     LookupStatus status;
 };
-
-// Finds the entry holding `key` or claims a free one in its probe run. A
-// claimed entry holds KEY_BEING_INITIALISED until the caller initialises it
-// and calls publishKey. None when the five probed entries hold other keys or
-// the claim limit is reached.
-Lookup<RecursiveNode> lookupBoard(uint64_t key);
-Lookup<MoveRecord> lookupCell(uint64_t key);
 
 // The key of a position's node at one of the twelve hash levels: the layout
 // seen on that level's grid, told apart by the shots left.
@@ -113,14 +112,41 @@ inline void publishKey(Entry& entry, uint64_t key) {
     entry.key.store(key, std::memory_order_release);
 }
 
-// Zeroes every record of mvTT; usedCount 0.
-void clearMoveTable();
-// Zeroes every entry of bdTT, then rebuilds the 16 empty-sheet nodes;
-// usedCount 16. Only entries claimed since the last reset can be non-zero,
-// so only those are cleared. A claimed entry is therefore all zero bytes.
-void resetBoardTable();
+// Both tables, about 1.77 GiB and 16 MiB, reserved zeroed when the player's
+// context is made and released with it; pages are only committed once
+// touched.
+class SearchTables {
+public:
+    // Reserves both tables, all zero (the empty-sheet nodes come with the
+    // first resetBoardTable); null when the memory cannot be reserved.
+    static std::unique_ptr<SearchTables> reserve();
+    ~SearchTables();
+    SearchTables(const SearchTables&) = delete;
+    SearchTables& operator=(const SearchTables&) = delete;
 
-uint32_t boardTableUsed();
-uint32_t moveTableUsed();
+    BoardTable& bdTT;
+    MoveTable& mvTT;
+
+    // Finds the entry holding `key` or claims a free one in its probe run. A
+    // claimed entry holds KEY_BEING_INITIALISED until the caller initialises
+    // it and calls publishKey. None when the five probed entries hold other
+    // keys or the claim limit is reached.
+    Lookup<RecursiveNode> lookupBoard(uint64_t key);
+    Lookup<MoveRecord> lookupCell(uint64_t key);
+
+    // Zeroes every record of mvTT; usedCount 0.
+    void clearMoveTable();
+    // Zeroes every entry of bdTT, then rebuilds the 16 empty-sheet nodes;
+    // usedCount 16. Only entries claimed since the last reset can be
+    // non-zero, so only those are cleared. A claimed entry is therefore all
+    // zero bytes.
+    void resetBoardTable();
+
+    uint32_t boardTableUsed() const;
+    uint32_t moveTableUsed() const;
+
+private:
+    SearchTables(BoardTable& boards, MoveTable& moves) : bdTT(boards), mvTT(moves) {}
+};
 
 }  // namespace Pebblon::Brumo

@@ -6,6 +6,7 @@
 #include "eval/eval_tables.h"
 #include "physics/shot_conversion.h"
 #include "search/division.h"
+#include "search/search_params.h"
 #include "search/transposition.h"
 #include "strategy/killer.h"
 
@@ -14,89 +15,52 @@ namespace Pebblon::Brumo {
 namespace {
 
 constexpr int TOP_HASH_LEVEL = HASH_LEVELS - 1;
-// A cut-off prefers deciding the game sooner: every shot still to come adds
-// this much to a certain win (and to a certain loss's margin).
-constexpr double EARLY_DECISION_BONUS = 0.004;
-// Ends left beyond which an end's result is judged by points, not by the
-// game's winning chance.
-constexpr int OPENING_ENDS = 4;
-// Stone bias weights (end-reward units per stone): colour 1's stones in the
-// house, colour 1's stones in play, colour 0's stones in play; at the last
-// two shots, a credit per colour-1 stone in the house.
-constexpr double BIAS_OPPONENT_IN_HOUSE = 0.13;
-constexpr double BIAS_OPPONENT_IN_PLAY = 0.08;
-constexpr double BIAS_OWN_IN_PLAY = 0.03;
-constexpr double BIAS_LATE_OPPONENT_IN_HOUSE_CREDIT = 0.03;
-// The stone bias counts from this many shots left down; below, the late form.
-constexpr int BIAS_LATE_SHOTS_LEFT = 2;
-// The policy's hit runs this far past the target stone.
-constexpr double POLICY_HIT_EXTRA_M = 5.0;
-// Aim a hair in front of the stone's centre.
-constexpr double POLICY_HIT_AIM_OFFSET_M = 0.01;
-
-// R[c][8 + s]: reward of end score s (colour 0's view) for colour c.
-double endReward(int colour, int endScore) { return dTmpEndReward[colour][8 + endScore]; }
-
-bool inGuardZone(const fPosXYRT<double>& s) { return s.r >= IN_HOUSE_LIMIT && s.y < GUARD_ZONE_Y; }
-
-// The free-guard-zone rule of the first four stones: a guard of the side not
-// to move is protected from the next shot.
-void clearProtection(ThinkBoard& b, int colour) {
-    for (int i = 0; i < b.count[colour]; ++i) b.flags[colour][i] &= ~FLAG_PROTECTED;
-}
-
-void protectGuards(ThinkBoard& b, int colour) {
-    for (int i = 0; i < b.count[colour]; ++i) {
-        int& f = b.flags[colour][i];
-        f = (f & ~FLAG_PROTECTED) | ((f & FLAG_GUARD_ZONE) ? FLAG_PROTECTED : 0);
-    }
-}
-
-void refreshProtection(ThinkBoard& b, int thrower, int next, int shotsLeft) {
-    if (shotsLeft == FREE_GUARD_END_SHOTS_LEFT) {
-        clearProtection(b, 0);
-    } else if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT) {
-        clearProtection(b, next);
-        protectGuards(b, thrower);
-    }
-}
-
+constexpr const SearchParams::Playout& PLAYOUT = SEARCH_PARAMS.playout;
+// The most one end can change the score: every stone of one side counting.
+constexpr int MOST_POINTS_IN_AN_END = MAX_END_SCORE;
 // Certain results of the last end, and the values of a position where only
 // the hammer's last stone remains. Returns true with *value set when the
 // playout can stop here.
-bool cutOff(const ThinkBoard& b, int rootThrower, double bias, double* value) {
+bool cutOff(const ThinkBoard& b, const EndRewardTable& dTmpEndReward, int rootThrower, double bias, double* value) {
     const int shotsLeft = b.shotsLeft;
     const int endsLeft = b.endsLeft;
     auto loss = [&](int shotsInEnd) {
-        *value = rootThrower == 1 ? bias + dTmpEndReward[1][0] + EARLY_DECISION_BONUS * shotsInEnd
-                                  : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[1][0];
+        // Colour 0's certain loss is worth what colour 1's biggest score is.
+        const double colourOneBest = dTmpEndReward[1][endScoreSlot(-MAX_END_SCORE)];
+        *value = rootThrower == 1 ? bias + colourOneBest + PLAYOUT.earlyDecisionBonus * shotsInEnd
+                                  : bias - PLAYOUT.earlyDecisionBonus * shotsInEnd - colourOneBest;
         return true;
     };
     auto win = [&](int shotsInEnd) {
-        *value = rootThrower == 0 ? bias + dTmpEndReward[0][16] + EARLY_DECISION_BONUS * shotsInEnd
-                                  : bias - EARLY_DECISION_BONUS * shotsInEnd - dTmpEndReward[0][16];
+        const double colourZeroBest = dTmpEndReward[0][endScoreSlot(MAX_END_SCORE)];
+        *value = rootThrower == 0 ? bias + colourZeroBest + PLAYOUT.earlyDecisionBonus * shotsInEnd
+                                  : bias - PLAYOUT.earlyDecisionBonus * shotsInEnd - colourZeroBest;
         return true;
     };
     if (endsLeft == 0 && shotsLeft > 0) {
         // (shotsLeft + 1) / 2 and (shotsLeft + 2) / 2 are the throws left to colours 0 and 1.
-        if (b.scoreDiff < -(b.count[0] + (shotsLeft + 1) / 2 + 8 * endsLeft)) return loss(shotsLeft + 1);
-        if (b.scoreDiff > (shotsLeft + 2) / 2 + 8 * endsLeft + b.count[1]) return win(shotsLeft + 1);
+        if (b.scoreDiff < -(b.count[0] + (shotsLeft + 1) / 2 + MOST_POINTS_IN_AN_END * endsLeft))
+            return loss(shotsLeft + 1);
+        if (b.scoreDiff > (shotsLeft + 2) / 2 + MOST_POINTS_IN_AN_END * endsLeft + b.count[1])
+            return win(shotsLeft + 1);
         return false;
     }
     if (shotsLeft != 0) return false;
     if (endsLeft == 0) {
-        if (b.scoreDiff + b.endScore < -8 * endsLeft) return loss(1);
-        if (b.scoreDiff > 8 * endsLeft + b.count[1] + 1) return win(1);
+        if (b.scoreDiff + b.endScore < -MOST_POINTS_IN_AN_END * endsLeft) return loss(1);
+        if (b.scoreDiff > MOST_POINTS_IN_AN_END * endsLeft + b.count[1] + 1) return win(1);
     }
     if (b.endScore == 0) {
         // Colour 1 blanks the end when a blank is worth more to it than one point.
-        const bool blank = endsLeft > OPENING_ENDS || dTmpEndReward[1][8] > dTmpEndReward[1][7];
-        *value = bias + dTmpEndReward[rootThrower][blank ? 8 : 7];
+        const int blankSlot = endScoreSlot(0);
+        const int onePointSlot = endScoreSlot(-1);  // colour 1 scores one
+        const bool blank = endsLeft > OPENING_ENDS_LEFT || dTmpEndReward[1][blankSlot] > dTmpEndReward[1][onePointSlot];
+        *value = bias + dTmpEndReward[rootThrower][blank ? blankSlot : onePointSlot];
         return true;
     }
     if (b.inHouse[0] == 0) {
         // Colour 1 is assumed to add one more counting stone.
-        *value = bias + dTmpEndReward[rootThrower][7 - b.inHouse[1]];
+        *value = bias + dTmpEndReward[rootThrower][endScoreSlot(-(b.inHouse[1] + 1))];
         return true;
     }
     return false;
@@ -116,10 +80,10 @@ void initialiseNode(RecursiveNode& node, uint64_t key, int level, const ThinkBoa
 
 // The node of this position, coarsest key first, or null when every level's
 // probe run is taken or the table is at its limit.
-RecursiveNode* nodeForPosition(const ThinkBoard& b) {
+RecursiveNode* nodeForPosition(const ThinkBoard& b, SearchTables& tables) {
     for (int level = TOP_HASH_LEVEL; level >= 0; --level) {
         const uint64_t key = positionKey(b, level);
-        const Lookup<RecursiveNode> found = lookupBoard(key);
+        const Lookup<RecursiveNode> found = tables.lookupBoard(key);
         if (found.status == LookupStatus::Found) return found.entry;
         if (found.status == LookupStatus::Claimed) {
             initialiseNode(*found.entry, key, level, b);
@@ -129,15 +93,15 @@ RecursiveNode* nodeForPosition(const ThinkBoard& b) {
     return nullptr;
 }
 
-fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools* tools) {
+fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools& tools) {
     fMoveXY<double> shot{0.0, 0.0, 0};
     if (b.inHouse[thrower] >= 1) {
         // Take out the opponent's shot stone.
         const fPosXYRT<double>& s = b.stones[thrower][0];
         shot.spin = s.x <= 0.0 ? 1 : 0;
-        FastSimulator::rotateToPassPointGoF({s.x, s.y - POLICY_HIT_AIM_OFFSET_M}, POLICY_HIT_EXTRA_M, &shot);
+        FastSimulator::rotateToPassPointGoF({s.x, s.y - PLAYOUT.policyHitAimOffsetM}, PLAYOUT.policyHitExtraM, &shot);
     } else {
-        shot.spin = static_cast<int>(nextXorshift(*tools) & 1);
+        shot.spin = static_cast<int>(nextXorshift(tools) & 1);
         FastSimulator::FXYtoFMV({0.0, 0.0}, &shot);
     }
     return shot;
@@ -151,99 +115,54 @@ const fMoveXY<double>& toShot(const fMoveXY<double>& shot) { return shot; }
 double stoneBias(const ThinkBoard& b, int shotsLeft, int treeLevels) {
     const bool colourZeroThrew = shotsLeft % 2 == 1;  // makeMove threw colour 1 - shotsLeft % 2
     const bool biased = treeLevels == ROOT_TREE_LEVELS && colourZeroThrew &&
-                        (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > OPENING_ENDS));
+                        (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > OPENING_ENDS_LEFT));
     if (!biased) return 0.0;
-    const double opponentPenalty = BIAS_OPPONENT_IN_HOUSE * b.inHouse[1] + BIAS_OPPONENT_IN_PLAY * b.count[1];
-    if (shotsLeft > BIAS_LATE_SHOTS_LEFT) return -(opponentPenalty + BIAS_OWN_IN_PLAY * b.count[0]);
-    return BIAS_LATE_OPPONENT_IN_HOUSE_CREDIT * b.inHouse[1] - opponentPenalty;
-}
-
-void updateAfterShot(ThinkBoard& b, int result) {
-    const int shotsLeft = b.shotsLeft;  // already counts the shot as thrown
-    const int thrower = b.opponent();
-    const int next = b.mover();
-    if (result == MOVE_RESTED) {
-        const int slot = b.lastSlot;
-        const fPosXYRT<double>& stone = b.stones[thrower][slot];
-        b.flags[thrower][slot] = thrower;
-        if (shotsLeft >= FREE_GUARD_END_SHOTS_LEFT) {
-            if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT && inGuardZone(stone)) b.flags[thrower][slot] |= FLAG_GUARD_ZONE;
-            refreshProtection(b, thrower, next, shotsLeft);
-        }
-        // Keys may be stale after a shot that cleared the sheet.
-        if (b.count[0] + b.count[1] == 1) std::memset(b.hash, 0, sizeof b.hash);
-        hashStone(b.hash, thrower, stone.x, stone.y);
-        b.frontY = std::min(b.frontY, stone.y);
-        b.countEndScore();
-    } else if (result == MOVE_COLLIDED) {
-        if (b.count[0] + b.count[1] == 0) {
-            b.endScore = 0;
-            return;
-        }
-        b.rehash();
-        double front = IN_HOUSE_LIMIT;
-        for (int c = 0; c < 2; ++c) {
-            for (int i = 0; i < b.count[c]; ++i) {
-                const fPosXYRT<double>& s = b.stones[c][i];
-                int flag = c;
-                if (shotsLeft > FREE_GUARD_END_SHOTS_LEFT && inGuardZone(s))
-                    flag |= c == thrower ? FLAG_GUARD_ZONE | FLAG_PROTECTED : FLAG_GUARD_ZONE;
-                b.flags[c][i] = flag;
-                front = std::min(front, s.y);
-            }
-        }
-        b.frontY = front;
-        b.countEndScore();
-    } else if (result == MOVE_UNCHANGED) {
-        if (shotsLeft >= FREE_GUARD_END_SHOTS_LEFT) refreshProtection(b, thrower, next, shotsLeft);
-    }
+    const double opponentPenalty = PLAYOUT.biasOpponentInHouse * b.inHouse[1] + PLAYOUT.biasOpponentInPlay * b.count[1];
+    if (shotsLeft > PLAYOUT.biasLateShotsLeft) return -(opponentPenalty + PLAYOUT.biasOwnInPlay * b.count[0]);
+    return PLAYOUT.biasLateOpponentInHouseCredit * b.inHouse[1] - opponentPenalty;
 }
 
 template <class Board, class Shot>
-double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, ThreadTools* tools) {
+double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, const Worker& worker) {
     const int rootThrower = board.mover();  // whose view every value takes
-    int result = board.makeMove(toShot(given));
-    int shotsLeft = board.shotsLeft;
-    const double bias = stoneBias(board, shotsLeft, treeLevels);
-    auto scoreEnd = [&] {
-        board.countEndScore();
-        return endReward(rootThrower, board.endScore) + bias;
-    };
-    if (shotsLeft == 0) return scoreEnd();
+    const int thrownAt = board.shotsLeft;
+    board.makeMove(toShot(given));
+    const double bias = stoneBias(board, thrownAt, treeLevels);
+    // makeMove leaves the end's result on the board after its last shot.
+    auto scoreEnd = [&] { return worker.endReward(rootThrower, board.endScore) + bias; };
+    if (thrownAt == 0) return scoreEnd();
 
     // shotsLeft falls by one per shot, so the loop ends with the end of the end long
     // before the budget; the budget only bounds a board handed in corrupt.
     for (int budget = shotBudget; budget > 0; --budget) {
-        board.shotsLeft = --shotsLeft;
+        const int shotsLeft = board.shotsLeft;
         const int thrower = board.opponent();
         const int next = board.mover();
-        updateAfterShot(board, result);
 
         double value;
-        if (cutOff(board, rootThrower, bias, &value)) return value;
+        if (cutOff(board, worker.search.dTmpEndReward, rootThrower, bias, &value)) return value;
 
         if (treeLevels > 0) {
             KillerResult r;
             bool haveNode = true;
             if (board.count[0] + board.count[1] == 0) {
-                r = dive_try_node<NODE_RESERVED>(board, bdTT.entries[shotsLeft], treeLevels - 1, NODE_SHOT_BUDGET,
-                                                 tools);
-            } else if (RecursiveNode* node = nodeForPosition(board)) {
-                r = dive_try_node<NODE_MAY_REFINE>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, tools);
+                r = dive_try_node<NODE_RESERVED>(board, worker.search.tables.bdTT.entries[shotsLeft], treeLevels - 1,
+                                                 NODE_SHOT_BUDGET, worker);
+            } else if (RecursiveNode* node = nodeForPosition(board, worker.search.tables)) {
+                r = dive_try_node<NODE_MAY_REFINE>(board, *node, treeLevels - 1, NODE_SHOT_BUDGET, worker);
             } else {
                 haveNode = false;
             }
             if (haveNode) return next == rootThrower ? bias + r.value : bias - r.value;
         }
 
-        result = board.makeMove(policyShot(board, thrower, tools));
-        shotsLeft = board.shotsLeft;
+        board.makeMove(policyShot(board, thrower, worker.tools));
         if (shotsLeft == 0) return scoreEnd();
     }
     return scoreEnd();
 }
 
-template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, ThreadTools*);
-template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int, ThreadTools*);
+template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, const Worker&);
+template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int, const Worker&);
 
 }  // namespace Pebblon::Brumo

@@ -1,7 +1,7 @@
 // One step of a Monte-Carlo playout: throw a shot with execution noise onto
-// a private board, bring the board's derived data up to date, and either
+// a private board (which keeps its derived data itself), and either
 // value the position at once (end over, game decided, only the hammer stone
-// left) or go on through the nodes of bdTT and a fixed two-rule policy to the
+// left) or go on through the nodes of the board table and a fixed two-rule policy to the
 // end of the end.
 //
 // Values are on the end-reward scale of dTmpEndReward and are always seen by
@@ -14,7 +14,7 @@
 #include "physics/sheet.h"
 #include "physics/think_board.h"
 #include "search/move_xy.h"
-#include "search/random.h"
+#include "search/search_context.h"
 
 namespace Pebblon::Brumo {
 
@@ -29,14 +29,11 @@ inline constexpr int NODE_SHOT_BUDGET = ROOT_SHOT_BUDGET - 1;
 // form (fMoveXY<double>, fewer tree levels, NODE_SHOT_BUDGET) share one
 // algorithm; only these two instantiations exist.
 template <class Board, class Shot>
-double do_uct(Board& board, const Shot& shot, int treeLevels, int shotBudget, ThreadTools* tools);
+double do_uct(Board& board, const Shot& shot, int treeLevels, int shotBudget, const Worker& worker);
 
-extern template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, ThreadTools*);
-extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int, ThreadTools*);
-
-// Brings flags, keys, frontY and endScore up to date after makeMove returned
-// `result`; board.shotsLeft must already count the shot as thrown.
-void updateAfterShot(ThinkBoard& board, int result);
+extern template double do_uct<ThinkBoard, MoveXY>(ThinkBoard&, const MoveXY&, int, int, const Worker&);
+extern template double do_uct<ThinkBoard, fMoveXY<double>>(ThinkBoard&, const fMoveXY<double>&, int, int,
+                                                           const Worker&);
 
 // Penalty for colour 0's stones left on the sheet when it leads (or is level
 // with more than four ends to go), in root playouts only; `shotsLeft` is the

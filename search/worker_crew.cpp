@@ -56,10 +56,9 @@ bool WorkerCrew::awaitAll(std::optional<std::chrono::steady_clock::time_point> d
         return true;
     }
     // One long wait for most of the time, then short steps: on a crowded
-    // machine a thread that has just slept one millisecond got its core back
+    // machine a thread that has just slept one millisecond gets its core back
     // sooner at the deadline than one waking from a wait of the whole budget
-    // (self-play soaks with the other core busy: 0 of 2560 replies over
-    // budget + 100 ms polling throughout, 1 of 640 with one long wait).
+    // (docs/measurements.md has the soaks that showed it).
     if (allDone_.wait_until(hold, *deadline - FINAL_STEPS_SPAN, allReturned)) return true;
     while (std::chrono::steady_clock::now() < *deadline)
         if (allDone_.wait_for(hold, FINAL_STEP, allReturned)) return true;

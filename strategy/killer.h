@@ -10,8 +10,8 @@
 
 namespace Pebblon {
 
-// Root candidates; out has ROOT_CANDIDATE_CAPACITY slots. Writes the "plan: "
-// line to std::cerr in the first half of the end. Returns the number written.
+// Root candidates; out has ROOT_CANDIDATE_CAPACITY slots. Returns the number
+// written. (The "plan: " line is the decision log's, client/decision_log.cpp.)
 int pushKillerRoot(KillerMove* out, const Brumo::ThinkBoard& board);
 
 // Candidates of a search node for whichever colour is to move; out has

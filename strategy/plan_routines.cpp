@@ -85,7 +85,7 @@ public:
             const Stone& st = b_.stones[opp_][j];
             if (st.y > 0 && st.r > depth) continue;
             if (std::fabs(st.x) > ATTACK_HALF_WIDTH) continue;
-            if (s_ > Brumo::FREE_GUARD_END_SHOTS_LEFT && j >= b_.inHouse[opp_]) continue;
+            if (s_ > b_.freeGuardEndShotsLeft && j >= b_.inHouse[opp_]) continue;
             pushPair(HIT_AND_STAY, IsHitGuard(b_, st), j);
         }
     }
@@ -94,7 +94,7 @@ public:
         for (int i = 0; i < b_.count[opp_]; ++i) {
             const Stone& front = b_.stones[opp_][i];
             if (std::fabs(front.x) > ATTACK_HALF_WIDTH) continue;
-            if (houseOnlyWhileProtected && s_ > Brumo::FREE_GUARD_END_SHOTS_LEFT && i >= b_.inHouse[opp_]) continue;
+            if (houseOnlyWhileProtected && s_ > b_.freeGuardEndShotsLeft && i >= b_.inHouse[opp_]) continue;
             unsigned mask = MASK_UNKNOWN;  // judged once, on the first line found
             for (int j = 0; j < b_.count[opp_]; ++j) {
                 if (j == i || !IsRunBack(front, b_.stones[opp_][j])) continue;

@@ -31,7 +31,7 @@ void seqpacketPair(int fds[2]) {
 
 EngineHooks recordingHooks(EngineRecorder* recorder) { return {decide, resetTables, afterReply, recorder}; }
 
-LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start, uint64_t moveWord) {
+LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start, uint64_t moveWord, int gameLimit) {
     int in[2], out[2];
     seqpacketPair(in);
     seqpacketPair(out);
@@ -55,7 +55,7 @@ LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start
     run.field = start;
     run.engine.moveWord = moveWord;
     const EngineHooks hooks = recordingHooks(&run.engine);
-    run.result = recvCommand(in[0], out[0], hooks, run.field);
+    run.result = recvCommand(in[0], out[0], hooks, run.field, gameLimit);
     close(in[0]);  // a feeder still writing now fails instead of blocking
     shutdown(out[0], SHUT_WR);
     feeder.join();
@@ -74,8 +74,5 @@ ClientField afterNewGame() {
 }
 
 std::string msg(const std::string& text) { return text + std::string(1, '\0'); }
-
-GameLimitScope::GameLimitScope(int limit) : saved_(gNLimitGames) { gNLimitGames = limit; }
-GameLimitScope::~GameLimitScope() { gNLimitGames = saved_; }
 
 }  // namespace Pebblon::Testing

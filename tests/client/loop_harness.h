@@ -30,24 +30,14 @@ struct LoopRun {
 };
 
 // Runs recvCommand on `blocks` (each one read) followed by the end of the
-// input, starting from `start`.
-LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start = ClientField{},
-                uint64_t moveWord = 0);
+// input, starting from `start`, leaving after the `gameLimit`-th GAMEOVER.
+LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start = ClientField{}, uint64_t moveWord = 0,
+                int gameLimit = DEFAULT_GAME_LIMIT);
 
 // The record as "NEWGAME" leaves a zero record.
 ClientField afterNewGame();
 
 // A message with its terminating NUL.
 std::string msg(const std::string& text);
-
-// Sets gNLimitGames for one scope.
-class GameLimitScope {
-public:
-    explicit GameLimitScope(int limit);
-    ~GameLimitScope();
-
-private:
-    int saved_;
-};
 
 }  // namespace Pebblon::Testing

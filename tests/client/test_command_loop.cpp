@@ -13,7 +13,6 @@ namespace Pebblon {
 namespace {
 
 using Testing::afterNewGame;
-using Testing::GameLimitScope;
 using Testing::msg;
 using Testing::runLoop;
 
@@ -204,12 +203,12 @@ TEST(CommandLoop, GameOverCountsByResultSideAndHammer) {
 }
 
 // Replies to ISREADY after each GAMEOVER show how long the loop kept going.
-int readyRepliesBetweenGames(int games, int* result) {
+int readyRepliesBetweenGames(int games, int gameLimit, int* result) {
     std::vector<std::string> blocks;
     for (int i = 0; i < games; ++i) blocks.push_back(msg("GAMEOVER WIN") + msg("ISREADY"));
     ClientField start = afterNewGame();
     start.mySide = 0;
-    const auto run = runLoop(blocks, start);
+    const auto run = runLoop(blocks, start, 0, gameLimit);
     *result = run.result;
     return static_cast<int>(run.replies.size());
 }
@@ -220,16 +219,14 @@ TEST(CommandLoop, GameLimitEndsTheLoopAtTheMatchingGameOver) {
         int repliesBeforeEnd;
     };
     for (const Case c : {Case{1, 0}, Case{3, 2}, Case{0, 0}, Case{-5, 0}}) {
-        GameLimitScope scope(c.limit);
         int result = 0;
-        EXPECT_EQ(readyRepliesBetweenGames(5, &result), c.repliesBeforeEnd) << c.limit;
+        EXPECT_EQ(readyRepliesBetweenGames(5, c.limit, &result), c.repliesBeforeEnd) << c.limit;
         EXPECT_EQ(result, LOOP_FINISHED);
     }
     // With "-g 3" on the command line the third GAMEOVER ends the loop.
     const char* argv[] = {"pebblon", "-g", "3"};
-    GameLimitScope scope(scanGameLimit(3, argv));
     int result = 0;
-    EXPECT_EQ(readyRepliesBetweenGames(5, &result), 2);
+    EXPECT_EQ(readyRepliesBetweenGames(5, scanGameLimit(3, argv), &result), 2);
 }
 
 TEST(CommandLoop, LoginAndDisconnectMessages) {

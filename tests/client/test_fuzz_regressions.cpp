@@ -158,7 +158,9 @@ std::vector<HostileGo> hostileGos() {
 // a whole reply and the loop ended with its input.
 [[noreturn]] void decideHostileGosInChild(const std::vector<HostileGo>& gos, int progress) {
     constexpr uint32_t FIXED_CLOCK_SECONDS = 1234567;  // the run does not depend on the clock
-    buildStartupTables(FIXED_CLOCK_SECONDS);
+    buildModelTables();
+    const std::unique_ptr<PlayerContext> context = PlayerContext::create(DEFAULT_GAME_LIMIT, FIXED_CLOCK_SECONDS);
+    if (!context) _exit(19);
     int in[2], out[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, in) != 0 || socketpair(AF_UNIX, SOCK_SEQPACKET, 0, out) != 0) _exit(20);
     const std::string start = std::string("NEWGAME A B") + '\0';
@@ -172,7 +174,7 @@ std::vector<HostileGo> hostileGos() {
     // Progress through the hooks: the production ones, plus a note per reply.
     static int progressFd;
     progressFd = progress;
-    EngineHooks hooks = engineHooks();
+    EngineHooks hooks = engineHooks(*context);
     static EngineHooks production;
     production = hooks;
     hooks.afterReply = [](void* context) {

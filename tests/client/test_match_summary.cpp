@@ -56,7 +56,7 @@ struct ChildResult {
     std::string stderrText;
 };
 
-// Runs the loop on myField in a child process and writes the summary after
+// Runs the loop on a fresh record in a child process and writes the summary after
 // it, as the player's entry point does. `closeOutput` makes every reply fail
 // with a broken pipe.
 ChildResult runPlayerProcess(const std::string& conversation, int gameLimit, bool closeOutput) {
@@ -72,10 +72,10 @@ ChildResult runPlayerProcess(const std::string& conversation, int gameLimit, boo
         close(err[0]);
         dup2(err[1], STDERR_FILENO);
         prepareProcess();
-        gNLimitGames = gameLimit;
         EngineHooks hooks{};  // no engine: every GO is answered with the zero shot
-        recvCommand(in[0], out[1], hooks, myField);
-        writeMatchSummary(std::cerr, myField);
+        ClientField field{};
+        recvCommand(in[0], out[1], hooks, field, gameLimit);
+        writeMatchSummary(std::cerr, field);
         std::exit(0);
     }
     close(in[0]);

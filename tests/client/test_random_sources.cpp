@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "physics/zobrist.h"
+#include "search/move_xy.h"
 #include "search/random.h"
 
 namespace Pebblon {
@@ -25,14 +26,13 @@ struct Xorshift {
 };
 
 TEST(ZobristKeys, AreTheFirst208OutputsOfTheFixedGenerator) {
-    initZobristKeys();
     Xorshift g{0x0e4a0fe90e4a0fe9ULL, 14, 3584, 917504};
     const uint64_t first = g.next();
     EXPECT_EQ(hash_table_bx[0], first);
     EXPECT_NE(first, 0u);
 
-    const uint64_t* tables[] = {hash_table_bx, hash_table_by, hash_table_wx, hash_table_wy,
-                                hash_table_vx, hash_table_vy, hash_table_vr};
+    const uint64_t* tables[] = {hash_table_bx.data(), hash_table_by.data(), hash_table_wx.data(), hash_table_wy.data(),
+                                hash_table_vx.data(), hash_table_vy.data(), hash_table_vr.data()};
     const int sizes[] = {32, 32, 32, 32, 32, 32, 16};
     bool firstChecked = false;
     for (int t = 0; t < 7; ++t)
@@ -41,14 +41,11 @@ TEST(ZobristKeys, AreTheFirst208OutputsOfTheFixedGenerator) {
             firstChecked = true;
             EXPECT_EQ(tables[t][i], expected) << "table " << t << " index " << i;
         }
-    // Filling again gives the same keys.
-    const uint64_t last = hash_table_vr[15];
-    initZobristKeys();
-    EXPECT_EQ(hash_table_vr[15], last);
 }
 
 std::vector<ThreadTools> seededWith(uint32_t clock) {
-    seedThreadTools(clock);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, clock);
     return std::vector<ThreadTools>(thread_tools, thread_tools + WORKER_COUNT);
 }
 
@@ -81,7 +78,8 @@ void expectSeededFromClock(uint32_t c32) {
         d = b ^ (b >> 8);
     }
     Xorshift master{e, e << 8, e << 16, d ^ (e << 16) ^ (e >> 3)};
-    seedThreadTools(c32);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, c32);
     for (int k = 0; k < WORKER_COUNT; ++k) {
         const uint64_t m = 111 + k;
         const uint64_t s = master.next() * m;
@@ -105,8 +103,9 @@ TEST(ThreadTools, SeedingFollowsTheClockRecipe) {
 TEST(ThreadTools, XorshiftStateIsNeverAllZeroAfterSeeding) {
     std::vector<uint32_t> clocks{0u, 1u, 2u, 0x80000000u, 0xFFFFFFFFu};
     for (uint32_t c = 1765000000u; c < 1765000000u + 2000u; ++c) clocks.push_back(c);
+    ThreadTools thread_tools[WORKER_COUNT];
     for (uint32_t clock : clocks) {
-        seedThreadTools(clock);
+        seedThreadTools(thread_tools, clock);
         for (int k = 0; k < WORKER_COUNT; ++k) {
             const uint64_t* s = thread_tools[k].xorshift;
             ASSERT_NE(s[0] | s[1] | s[2] | s[3], 0u) << clock << " " << k;
@@ -119,7 +118,8 @@ TEST(ThreadTools, XorshiftStateIsNeverAllZeroAfterSeeding) {
 }
 
 TEST(Dsfmt, AFreshGeneratorRegeneratesBeforeItsFirstWord) {
-    seedThreadTools(42u);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, 42u);
     for (int k = 0; k < WORKER_COUNT; ++k) {
         DSFMT& g = thread_tools[k].dsfmt;
         ASSERT_EQ(g.idx, 8);
@@ -135,7 +135,8 @@ TEST(Dsfmt, AFreshGeneratorRegeneratesBeforeItsFirstWord) {
 }
 
 TEST(Dsfmt, EveryWordIsTheBitPatternOfADoubleInOneToTwo) {
-    seedThreadTools(7u);
+    ThreadTools thread_tools[WORKER_COUNT];
+    seedThreadTools(thread_tools, 7u);
     for (int k = 0; k < WORKER_COUNT; ++k)
         for (int i = 0; i < 20000; ++i) {
             const uint64_t word = nextWord(thread_tools[k].dsfmt);

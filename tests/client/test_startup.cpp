@@ -9,9 +9,7 @@
 #include "client/game_limit.h"
 #include "client/startup.h"
 #include "eval/eval_tables.h"
-#include "loop_harness.h"
 #include "physics/sim_tables.h"
-#include "physics/zobrist.h"
 #include "search/random.h"
 
 namespace Pebblon {
@@ -24,39 +22,39 @@ double denormalTimesOne() {
     return tiny * one;
 }
 
-TEST(StartUp, BuildsTablesSeedsGeneratorsAndClearsTheRecord) {
-    Testing::GameLimitScope restoreLimit(gNLimitGames);
-    myField.wins[1] = 3;
-    myField.draws[0][1] = 2;
-    myField.losses[0] = 1;
-    myField.end = 5;  // the rest of the record is left alone
+TEST(StartUp, BuildsTablesSeedsGeneratorsAndMakesAClearedContext) {
     constexpr uint32_t clock = 1765800000u;
     const char* argv[] = {"pebblon", "-g", "7"};
 
-    startUp(3, argv, clock);
+    const StartUp started = startUp(3, argv, clock);
 
-    EXPECT_EQ(gNLimitGames, 7);
-    EXPECT_EQ(myField.wins[1], 0);
-    EXPECT_EQ(myField.draws[0][1], 0);
-    EXPECT_EQ(myField.losses[0], 0);
-    EXPECT_EQ(myField.end, 5);
-    myField.end = 0;
+    ASSERT_NE(started.context, nullptr) << started.failure;
+    PlayerContext& context = *started.context;
+    EXPECT_EQ(context.gameLimit(), 7);
+    const ClientField& field = context.field();
+    const ClientField zero{};
+    EXPECT_EQ(std::memcmp(&field, &zero, sizeof field), 0);
 
-    EXPECT_NE(hash_table_bx[0], 0u);
-    EXPECT_NE(hash_table_vr[15], 0u);
     EXPECT_GT(FastSimulator::FV_FRTable[FastSimulator::SPEED_TABLE_SIZE / 2], 0.0);
     EXPECT_GT(FastSimulator::V_ALLTable[FastSimulator::PATH_TABLE_SIZE / 2].time, 0.0);
     bool anyWinProbability = false;
-    for (const auto& row : dWinningPercentage)
+    for (const auto& row : context.eval().dWinningPercentage)
         for (double p : row) anyWinProbability = anyWinProbability || p > 0.0;
     EXPECT_TRUE(anyWinProbability);
 
-    const std::vector<ThreadTools> seeded(thread_tools, thread_tools + WORKER_COUNT);
-    seedThreadTools(clock);
+    ThreadTools expected[WORKER_COUNT];
+    seedThreadTools(expected, clock);
+    const ThreadTools* seeded = context.search().thread_tools;
     for (int k = 0; k < WORKER_COUNT; ++k) {
-        EXPECT_EQ(std::memcmp(seeded[k].xorshift, thread_tools[k].xorshift, sizeof seeded[k].xorshift), 0);
-        EXPECT_EQ(std::memcmp(seeded[k].dsfmt.status, thread_tools[k].dsfmt.status, sizeof seeded[k].dsfmt.status), 0);
+        EXPECT_EQ(std::memcmp(seeded[k].xorshift, expected[k].xorshift, sizeof expected[k].xorshift), 0);
+        EXPECT_EQ(std::memcmp(seeded[k].dsfmt.status, expected[k].dsfmt.status, sizeof expected[k].dsfmt.status), 0);
     }
+
+    // The tables are the context's own: two contexts do not share them.
+    const StartUp other = startUp(1, argv, clock);
+    ASSERT_NE(other.context, nullptr);
+    EXPECT_NE(&other.context->search().tables.bdTT, &context.search().tables.bdTT);
+    EXPECT_EQ(other.context->gameLimit(), DEFAULT_GAME_LIMIT);
 
     // Denormals flush to zero here and in threads started afterwards.
     EXPECT_EQ(denormalTimesOne(), 0.0);

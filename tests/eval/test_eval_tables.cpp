@@ -10,12 +10,25 @@
 namespace Pebblon {
 namespace {
 
-class EvalTables : public ::testing::Test {
+// The tables under test, built once for the suite, and the reward table the
+// cases prepare.
+EvalTables tables;
+EndRewardTable dTmpEndReward;
+const auto& dScoreProb_EASY = tables.dScoreProb_EASY;
+const auto& dScoreProb = tables.dScoreProb;
+const auto& dWinningPercentage = tables.dWinningPercentage;
+const auto& dOpeningReward = tables.dOpeningReward;
+
+void prepare(int shotsLeft, int endsLeft, int scoreDiff, int ownColour) {
+    prepareEndReward(tables, dTmpEndReward, shotsLeft, endsLeft, scoreDiff, ownColour);
+}
+
+class EvalTablesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { buildEvaluationTables(); }
+    static void SetUpTestSuite() { buildEvaluationTables(tables); }
 };
 
-TEST_F(EvalTables, ScoreDistributionIsNormalisedAndRebuildsIdentically) {
+TEST_F(EvalTablesTest, ScoreDistributionIsNormalisedAndRebuildsIdentically) {
     double sum = 0.0;
     for (double p : dScoreProb_EASY) sum += p;
     EXPECT_NEAR(sum, 1.0, 1e-15);
@@ -26,19 +39,19 @@ TEST_F(EvalTables, ScoreDistributionIsNormalisedAndRebuildsIdentically) {
     std::memcpy(before, dScoreProb_EASY, sizeof before);
     double wpBefore[MAX_ENDS_LEFT + 1][MODEL_SCORE_SLOTS];
     std::memcpy(wpBefore, dWinningPercentage, sizeof wpBefore);
-    buildEvaluationTables();
+    buildEvaluationTables(tables);
     EXPECT_EQ(0, std::memcmp(before, dScoreProb_EASY, sizeof before));
     EXPECT_EQ(0, std::memcmp(wpBefore, dWinningPercentage, sizeof wpBefore));
 }
 
-TEST_F(EvalTables, EveryScoreRowHoldsTheModelledScores) {
+TEST_F(EvalTablesTest, EveryScoreRowHoldsTheModelledScores) {
     for (int e = 0; e < 10; ++e)
         for (int lead = 0; lead < MODEL_SCORE_SLOTS; ++lead)
             for (int m = 0; m < MODEL_SCORE_SLOTS; ++m)
                 ASSERT_EQ(dScoreProb[e][lead][m], dScoreProb_EASY[m + 2]) << e << " " << lead << " " << m;
 }
 
-TEST_F(EvalTables, WinningPercentages) {
+TEST_F(EvalTablesTest, WinningPercentages) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dWinningPercentage[0][i], 0.0) << i;
     EXPECT_EQ(dWinningPercentage[0][6], 0.2);
     for (int i = 7; i < MODEL_SCORE_SLOTS; ++i) EXPECT_EQ(dWinningPercentage[0][i], 1.0) << i;
@@ -57,7 +70,7 @@ TEST_F(EvalTables, WinningPercentages) {
     }
 }
 
-TEST_F(EvalTables, OpeningRewardCostsABlankAThirdOfAPoint) {
+TEST_F(EvalTablesTest, OpeningRewardCostsABlankAThirdOfAPoint) {
     for (int j = 0; j < END_SCORE_SLOTS; ++j) {
         const int s = j - 8;
         const double expected = s <= -1 ? s + 1.0 : s - 0.33333;
@@ -73,7 +86,7 @@ struct EndWPCase {
     double expected;
 };
 
-TEST_F(EvalTables, EndWinningChance) {
+TEST_F(EvalTablesTest, EndWinningChance) {
     const double* W3 = dWinningPercentage[3];
     const EndWPCase cases[] = {
         {0, 0, 1, 0, 0.2},   // steal to tie the last end: colour 0 throws first in the extra end
@@ -97,7 +110,7 @@ TEST_F(EvalTables, EndWinningChance) {
         {0, 12, 0, 0, dWinningPercentage[10][6]},
     };
     for (const EndWPCase& c : cases)
-        EXPECT_EQ(getEndWP(c.who, c.endsLeft, c.endScore, c.lead), c.expected)
+        EXPECT_EQ(getEndWP(tables, c.who, c.endsLeft, c.endScore, c.lead), c.expected)
             << c.who << " " << c.endsLeft << " " << c.endScore << " " << c.lead;
 }
 
@@ -113,8 +126,8 @@ void expectNormalised(const double* row, const std::string& what) {
     EXPECT_NEAR(std::sqrt(sq - mean * mean), 0.5, 1e-9) << what;
 }
 
-TEST_F(EvalTables, OpeningEndRewardIsTheScaledOpeningReward) {
-    prepareEndReward(10, 5, 0, 0);
+TEST_F(EvalTablesTest, OpeningEndRewardIsTheScaledOpeningReward) {
+    prepare(10, 5, 0, 0);
     EXPECT_NEAR(dTmpEndReward[0][8], -0.109, 5e-4);
     EXPECT_NEAR(dTmpEndReward[0][9], 0.450, 5e-4);
     // Row 0 is an affine image of 256 x the opening reward.
@@ -128,11 +141,11 @@ TEST_F(EvalTables, OpeningEndRewardIsTheScaledOpeningReward) {
     expectNormalised(dTmpEndReward[0], "opening");
 }
 
-TEST_F(EvalTables, LastEndRewardFollowsTheWinningChance) {
+TEST_F(EvalTablesTest, LastEndRewardFollowsTheWinningChance) {
     // Last end, tied, colour 0 throws: a steal wins (1.0), a blank goes to an
     // extra end thrown first (0.2), a hammer score loses (0.0). Scaled, the
     // gain of a steal over a blank is four times the gain of a blank over a loss.
-    prepareEndReward(3, 0, 0, 0);
+    prepare(3, 0, 0, 0);
     const double* R = dTmpEndReward[0];
     EXPECT_NEAR((R[9] - R[8]) / (R[8] - R[7]), 4.0, 1e-12);
     for (int j = 0; j < 7; ++j) EXPECT_EQ(R[j], R[7]) << j;
@@ -143,13 +156,13 @@ struct RewardCase {
     int shotsLeft, endsLeft, scoreDiff, ownColour;
 };
 
-TEST_F(EvalTables, EveryEndRewardIsNormalisedAndAntisymmetric) {
+TEST_F(EvalTablesTest, EveryEndRewardIsNormalisedAndAntisymmetric) {
     const RewardCase cases[] = {
         {15, 9, 0, 0}, {14, 7, 2, 1}, {9, 4, 0, 0},  {8, 3, -1, 1}, {5, 2, 3, 0},
         {4, 1, -4, 1}, {1, 0, 1, 0},  {0, 0, -1, 1}, {0, 0, 2, 1},  {6, 2, 7, 0},
     };
     for (const RewardCase& c : cases) {
-        prepareEndReward(c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour);
+        prepare(c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour);
         expectNormalised(dTmpEndReward[0],
                          ::testing::PrintToString(std::vector<int>{c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour}));
         for (int j = 0; j < END_SCORE_SLOTS; ++j)
@@ -162,13 +175,13 @@ TEST_F(EvalTables, EveryEndRewardIsNormalisedAndAntisymmetric) {
 // opening reward (one point apart).
 double openingScale() { return (dTmpEndReward[0][7] - dTmpEndReward[0][6]) / 256.0; }
 
-TEST_F(EvalTables, LeadingSideThrowingFirstHasItsStealsCapped) {
+TEST_F(EvalTablesTest, LeadingSideThrowingFirstHasItsStealsCapped) {
     struct Cap {
         int lead, firstCapped, cap;
     };
     const Cap caps[] = {{1, 10, 426}, {2, 9, 205}, {3, 9, 3}, {5, 9, 3}};
     for (const Cap& c : caps) {
-        prepareEndReward(10, 5, c.lead, 0);
+        prepare(10, 5, c.lead, 0);
         const double* R = dTmpEndReward[0];
         const double k = openingScale();
         // Capped steals are worth the blank plus cap/256 of a one-point step.
@@ -179,13 +192,13 @@ TEST_F(EvalTables, LeadingSideThrowingFirstHasItsStealsCapped) {
     }
 }
 
-TEST_F(EvalTables, LeadingHammerSideHasItsScoresCappedWhileShotsRemain) {
+TEST_F(EvalTablesTest, LeadingHammerSideHasItsScoresCappedWhileShotsRemain) {
     struct Cap {
         int lead, lastCapped;
     };
     const Cap caps[] = {{1, 4}, {2, 5}, {3, 6}, {6, 6}};
     for (const Cap& c : caps) {
-        prepareEndReward(3, 5, -c.lead, 1);
+        prepare(3, 5, -c.lead, 1);
         const double* R = dTmpEndReward[0];
         for (int j = 0; j <= c.lastCapped; ++j) EXPECT_EQ(R[j], R[c.lastCapped]) << "lead " << c.lead << " j " << j;
         EXPECT_NEAR(R[c.lastCapped + 1] - R[c.lastCapped], 256.0 * openingScale(), 1e-12) << c.lead;
@@ -193,7 +206,7 @@ TEST_F(EvalTables, LeadingHammerSideHasItsScoresCappedWhileShotsRemain) {
     }
     // With the last stone of the end about to be thrown nothing is capped:
     // every hammer score keeps its own value.
-    prepareEndReward(0, 5, -1, 1);
+    prepare(0, 5, -1, 1);
     const double* R = dTmpEndReward[0];
     const double k = openingScale();
     for (int j = 1; j <= 7; ++j) EXPECT_NEAR(R[j] - R[j - 1], 256.0 * k, 1e-12) << j;

@@ -27,10 +27,7 @@ struct PlacedStone {
 // Tables and keys once per test binary.
 class ShotTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        FastSimulator::buildSimulatorTablesOnce();
-        initZobristKeys();
-    }
+    static void SetUpTestSuite() { FastSimulator::buildSimulatorTablesOnce(); }
 };
 
 // A board set up the way the move decision does it: stones pushed, each flag

@@ -11,6 +11,7 @@
 #include "physics/think_board.h"
 #include "physics/zobrist.h"
 #include "strategy/predicates.h"
+#include "tests/search/search_test_context.h"
 
 namespace Pebblon::Brumo::PlayerTest {
 
@@ -18,8 +19,6 @@ namespace Pebblon::Brumo::PlayerTest {
 inline void buildTablesOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        buildEvaluationTables();
-        initZobristKeys();
         FastSimulator::buildSimulatorTablesOnce();
         initPredicateTables();
     });

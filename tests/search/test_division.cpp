@@ -27,7 +27,7 @@ protected:
     // the given visits per candidate and value sum 0.1 per visit.
     RecursiveNode& nodeAt(int level, std::initializer_list<float> visits) {
         const uint64_t key = keyAt(board_, level);
-        const Lookup<RecursiveNode> r = lookupBoard(key);
+        const Lookup<RecursiveNode> r = testTables().lookupBoard(key);
         EXPECT_EQ(r.status, LookupStatus::Claimed);
         RecursiveNode& n = *r.entry;
         n.childCount = pushKiller(n.children, board_);
@@ -49,7 +49,7 @@ protected:
 
     KillerResult step(RecursiveNode& n) {
         ThinkBoard b = board_;
-        return dive_try_node<NODE_MAY_REFINE>(b, n, 0, NODE_SHOT_BUDGET, tools());
+        return dive_try_node<NODE_MAY_REFINE>(b, n, 0, NODE_SHOT_BUDGET, testWorker());
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(DivisionTest, NodeWithoutCandidatesPlaysAPassAndRecordsNothing) {
     RecursiveNode n{};
     n.parent = NO_PARENT;
     ThinkBoard b = board_;
-    const KillerResult r = dive_try_node<NODE_RESERVED>(b, n, 0, NODE_SHOT_BUDGET, tools());
+    const KillerResult r = dive_try_node<NODE_RESERVED>(b, n, 0, NODE_SHOT_BUDGET, testWorker());
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(std::isfinite(r.value));
     EXPECT_EQ(n.visitTotal, 0.0);
@@ -164,7 +164,7 @@ TEST_P(RefineTest, RefinesOnlyPastFourResultsAboveLevelFour) {
     ASSERT_GE(played, 0);
     EXPECT_EQ(coarse.children[played].visits, before[played].visits + 1.0f);
 
-    const Lookup<RecursiveNode> fine = lookupBoard(keyAt(board_, c.hashLevel - 1));
+    const Lookup<RecursiveNode> fine = testTables().lookupBoard(keyAt(board_, c.hashLevel - 1));
     if (!c.refines) {
         EXPECT_EQ(fine.status, LookupStatus::Claimed);
         publishKey(*fine.entry, keyAt(board_, c.hashLevel - 1));
@@ -195,14 +195,14 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, RefineTest, ::testing::ValuesIn(REFINE_CASE
 TEST_F(DivisionTest, AFinerEntryOfAnotherLevelIsNotUsed) {
     RecursiveNode& coarse = nodeAt(6, {2, 2, 2, 2});
     // A node that happens to sit under the level-5 key but was built at level 8.
-    const Lookup<RecursiveNode> other = lookupBoard(keyAt(board_, 5));
+    const Lookup<RecursiveNode> other = testTables().lookupBoard(keyAt(board_, 5));
     ASSERT_EQ(other.status, LookupStatus::Claimed);
     other.entry->hashLevel = 8;
     publishKey(*other.entry, keyAt(board_, 5));
     step(coarse);
     EXPECT_EQ(coarse.visitTotal, 9.0);
     EXPECT_EQ(other.entry->visitTotal, 0.0);
-    EXPECT_EQ(boardTableUsed(), 16u + 2u);
+    EXPECT_EQ(testTables().boardTableUsed(), 16u + 2u);
 }
 
 struct DivideCase {
@@ -233,17 +233,17 @@ TEST_P(DivideTest, QuarterIsDividedOnlyWhenTriedEnough) {
     }
     parent.visitTotal.store(40.0f);
     ThinkBoard b = board_;
-    dive_try_child(b, parent, c.budget, tools());
+    dive_try_child(b, parent, c.budget, testWorker());
 
     EXPECT_EQ(parent.slot[0].visits.load(), static_cast<float>(static_cast<float>(c.visits * 0.995) + 1.0));
     MoveRecord* child = parent.slot[0].child.load();
     if (!c.divides) {
         EXPECT_EQ(child, nullptr);
-        EXPECT_EQ(moveTableUsed(), 0u);
+        EXPECT_EQ(testTables().moveTableUsed(), 0u);
         return;
     }
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(moveTableUsed(), 1u);
+    EXPECT_EQ(testTables().moveTableUsed(), 1u);
     EXPECT_TRUE(child->cell == cell.part(0));
     EXPECT_EQ(child->key.load(), cellKey(board_, cell.part(0)));
     // The child holds the one result that went through it.
@@ -258,22 +258,22 @@ TEST_F(DivisionTest, ARecordFoundAgainStartsOver) {
     MoveRecord first, second;
     first.resetStats(1, cell);
     second.resetStats(2, cell);
-    MoveRecord* a = divisionChild(first, 2, board_);
+    MoveRecord* a = divisionChild(first, 2, board_, testTables());
     ASSERT_NE(a, nullptr);
     a->recordResult(1, 0.7);
-    MoveRecord* b = divisionChild(second, 2, board_);
+    MoveRecord* b = divisionChild(second, 2, board_, testTables());
     EXPECT_EQ(b, a);
     EXPECT_EQ(a->visitTotal.load(), 4.0f);
     EXPECT_EQ(a->slot[1].valueSum.load(), 0.0f);
     EXPECT_EQ(a->lock.load(), 0);
-    EXPECT_EQ(moveTableUsed(), 1u);
+    EXPECT_EQ(testTables().moveTableUsed(), 1u);
     // The published child is kept.
-    EXPECT_EQ(divisionChild(first, 2, board_), a);
+    EXPECT_EQ(divisionChild(first, 2, board_, testTables()), a);
 }
 
 TEST_F(DivisionTest, RacingWorkersShareOneChildRecord) {
     for (int round = 0; round < 20; ++round) {
-        clearMoveTable();
+        testTables().clearMoveTable();
         MoveRecord parent;
         const MoveXY cell = MoveXY::make(16384, 16384, round & 1, 8);
         parent.resetStats(99, cell);
@@ -284,11 +284,11 @@ TEST_F(DivisionTest, RacingWorkersShareOneChildRecord) {
             threads[t] = std::thread([&, t] {
                 ready.fetch_add(1);
                 while (ready.load() < 4) std::this_thread::yield();
-                seen[t] = divisionChild(parent, 3, board_);
+                seen[t] = divisionChild(parent, 3, board_, testTables());
             });
         for (auto& th : threads) th.join();
         for (int t = 0; t < 4; ++t) EXPECT_EQ(seen[t], parent.slot[3].child.load()) << round;
-        EXPECT_EQ(moveTableUsed(), 1u);
+        EXPECT_EQ(testTables().moveTableUsed(), 1u);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "search/player.h"
 #include "search/transposition.h"
+#include "tests/search/search_test_context.h"
 #include "tests/search/player_test_support.h"
 
 namespace Pebblon::Brumo {
@@ -26,7 +27,7 @@ DSFMT heldWorkerRng;  // the held worker's generator as it began
 
 void holdOneWorker(int k) {
     if (k != heldWorker.load()) return;
-    heldWorkerRng = thread_tools[k].dsfmt;
+    heldWorkerRng = testSearch().thread_tools[k].dsfmt;
     heldWorkerWaiting.store(true);
     while (!heldWorkerReleased.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     heldWorkerPassed.store(true);
@@ -50,7 +51,7 @@ class LateWorkers : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         buildTablesOnce();
-        seedThreadTools(777);
+        seedThreadTools(testSearch().thread_tools, 777);
         heldWorker.store(GetParam());
         heldWorkerWaiting.store(false);
         heldWorkerReleased.store(false);
@@ -58,8 +59,8 @@ protected:
     }
     void TearDown() override {
         heldWorkerReleased.store(true);
-        clearMoveTable();
-        resetBoardTable();
+        testTables().clearMoveTable();
+        testTables().resetBoardTable();
     }
 };
 
@@ -68,7 +69,8 @@ TEST_P(LateWorkers, ReplyDoesNotWaitForAWorkerWithoutACore) {
     settings.workers = 2;
     settings.fixedBudgetMs = 30;
     settings.workerPrologue = holdOneWorker;
-    MonteCarloPlayer<ClientField> player([] { return 1; }, settings);
+    MonteCarloPlayer<ClientField> player(
+        testSearch(), [] { return 1; }, settings);
 
     MoveXY result{};
     ::testing::internal::CaptureStderr();
@@ -86,7 +88,7 @@ TEST_P(LateWorkers, ReplyDoesNotWaitForAWorkerWithoutACore) {
 
     // The reply took nothing from the held worker's generator.
     while (!heldWorkerWaiting.load()) std::this_thread::yield();
-    EXPECT_TRUE(sameGeneratorState(heldWorkerRng, thread_tools[GetParam()].dsfmt));
+    EXPECT_TRUE(sameGeneratorState(heldWorkerRng, testSearch().thread_tools[GetParam()].dsfmt));
 
     heldWorkerReleased.store(true);
     player.finishSearch();

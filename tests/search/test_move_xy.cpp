@@ -200,8 +200,6 @@ TEST(MoveXY, GenNRNearTheBorderKeepsFieldsApart) {
 
 class CellKey : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { initZobristKeys(); }
-
     static Brumo::ThinkBoard emptyBoard(int shotsLeft) {
         Brumo::ThinkBoard b;
         b.clear();

@@ -45,7 +45,7 @@ TEST(PlayerBoard, HeaderFromTheMatchRecord) {
     };
     for (const Case& c : cases) {
         ThinkBoard b;
-        std::memset(&b, 0x5a, sizeof b);
+        std::memset(static_cast<void*>(&b), 0x5a, sizeof b);  // garbage the set-up must overwrite
         setUpBoardHeader(inputAt(c.shot, c.end, c.numEnds, c.scoreBalance, c.hammer0, noStones), &b);
         EXPECT_EQ(b.endsLeft, c.endsLeft) << "shot " << c.shot;
         EXPECT_EQ(b.shotsLeft, c.shotsLeft) << "shot " << c.shot;

@@ -7,6 +7,7 @@
 #include "search/player.h"
 #include "search/player_candidates.h"
 #include "search/transposition.h"
+#include "tests/search/search_test_context.h"
 #include "tests/search/player_test_support.h"
 
 namespace Pebblon::Brumo {
@@ -32,18 +33,18 @@ class PlayerDecision : public ::testing::Test {
 protected:
     void SetUp() override {
         buildTablesOnce();
-        seedThreadTools(12345);
+        seedThreadTools(testSearch().thread_tools, 12345);
     }
     // Nothing one decision puts into the tables may reach the next test.
     void TearDown() override {
-        clearMoveTable();
-        resetBoardTable();
+        testTables().clearMoveTable();
+        testTables().resetBoardTable();
     }
 };
 
 TEST_F(PlayerDecision, PlansChosenAtShotOneHoldForTheEnd) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(bits.source());
+    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
     ThinkBoard b;
 
     // Shot 1 of end 7 of 10 (two ends to go), side 0 throws first and leads
@@ -78,7 +79,7 @@ TEST_F(PlayerDecision, PlansChosenAtShotOneHoldForTheEnd) {
 TEST_F(PlayerDecision, AnExtraEndIsPlannedAsTheLastEndUnderEitherConvention) {
     for (int numEnds : {10, 11}) {
         FixedBits bits;
-        MonteCarloPlayer<ClientField> player(bits.source());
+        MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
         ThinkBoard b;
         // Shot 1 of the first extra end of a ten-end game, tied: the program
         // holds the hammer and plays to score two; the other side to steal.
@@ -102,7 +103,7 @@ TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
     const Case cases[] = {{9, 10, 531}, {9, 10, 100}, {9, 10, 1}, {10, 10, 100}, {10, 11, 100}, {1, 1, 0}};
     for (const Case& c : cases) {
         FixedBits bits;
-        MonteCarloPlayer<ClientField> player(bits.source());
+        MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
         // The opponent has stones in the house: several candidates to search.
         ClientField f = fieldAt(12, c.end, -1, 1);
         f.numEnds = c.numEnds;
@@ -127,7 +128,7 @@ TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
 
 TEST_F(PlayerDecision, TooShortAClockWithNoCandidateDrawsToTheTee) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(bits.source());
+    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
     // Shot 4 without a plan offers no candidate (as in the fall-back above).
     ClientField f = fieldAt(4, 2, 0, 0);
     f.timeLeft[0] = 50;
@@ -139,7 +140,7 @@ TEST_F(PlayerDecision, TooShortAClockWithNoCandidateDrawsToTheTee) {
 
 TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(bits.source());
+    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
     // Last end, the program throws first four points up: PREVENT_MULTI,
     // which on a sheet without opponent stones proposes PASS alone.
     const ClientField f = fieldAt(0, 9, 4, 0);
@@ -154,7 +155,7 @@ TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
 
 TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(bits.source());
+    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
     // Last stone of a tied last end on an empty sheet: a draw to the tee.
     const ClientField f = fieldAt(15, 9, 0, 0);
     MoveXY result{};
@@ -174,7 +175,7 @@ TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
 
 TEST_F(PlayerDecision, NoPlanYetFallsBackToTheTeeDraw) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(bits.source());
+    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
     // A player whose first request comes at shot 4 has chosen no plan, so
     // the first half of the end offers no candidate: nothing to search.
     ClientField f = fieldAt(4, 2, 0, 0);
@@ -191,7 +192,7 @@ TEST_F(PlayerDecision, ShortRealSearch) {
     FixedBits bits;
     SearchSettings settings;
     settings.fixedBudgetMs = 200;
-    MonteCarloPlayer<ClientField> player(bits.source(), settings);
+    MonteCarloPlayer<ClientField> player(testSearch(), bits.source(), settings);
     // Shot 12 of the fifth end: the opponent has three stones in the house,
     // so hits and freezes on its two nearest go on the root beside the grid.
     ClientField f = fieldAt(12, 4, -1, 1);
@@ -239,13 +240,13 @@ TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
     FixedBits bits;
     SearchSettings settings;
     settings.workers = 2;
-    MonteCarloPlayer<ClientField> player(bits.source(), settings);
+    MonteCarloPlayer<ClientField> player(testSearch(), bits.source(), settings);
     // Shot 13, level game, three ends to go after this one: no candidate.
     // 26 shots of this player remain: 1770 ms of clock, less 500 ms for this
     // reply and 30 ms for each later one, give 20 ms.
     ClientField f = fieldAt(13, 6, 0, 0);
     f.timeLeft[0] = 1770;
-    DSFMT peek = thread_tools[0].dsfmt;
+    DSFMT peek = testSearch().thread_tools[0].dsfmt;
     const int spin = static_cast<int>(nextWord(peek) & 1);
     MoveXY result{};
     EXPECT_EQ(player.play(f, result), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/root.h"
+#include "search/selection.h"
 #include "test_uct_setup.h"
 
 namespace Pebblon::SearchTests {
@@ -126,7 +127,7 @@ TEST_F(RootTest, WorkerStopsAfterTheIterationThatUsedItsTime) {
     root_->clock = steppingClock;
     root_->timeLimitMs = 2;
     // Readings after iterations 1, 2, 3: 1, 2, 3 ms; only 3 exceeds the limit.
-    EXPECT_EQ(mc_thread(0, root_.get(), &board_), 0);
+    EXPECT_EQ(mc_thread(0, root_.get(), &board_, &testSearch()), 0);
     EXPECT_EQ(root_->playouts.load(), 3u);
     EXPECT_EQ(root_->stop.load(), 1);
 }
@@ -136,7 +137,7 @@ TEST_F(RootTest, AClockGoingBackwardsStopsTheWorker) {
     fakeNow.store(50000000);
     root_->clock = backwardsClock;
     root_->timeLimitMs = 1000000;
-    mc_thread(0, root_.get(), &board_);
+    mc_thread(0, root_.get(), &board_, &testSearch());
     EXPECT_EQ(root_->playouts.load(), 1u);
     EXPECT_EQ(root_->stop.load(), 1);
 }
@@ -144,7 +145,7 @@ TEST_F(RootTest, AClockGoingBackwardsStopsTheWorker) {
 TEST_F(RootTest, AWorkerStartedAfterTheStopDoesNothing) {
     addCells(1);
     root_->stop.store(1);
-    EXPECT_EQ(mc_thread(0, root_.get(), &board_), 0);
+    EXPECT_EQ(mc_thread(0, root_.get(), &board_, &testSearch()), 0);
     EXPECT_EQ(root_->playouts.load(), 0u);
     EXPECT_EQ(root_->cells[0].visitTotal.load(), 4.0f);
 }
@@ -152,7 +153,7 @@ TEST_F(RootTest, AWorkerStartedAfterTheStopDoesNothing) {
 TEST_F(RootTest, PlayoutLimitEndsTheSearchAtTheLimit) {
     addCells(3);
     root_->playoutLimit = 40;
-    mc_thread(0, root_.get(), &board_);
+    mc_thread(0, root_.get(), &board_, &testSearch());
     EXPECT_EQ(root_->playouts.load(), 40u);
     EXPECT_EQ(root_->stop.load(), 1);
 }
@@ -161,7 +162,7 @@ TEST_F(RootTest, PlayoutLimitEndsTheSearchAtTheLimit) {
 // is running: the reply waits for the slowest of them.
 TEST_F(RootTest, AStopEndsAnotherWorkerWithinOneIteration) {
     addCells(3);
-    std::thread worker([&] { mc_thread(1, root_.get(), &board_); });
+    std::thread worker([&] { mc_thread(1, root_.get(), &board_, &testSearch()); });
     while (root_->playouts.load() < 5) std::this_thread::yield();
     root_->stop.store(1);
     const uint32_t atStop = root_->playouts.load();
@@ -172,11 +173,11 @@ TEST_F(RootTest, AStopEndsAnotherWorkerWithinOneIteration) {
 TEST_F(RootTest, OnlyRootCellsOfLevelThreeOrMoreAreDivided) {
     for (int level : {2, 3}) {
         SCOPED_TRACE(level);
-        clearMoveTable();
+        testTables().clearMoveTable();
         root_->clear();
         root_->addChild(board_, MoveXY::make(16384, 16384, 0, level));
         root_->playoutLimit = 160;
-        mc_thread(0, root_.get(), &board_);
+        mc_thread(0, root_.get(), &board_, &testSearch());
         const MoveRecord& cell = root_->cells[0];
         uint32_t children = 0;
         for (const auto& s : cell.slot) {
@@ -187,7 +188,7 @@ TEST_F(RootTest, OnlyRootCellsOfLevelThreeOrMoreAreDivided) {
             EXPECT_EQ(child->cell.level(), 2);
             for (const auto& grandchild : child->slot) EXPECT_EQ(grandchild.child.load(), nullptr);
         }
-        EXPECT_EQ(moveTableUsed(), children);
+        EXPECT_EQ(testTables().moveTableUsed(), children);
         if (level == 2) { EXPECT_EQ(children, 0u); }
         if (level == 3) { EXPECT_GT(children, 0u); }
     }
@@ -202,14 +203,15 @@ TEST_F(RootTest, SeveralWorkersShareOneRoot) {
     root_->playoutLimit = 256;
     constexpr int WORKERS = 4;
     std::vector<std::thread> workers;
-    for (int i = 0; i < WORKERS; ++i) workers.emplace_back([&, i] { mc_thread(i, root_.get(), &board_); });
+    for (int i = 0; i < WORKERS; ++i)
+        workers.emplace_back([&, i] { mc_thread(i, root_.get(), &board_, &testSearch()); });
     for (auto& w : workers) w.join();
     const uint32_t playouts = root_->playouts.load();
     EXPECT_GE(playouts, 256u);
     // Each worker finishes at most the iteration it was running.
     EXPECT_LT(playouts, 256u + WORKERS);
     EXPECT_EQ(root_->stop.load(), 1);
-    EXPECT_GT(boardTableUsed(), 16u);
+    EXPECT_GT(testTables().boardTableUsed(), 16u);
     for (int j = 0; j < root_->childCount; ++j) EXPECT_GT(root_->cells[j].visitTotal.load(), 4.0f) << j;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/transposition.h"
+#include "tests/search/search_test_context.h"
 
 namespace Pebblon::Brumo {
 namespace {
@@ -26,7 +27,7 @@ uint64_t keyOf(int i) {
 MoveXY cellOf(int i) { return MoveXY::make(i % 65536, 7, i & 1, 9); }
 
 TEST(TranspositionConcurrency, EachKeyIsClaimedOnceAndFoundComplete) {
-    clearMoveTable();
+    testTables().clearMoveTable();
     std::atomic<int> claimsOf[KEYS] = {};
     std::atomic<int> incomplete{0};
     std::vector<std::thread> threads;
@@ -35,7 +36,7 @@ TEST(TranspositionConcurrency, EachKeyIsClaimedOnceAndFoundComplete) {
             for (int n = 0; n < KEYS; ++n) {
                 // Each thread walks the keys in its own order.
                 const int i = (n * 7 + t * 911) % KEYS;
-                const Lookup<MoveRecord> r = lookupCell(keyOf(i));
+                const Lookup<MoveRecord> r = testTables().lookupCell(keyOf(i));
                 if (r.status == LookupStatus::Claimed) {
                     r.entry->resetStats(KEY_BEING_INITIALISED, cellOf(i));
                     publishKey(*r.entry, keyOf(i));
@@ -54,29 +55,29 @@ TEST(TranspositionConcurrency, EachKeyIsClaimedOnceAndFoundComplete) {
         claimed += claimsOf[i].load();
     }
     EXPECT_EQ(incomplete.load(), 0);
-    EXPECT_EQ(moveTableUsed(), static_cast<uint32_t>(claimed));
+    EXPECT_EQ(testTables().moveTableUsed(), static_cast<uint32_t>(claimed));
     EXPECT_EQ(claimed, BUCKETS * PROBE_RUN);
     // Every claimed key is found afterwards at a single entry.
     for (int i = 0; i < KEYS; ++i) {
         if (claimsOf[i].load() == 0) continue;
-        const Lookup<MoveRecord> r = lookupCell(keyOf(i));
+        const Lookup<MoveRecord> r = testTables().lookupCell(keyOf(i));
         ASSERT_EQ(r.status, LookupStatus::Found) << i;
         EXPECT_TRUE(r.entry->cell == cellOf(i)) << i;
     }
-    clearMoveTable();
+    testTables().clearMoveTable();
 }
 
 TEST(TranspositionConcurrency, TheLimitHoldsWhenWorkersClaimTogether) {
-    resetBoardTable();
+    testTables().resetBoardTable();
     // Room for exactly 40 more claims.
-    bdTT.usedCount.store(BOARD_CLAIM_LIMIT - 39);
+    testTables().bdTT.usedCount.store(BOARD_CLAIM_LIMIT - 39);
     std::atomic<int> claims{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
             for (int n = 0; n < 50; ++n) {
                 const uint64_t key = 100000 + static_cast<uint64_t>(t) * 1000 + static_cast<uint64_t>(n) * 7;
-                const Lookup<RecursiveNode> r = lookupBoard(key);
+                const Lookup<RecursiveNode> r = testTables().lookupBoard(key);
                 if (r.status == LookupStatus::Claimed) {
                     publishKey(*r.entry, key);
                     claims.fetch_add(1);
@@ -85,9 +86,9 @@ TEST(TranspositionConcurrency, TheLimitHoldsWhenWorkersClaimTogether) {
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(claims.load(), 40);
-    EXPECT_EQ(boardTableUsed(), BOARD_CLAIM_LIMIT + 1);
-    resetBoardTable();
-    EXPECT_EQ(boardTableUsed(), 16u);
+    EXPECT_EQ(testTables().boardTableUsed(), BOARD_CLAIM_LIMIT + 1);
+    testTables().resetBoardTable();
+    EXPECT_EQ(testTables().boardTableUsed(), 16u);
 }
 
 }  // namespace

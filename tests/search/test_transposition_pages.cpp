@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "search/transposition.h"
+#include "tests/search/search_test_context.h"
 
 namespace Pebblon::Brumo {
 namespace {
@@ -36,32 +37,32 @@ bool resident(const void* address) {
     return mincore(reinterpret_cast<void*>(start), page, &state) == 0 && (state & 1) != 0;
 }
 
-// A bucket of bdTT whose entry's key lies in a page no lookup has touched.
+// A bucket of testTables().bdTT whose entry's key lies in a page no lookup has touched.
 uint32_t untouchedBucket() {
     for (uint32_t bucket = BOARD_BUCKETS - 1; bucket > RESERVED_BOARD_ENTRIES; bucket -= 97)
-        if (!resident(&bdTT[bucket].key)) return bucket;
+        if (!resident(&testTables().bdTT[bucket].key)) return bucket;
     return 0;
 }
 
 TEST(TranspositionPages, AClaimInAFreshPageFaultsOnlyOnce) {
     if (!FAULT_COUNTS_ARE_OURS) GTEST_SKIP() << "sanitizer shadow memory faults too";
-    resetBoardTable();
+    testTables().resetBoardTable();
     // A first claim brings the table's counters and claim list into memory.
-    ASSERT_EQ(lookupBoard(RESERVED_BOARD_ENTRIES + 1).status, LookupStatus::Claimed);
-    resetBoardTable();
+    ASSERT_EQ(testTables().lookupBoard(RESERVED_BOARD_ENTRIES + 1).status, LookupStatus::Claimed);
+    testTables().resetBoardTable();
 
     const uint32_t bucket = untouchedBucket();
     ASSERT_NE(bucket, 0u) << "every probed page already in memory";
     const long before = minorFaultsOfThisThread();
-    const Lookup<RecursiveNode> claim = lookupBoard(bucket);
+    const Lookup<RecursiveNode> claim = testTables().lookupBoard(bucket);
     const long faults = minorFaultsOfThisThread() - before;
 
     ASSERT_EQ(claim.status, LookupStatus::Claimed);
-    EXPECT_EQ(claim.entry, &bdTT[bucket]);
+    EXPECT_EQ(claim.entry, &testTables().bdTT[bucket]);
     // One fault maps a writable page; a second would be the write replacing
     // a read-only mapping of the first read.
     EXPECT_EQ(faults, 1);
-    resetBoardTable();
+    testTables().resetBoardTable();
 }
 
 }  // namespace

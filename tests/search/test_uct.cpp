@@ -9,11 +9,10 @@
 namespace Pebblon::SearchTests {
 namespace {
 
-using Brumo::bdTT;
 using Brumo::do_uct;
 using Brumo::ThinkBoard;
 
-double R(int c, int i) { return dTmpEndReward[c][i]; }
+double R(int c, int i) { return testSearch().dTmpEndReward[c][i]; }
 
 class UctTest : public SearchTest {};
 
@@ -21,7 +20,7 @@ TEST_F(UctTest, LastStoneIsScoredFromTheStones) {
     // Colour 1 lies shot at r 0.5, colour 0 at 0.9: colour 1 scores one.
     ThinkBoard b = makeBoard({.shotsLeft = 0}, {{0.0, -0.9}}, {{0.3, 0.4}});
     b.endScore = 5;  // stale on purpose: the stones decide
-    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 3, 1024, tools());
+    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 3, 1024, testWorker());
     EXPECT_EQ(v, R(1, 7));
 }
 
@@ -89,13 +88,13 @@ class UctCutOffTest : public UctTest, public ::testing::WithParamInterface<CutOf
 
 TEST_P(UctCutOffTest, ValueIsKnownWithoutPlayingOn) {
     const CutOffCase& c = GetParam();
-    if (c.blankBeatsSingle) std::swap(dTmpEndReward[1][7], dTmpEndReward[1][8]);
+    if (c.blankBeatsSingle) std::swap(testSearch().dTmpEndReward[1][7], testSearch().dTmpEndReward[1][8]);
     ThinkBoard b = makeBoard(c.header, c.colour0, c.colour1);
-    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, c.treeLevels, 1023, tools());
+    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, c.treeLevels, 1023, testWorker());
     EXPECT_NEAR(v, c.expected(), 1e-12);
     // Nothing else was thrown and no node was made.
     EXPECT_EQ(b.shotsLeft, c.header.shotsLeft - 1);
-    EXPECT_EQ(Brumo::boardTableUsed(), 16u);
+    EXPECT_EQ(testTables().boardTableUsed(), 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(CutOffs, UctCutOffTest, ::testing::ValuesIn(CUT_OFFS),
@@ -120,15 +119,15 @@ TEST_F(UctTest, BiasPenalisesColourZerosStonesWhenItLeads) {
 
     // The bias rides on the value: here a last-end win cut-off with T = 4,
     // since 7 > (4 + 2) / 2 + 3.
-    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 3, 1024, tools());
+    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 3, 1024, testWorker());
     EXPECT_NEAR(v, -0.53 + R(0, 16) + 0.004 * 5, 1e-12);
 }
 
 TEST_F(UctTest, EmptySheetUsesTheReservedNode) {
     ThinkBoard b = makeBoard({.shotsLeft = 15, .endsLeft = 3}, {}, {});
-    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 3, 1024, tools());
+    const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 3, 1024, testWorker());
     // After the first stone left play, colour 1 moved at the node for 14.
-    const Brumo::RecursiveNode& node = bdTT[14];
+    const Brumo::RecursiveNode& node = testTables().bdTT[14];
     EXPECT_EQ(node.visitTotal, 1.0);
     const Brumo::KillerChild& played = node.children[0].visits == 1.0f ? node.children[0] : node.children[1];
     EXPECT_EQ(played.visits, 1.0f);
@@ -142,24 +141,24 @@ TEST_F(UctTest, WithoutTreeLevelsThePolicyPlaysTheEndAlone) {
     for (int seed = 1; seed <= 3; ++seed) {
         FastSimulator::seedNoiseEngine(seed);
         ThinkBoard b = makeBoard({.shotsLeft = 9, .endsLeft = 3}, {{0.3, -3.0}}, {{0.2, 0.5}});
-        const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 0, 1023, tools());
+        const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 0, 1023, testWorker());
         EXPECT_EQ(b.shotsLeft, 0);
         bool onTheScale = false;
         for (int i = 0; i < END_SCORE_SLOTS; ++i) onTheScale |= std::abs(v - R(0, i)) < 1e-12;
         EXPECT_TRUE(onTheScale) << v;
     }
-    EXPECT_EQ(Brumo::boardTableUsed(), 16u);
-    for (uint32_t e = 0; e < Brumo::RESERVED_BOARD_ENTRIES; ++e) EXPECT_EQ(bdTT[e].visitTotal, 0.0);
+    EXPECT_EQ(testTables().boardTableUsed(), 16u);
+    for (uint32_t e = 0; e < Brumo::RESERVED_BOARD_ENTRIES; ++e) EXPECT_EQ(testTables().bdTT[e].visitTotal, 0.0);
 }
 
 TEST_F(UctTest, RootFormCreatesNodesDownTheTree) {
     ThinkBoard b = makeBoard({.shotsLeft = 9, .endsLeft = 3}, {{0.3, -3.0}}, {{0.2, 0.5}});
     const MoveXY draw = MoveXY::make(16384, 7000, 0, 0);
-    const double v = do_uct<ThinkBoard, MoveXY>(b, draw, 3, 1024, tools());
+    const double v = do_uct<ThinkBoard, MoveXY>(b, draw, 3, 1024, testWorker());
     EXPECT_TRUE(std::isfinite(v));
     // The first node is claimed under the coarsest key that is free.
-    EXPECT_GT(Brumo::boardTableUsed(), 16u);
-    EXPECT_LE(Brumo::boardTableUsed(), 16u + 3u);
+    EXPECT_GT(testTables().boardTableUsed(), 16u);
+    EXPECT_LE(testTables().boardTableUsed(), 16u + 3u);
 }
 
 }  // namespace

@@ -16,8 +16,13 @@
 #include "search/random.h"
 #include "search/transposition.h"
 #include "strategy/predicates.h"
+#include "tests/search/search_test_context.h"
 
 namespace Pebblon::SearchTests {
+
+using Brumo::testSearch;
+using Brumo::testTables;
+using Brumo::testWorker;
 
 struct Stone {
     double x;
@@ -64,8 +69,8 @@ inline Brumo::ThinkBoard makeBoard(const Header& h, std::initializer_list<Stone>
 // colour 1 than a blank.
 inline void fillDistinctRewards() {
     for (int j = 0; j < END_SCORE_SLOTS; ++j) {
-        dTmpEndReward[0][j] = 0.1 * (j - 8) + 0.05;
-        dTmpEndReward[1][j] = -dTmpEndReward[0][j];
+        testSearch().dTmpEndReward[0][j] = 0.1 * (j - 8) + 0.05;
+        testSearch().dTmpEndReward[1][j] = -testSearch().dTmpEndReward[0][j];
     }
 }
 
@@ -76,23 +81,22 @@ inline constexpr fMoveXY<double> OUT_OF_PLAY{10.0, 0.0, 0};
 class SearchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        initZobristKeys();
         FastSimulator::buildSimulatorTablesOnce();
-        buildEvaluationTables();
         initPredicateTables();
     }
     void SetUp() override {
-        seedThreadTools(20261215);
+        seedThreadTools(testSearch().thread_tools, 20261215);
         FastSimulator::seedNoiseEngine(4242);
-        Brumo::resetBoardTable();
-        Brumo::clearMoveTable();
+        testTables().resetBoardTable();
+        testTables().clearMoveTable();
         fillDistinctRewards();
     }
     void TearDown() override {
-        Brumo::resetBoardTable();
-        Brumo::clearMoveTable();
+        testTables().resetBoardTable();
+        testTables().clearMoveTable();
     }
-    ThreadTools* tools() { return &thread_tools[0]; }
+    ThreadTools* tools() { return &testSearch().thread_tools[0]; }
+    Brumo::Worker worker() { return testWorker(); }
 };
 
 }  // namespace Pebblon::SearchTests

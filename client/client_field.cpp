@@ -1,7 +1,0 @@
-#include "client/client_field.h"
-
-namespace Pebblon {
-
-ClientField myField;
-
-}  // namespace Pebblon

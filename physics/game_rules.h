@@ -1,0 +1,23 @@
+// The rules of the game that the player itself holds: the stones of an end
+// and how many of its first stones the free-guard-zone rule covers. The
+// number of ends is the server's: it arrives with every SETSTATE.
+#pragma once
+
+namespace Pebblon {
+
+struct GameRules {
+    int stonesPerEnd = 16;    // both sides together
+    int protectedStones = 4;  // the first stones of an end during which a guard may not be removed
+
+    // The last shot number of an end, from 0.
+    constexpr int lastShot() const { return stonesPerEnd - 1; }
+    // The free-guard-zone rule in shots left in the end (counted after the
+    // shot): while more than this remain, guards are marked and protected;
+    // at exactly this many colour 0's marks come off.
+    constexpr int freeGuardEndShotsLeft() const { return lastShot() - protectedStones; }
+};
+
+// The rules of today's servers: sixteen stones, four protected.
+inline constexpr GameRules STANDARD_RULES{};
+
+}  // namespace Pebblon

@@ -1,0 +1,48 @@
+// What the search works on besides its boards and its root: the
+// transposition tables, the evaluation tables, the rules of the game, the
+// end-reward table of the
+// decision and every worker's random sources. The player's context owns one;
+// the move decision lends it to its workers, each of which sees it through a
+// Worker of its own.
+#pragma once
+
+#include <memory>
+
+#include "eval/eval_tables.h"
+#include "physics/game_rules.h"
+#include "search/random.h"
+#include "search/transposition.h"
+#include "search/workers.h"
+
+namespace Pebblon::Brumo {
+
+struct SearchContext {
+    // Null when the memory cannot be reserved.
+    static std::unique_ptr<SearchContext> create(const EvalTables& eval);
+
+    SearchTables& tables;
+    const EvalTables& eval;
+    GameRules rules = STANDARD_RULES;
+    // Written by the answering thread before the workers start, read-only
+    // while they run.
+    EndRewardTable dTmpEndReward{};
+    // Worker i touches only thread_tools[i] while a search runs.
+    ThreadTools thread_tools[WORKER_COUNT]{};
+
+    SearchContext(std::unique_ptr<SearchTables> owned, const EvalTables& evalTables)
+        : tables(*owned), eval(evalTables), ownedTables_(std::move(owned)) {}
+
+private:
+    std::unique_ptr<SearchTables> ownedTables_;
+};
+
+// One worker's view of the search: its own tools, and what all workers share.
+struct Worker {
+    ThreadTools& tools;
+    SearchContext& search;
+
+    // R[c][s + 8]: reward of end score s (colour 0's view) for colour c.
+    double endReward(int colour, int endScore) const { return search.dTmpEndReward[colour][endScoreSlot(endScore)]; }
+};
+
+}  // namespace Pebblon::Brumo
