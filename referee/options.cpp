@@ -28,7 +28,8 @@ const char* const EXIT_STATUSES =
     "  1  a player could not start, did not answer ISREADY before the first game, or\n"
     "     crashed or could not start in --max-crashes games in a row; summarize met\n"
     "     malformed lines; check failed a step; replay could not write its page\n"
-    "  2  a bad command line, or records that cannot be written, resumed or replayed\n";
+    "  2  a bad command line; records that cannot be written, resumed or replayed;\n"
+    "     OUT in use by another referee; a page that would replace records\n";
 
 bool parseShard(const std::string& text, int* index, int* count) {
     const size_t slash = text.find('/');
