@@ -8,6 +8,7 @@
 #include "physics/shot_generators.h"
 #include "simulator_tables.h"
 #include "strategy/killer.h"
+#include "strategy/named_shots.h"
 
 namespace Pebblon {
 namespace {
@@ -157,6 +158,33 @@ TEST_F(GenKiller, SpinFollowsTheNameOfEveryConvertedKind) {
         EXPECT_EQ(s.spin, expectedSpin) << name;
         EXPECT_GT(s.vy, 20.0) << name << ": a real throw";
     }
+}
+
+// The playouts and the root's cells must aim at the same shot for every kind
+// both offer; the root only adds its region. With every slot the code names
+// holding a stone, the tree's empty-slot rule does not come into play.
+TEST_F(GenKiller, TreeAndRootThrowTheSameShotForEveryKindBothOffer) {
+    const ShotStones stones{{0.1, -0.5, 0.0, 0.0},
+                            {-0.2, 0.3, 0.0, 0.0},
+                            {0.5, 1.1, 0.0, 0.0},
+                            {-0.2, 0.3, 0.0, 0.0},
+                            {0.5, 1.1, 0.0, 0.0}};
+    int both = 0;
+    for (int kind = 0; kind < KILLER_KIND_COUNT; ++kind) {
+        const NamedShot tree = treeShot(kind, 40, stones);
+        const NamedShot root = rootShot(kind, 40, stones);
+        if (tree.shape == ShotShape::None || root.shape == ShotShape::None) continue;
+        ++both;
+        Shot exact{0.0, 0.0, 0};
+        throwNamedShot(tree, &exact);
+        fRMoveXY<double> ranged{0.0, 0.0, 0, 0.0, 0.0};
+        throwNamedShot(root, &ranged);
+        expectSameShot(exact, Shot{ranged.vx, ranged.vy, ranged.spin}, KillerStr[kind]);
+        if (kind != Kind::PASS) { EXPECT_GT(root.region, 0.0) << KillerStr[kind]; }
+    }
+    // Every kind from Center_Guard on but the two ticks, the tee draws, PASS
+    // and the middle hits.
+    EXPECT_EQ(both, 59 + 2 + 1 + 4);
 }
 
 TEST(KillerNames, EveryKindAndPlanIsNamedOnce) {
