@@ -54,7 +54,8 @@ RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const 
     root->clear();
     const bool lateEnd = b.shotsLeft <= LATE_END_SHOTS_LEFT;
     const bool stoneInPlay = b.count[0] + b.count[1] != 0;
-    const int grid = !lateEnd ? 0 : stoneInPlay ? 8 : 4;
+    // Both curls when a stone is in play, else one.
+    const int grid = !lateEnd ? 0 : stoneInPlay ? 2 * MoveXY::PARTS : MoveXY::PARTS;
     const int kept = std::clamp(n, 0, ROOT_CHILD_CAPACITY - grid);
 
     // One work shot for all candidates: a kind without a rule of its own
@@ -68,13 +69,13 @@ RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const 
 
     if (lateEnd) {
         if (stoneInPlay) {
-            for (int m = 0; m < 4; ++m) {
+            for (int m = 0; m < MoveXY::PARTS; ++m) {
                 root->addChild(b, MoveXY::wholeSpace(0).part(m));
                 root->addChild(b, MoveXY::wholeSpace(1).part(m));
             }
         } else {
             const int spin = static_cast<int>(nextWord(*rng) & 1u);
-            for (int m = 0; m < 4; ++m) root->addChild(b, MoveXY::wholeSpace(spin).part(m));
+            for (int m = 0; m < MoveXY::PARTS; ++m) root->addChild(b, MoveXY::wholeSpace(spin).part(m));
         }
     }
     return {kept, grid};
