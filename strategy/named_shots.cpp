@@ -7,9 +7,6 @@ namespace Pebblon {
 namespace {
 
 using namespace DrawTarget;
-using ShotGeometry::cornerFreezeLeftPoint;
-using ShotGeometry::cornerFreezeRightPoint;
-using ShotGeometry::splitPoint;
 
 // Fixed draw targets of the early kinds (m). Single-precision values widened;
 // the side draw is the single-precision 1.83 less the single-precision 0.29,
@@ -122,10 +119,9 @@ Row row(int kind, int offsetTenths, const ShotStones& st) {
         case Kind::Left_Side_Shot2_L:
         case Kind::Left_Side_Shot2_R: return draw({-HOUSE_STEP_2, 0.0}, DRAW_TOLERANCE);
         case Kind::Come_Around_L:
-        case Kind::Come_Around_R: return draw(ShotGeometry::comeAroundPoint(own, offsetTenths), RANGED_SHOT_TOLERANCE);
+        case Kind::Come_Around_R: return draw(comeAroundPoint(own, offsetTenths), RANGED_SHOT_TOLERANCE);
         case Kind::Come_Around_OPS_L:
-        case Kind::Come_Around_OPS_R:
-            return draw(ShotGeometry::comeAroundPoint(opp, offsetTenths), RANGED_SHOT_TOLERANCE);
+        case Kind::Come_Around_OPS_R: return draw(comeAroundPoint(opp, offsetTenths), RANGED_SHOT_TOLERANCE);
         case Kind::Center_Freeze_L:
         case Kind::Center_Freeze_R: return draw(ShotGeometry::freezePoint(own), RANGED_SHOT_TOLERANCE);
         case Kind::Center_Freeze_OPS_L:

@@ -17,6 +17,10 @@ namespace Pebblon {
 // (m/s). Freezes, splits and pass-through shots use RANGED_SHOT_TOLERANCE.
 inline constexpr double DRAW_TOLERANCE = 0.59375;
 
+// Half-width of the root's velocity region for the freezes, splits,
+// come-arounds and pass-through shots (m/s).
+inline constexpr double RANGED_SHOT_TOLERANCE = 0.296875;
+
 // Velocity of the stone thrown away, the lowest corner of the shot space (m/s).
 inline constexpr double PASS_VX = -3.1;
 inline constexpr double PASS_VY = 26.9;
