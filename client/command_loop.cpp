@@ -17,8 +17,6 @@ namespace Pebblon {
 namespace {
 
 constexpr auto UNRECOGNISED_PAUSE = std::chrono::milliseconds(1);
-constexpr int STONE_SLOTS = 16;
-constexpr int RECORDED_ENDS = 16;
 constexpr char READY_REPLY[] = "READYOK";
 // No message starts, and no message's NUL is looked for, past this index.
 constexpr std::size_t LAST_MESSAGE_START = INPUT_BLOCK_BYTES - 2;
@@ -164,7 +162,7 @@ void CommandLoop::onNewGame() {
 }
 
 void CommandLoop::onPosition(const char* message) {
-    for (int k = 0; k < STONE_SLOTS; ++k) {
+    for (int k = 0; k < RECEIVED_STONES; ++k) {
         field_.stone[k][0] = static_cast<float>(std::atof(argument(message, 2 * k + 1)));
         field_.stone[k][1] = static_cast<float>(std::atof(argument(message, 2 * k + 2)));
     }
@@ -194,7 +192,8 @@ void CommandLoop::onGo(const char* message) {
 
 void CommandLoop::onScore(const char* message) {
     const int v = std::atoi(argument(message, 1));
-    // SETSTATE may have put any number in `end`; only ends 0..15 are recorded.
+    // SETSTATE may have put any number in `end`; only the first
+    // RECORDED_ENDS ends are recorded.
     const bool endRecorded = field_.end >= 0 && field_.end < RECORDED_ENDS;
     if (v != 0) {
         const int k = v > 0 ? 0 : 1;

@@ -20,4 +20,8 @@ struct GameRules {
 // The rules of today's servers: sixteen stones, four protected.
 inline constexpr GameRules STANDARD_RULES{};
 
+// Stone slots of a position the server sends: one per stone of the end,
+// even slots colour 0.
+inline constexpr int RECEIVED_STONES = STANDARD_RULES.stonesPerEnd;
+
 }  // namespace Pebblon

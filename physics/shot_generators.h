@@ -1,13 +1,13 @@
-// Shot generators: turn a named shot at a target stone into a release
+// Shot generators: turn a shot at a target stone into a release
 // velocity. Each generator picks a draw point or a pass-through point near the
 // stone and hands it to a shot conversion; the curl is whatever the caller
 // already wrote into the shot record.
 //
-// Two families share one geometry: the gen family fills an fMoveXY (exact
-// shots for the playouts), the genR family fills an fRMoveXY and also marks
-// the velocity region around the shot that the root search treats as the same
-// shot. The points keep the single-precision steps of the original tuning, so
-// stones exactly on a contact boundary fall on the same side as always.
+// The generators fill an fMoveXY or an fRMoveXY alike; the draw points of the
+// named shots and the region the root searches around a shot belong to the
+// strategy layer. The points
+// keep the single-precision steps of the original tuning, so stones exactly on
+// a contact boundary fall on the same side as always.
 #pragma once
 
 #include <cmath>
@@ -17,9 +17,6 @@
 #include "physics/shot_conversion.h"
 
 namespace Pebblon {
-
-// Half-width, per velocity component, of a root candidate's region (m/s).
-inline constexpr double RANGED_SHOT_TOLERANCE = 0.296875;
 
 // Release speed of the hard hits and run-backs (m/s).
 inline constexpr double HARD_HIT_SPEED = 33.0;
@@ -45,11 +42,6 @@ inline constexpr double TICK_OFFSET_Y_NEGATIVE = 0.28546142473342834;
 
 // A draw to 0.28 m in front of the target, 1 cm closer than touching.
 inline constexpr double FREEZE_OFFSET = 0.2799999916553497;
-
-// Touching position at 45 degrees in front of the target (0.29 sin 45deg),
-// and the same brought 1 cm towards the thrower.
-inline constexpr double CORNER_FREEZE_OFFSET_X = 0.20506096064353999;
-inline constexpr double CORNER_FREEZE_OFFSET_Y = 0.19506096064354;
 
 // Below this lateral gap (single precision) the second stone of a run-back
 // counts as straight behind the first.
@@ -95,38 +87,7 @@ fPosXY<double> freezePoint(const P& p) {
     return {p.x, p.y - FREEZE_OFFSET};
 }
 
-template <class P>
-fPosXY<double> cornerFreezeLeftPoint(const P& p) {
-    return {p.x - CORNER_FREEZE_OFFSET_X, p.y - CORNER_FREEZE_OFFSET_Y};
-}
-
-template <class P>
-fPosXY<double> cornerFreezeRightPoint(const P& p) {
-    return {p.x + CORNER_FREEZE_OFFSET_X, p.y - CORNER_FREEZE_OFFSET_Y};
-}
-
-// depthTenths tenths of a metre behind the stone (negative: in front). The
-// product is formed in single precision, as the candidate codes were tuned.
-template <class P>
-fPosXY<double> comeAroundPoint(const P& p, int depthTenths) {
-    return {p.x, p.y + double(static_cast<float>(depthTenths) * 0.1f)};
-}
-
-template <class P>
-fPosXY<double> splitPoint(const P& p) {
-    return {-p.x, p.y};
-}
-
-// The root family's region around its shot.
-template <class M>
-void markRangedRegion(M* shot) {
-    shot->wx = RANGED_SHOT_TOLERANCE;
-    shot->wy = RANGED_SHOT_TOLERANCE;
-}
-
 }  // namespace ShotGeometry
-
-// ---- gen family: exact shots (fMoveXY) ------------------------------------
 
 template <class P, class M>
 void genStrongHit(const P& p, M* shot) {
@@ -161,83 +122,6 @@ void gen_RunBack(const P& p1, const P& p2, M* shot) {
 template <class P, class M>
 void gen_Center_Freeze(const P& p, M* shot) {
     FastSimulator::FXYtoFMV(ShotGeometry::freezePoint(p), shot);
-}
-
-template <class P, class M>
-void gen_Corner_Freeze_L(const P& p, M* shot) {
-    FastSimulator::FXYtoFMV(ShotGeometry::cornerFreezeLeftPoint(p), shot);
-}
-
-template <class P, class M>
-void gen_Corner_Freeze_R(const P& p, M* shot) {
-    FastSimulator::FXYtoFMV(ShotGeometry::cornerFreezeRightPoint(p), shot);
-}
-
-template <class P, class M>
-void gen_Come_Around(const P& p, int depthTenths, M* shot) {
-    FastSimulator::FXYtoFMV(ShotGeometry::comeAroundPoint(p, depthTenths), shot);
-}
-
-template <class P, class M>
-void gen_Split_Shot(const P& p, M* shot) {
-    FastSimulator::FXYtoFMV(ShotGeometry::splitPoint(p), shot);
-}
-
-// ---- genR family: the same shots with their root region (fRMoveXY) --------
-
-template <class P, class M>
-void genRStrongHit(const P& p, M* shot) {
-    genStrongHit(p, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-template <class P, class M>
-void genRMiddleHit(const P& p, M* shot) {
-    genMiddleHit(p, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-template <class P, class M>
-void genRWeakHit(const P& p, M* shot) {
-    genWeakHit(p, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-template <class P, class M>
-void genR_Raise_Shot(const P& p, M* shot) {
-    gen_Raise_Shot(p, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-template <class P, class M>
-void genR_Tick_Shot(const P& p, M* shot) {
-    gen_Tick_Shot(p, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-template <class P, class M>
-void genR_RunBack(const P& p1, const P& p2, M* shot) {
-    gen_RunBack(p1, p2, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-// A freeze onto a stone; the root offers it under two names.
-template <class P, class M>
-void genRFreeze(const P& p, M* shot) {
-    gen_Center_Freeze(p, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-template <class P, class M>
-void genR_Center_Freeze(const P& p, M* shot) {
-    gen_Center_Freeze(p, shot);
-    ShotGeometry::markRangedRegion(shot);
-}
-
-template <class P, class M>
-void genR_Come_Around(const P& p, int depthTenths, M* shot) {
-    gen_Come_Around(p, depthTenths, shot);
-    ShotGeometry::markRangedRegion(shot);
 }
 
 }  // namespace Pebblon

@@ -73,6 +73,7 @@ struct MoveXY {
     // lower. Quarters share their border rows. A level-0 word is returned
     // unchanged.
     MoveXY part(int index) const;
+    static constexpr int PARTS = 4;
 
     // A random level-0 shot inside the cell, from exactly one raw word of rng.
     // Indices are uniform up to the small modulo bias of 16-bit values.

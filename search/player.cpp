@@ -45,7 +45,7 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     const int n = std::clamp(pushKillerRoot(codes_, board_), 0, ROOT_CANDIDATE_CAPACITY);
 
     // The shot as the board reads it (a malformed one clamped into the end).
-    const int shot = 15 - board_.shotsLeft;
+    const int shot = search_.rules.lastShot() - board_.shotsLeft;
     const std::optional<uint64_t> budget =
         settings_.fixedBudgetMs ? settings_.fixedBudgetMs : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds);
 

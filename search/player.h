@@ -27,7 +27,7 @@
 //             updateAfterShot, cutOff              uct.cpp
 //             nodeForPosition -> lookupBoard       uct.cpp, transposition.cpp  bdTT nodes
 //             dive_try_node -> finerNode,          division.cpp
-//               nodeStep -> genKiller,             strategy/gen_killer.cpp
+//               nodeStep -> genKiller,             strategy/gen_killer.cpp, named_shots.cpp
 //               do_uct (node form)                 uct.cpp
 //             policyShot                           uct.cpp        below the tree levels
 //           RecursiveDivChild::recordResult        div_record.cpp

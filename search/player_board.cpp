@@ -34,10 +34,10 @@ void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& r
     b->ownColour = b->mover();
 }
 
-int placeReceivedStones(const float stone[16][2], ThinkBoard* b) {
+int placeReceivedStones(const float stone[RECEIVED_STONES][2], ThinkBoard* b) {
     int placed = 0;
     for (int colour = 0; colour < 2; ++colour) {
-        for (int k = colour; k < 16; k += 2) {
+        for (int k = colour; k < RECEIVED_STONES; k += 2) {
             const fPosXY<double> p = serverToInternal(stone[k][0], stone[k][1]);
             if (!inPlayArea(p.x, p.y)) continue;
             b->pushStone(colour, p.x, p.y);

@@ -17,7 +17,7 @@ struct DecisionInput {
     int scoreBalance;         // side 0's lead in points
     int hammer0;              // 1 when side 0 throws last in this end
     int64_t timeLeftMs;       // this player's remaining time; -1 = not given
-    const float (*stone)[2];  // 16 server positions, even slots colour 0
+    const float (*stone)[2];  // RECEIVED_STONES server positions, even slots colour 0
 };
 
 template <class Field>
@@ -32,9 +32,9 @@ DecisionInput readDecisionInput(const Field& field) {
 // The cleared board with the header of this decision (plans left at 0).
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board, const GameRules& rules = STANDARD_RULES);
 
-// Converts the 16 received positions to the internal frame, pushes those in
+// Converts the RECEIVED_STONES received positions to the internal frame, pushes those in
 // play (colour 0 slots first) and derives flags, frontY, keys and endScore.
 // Returns the number of stones placed.
-int placeReceivedStones(const float stone[16][2], ThinkBoard* board);
+int placeReceivedStones(const float stone[RECEIVED_STONES][2], ThinkBoard* board);
 
 }  // namespace Pebblon::Brumo

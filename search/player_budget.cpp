@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "physics/game_rules.h"
+#include "physics/think_board.h"
+
 namespace Pebblon::Brumo {
 
 // Where the long reserve applies it keeps back at least the short one.
@@ -9,10 +12,12 @@ static_assert(CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS >= REPLY_OVERHEAD_RESERVE_M
 static_assert(PER_SHOT_RESERVE_MS >= LATER_REPLY_RESERVE_MS);
 
 int64_t ownShotsLeft(int shot, int end, int numEnds) {
-    // A malformed shot number is read as the nearest real one, as the board does.
-    const int64_t thisEnd = (15 - int64_t{std::clamp(shot, 0, 15)}) / 2 + 1;
+    // A malformed shot number is read as the nearest real one, as the board
+    // does. The clock counts the ends of today's servers.
+    constexpr int LAST_SHOT = STANDARD_RULES.lastShot();
+    const int64_t thisEnd = (LAST_SHOT - int64_t{std::clamp(shot, 0, LAST_SHOT)}) / 2 + 1;
     const int64_t endsAfter = std::max<int64_t>(0, int64_t{numEnds} - 1 - end);
-    return thisEnd + 8 * endsAfter;
+    return thisEnd + STONES_PER_COLOUR * endsAfter;
 }
 
 int64_t shortClockReserveMs(int64_t shots) { return REPLY_OVERHEAD_RESERVE_MS + LATER_REPLY_RESERVE_MS * (shots - 1); }

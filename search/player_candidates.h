@@ -9,14 +9,11 @@
 #include "search/random.h"
 #include "search/root.h"
 #include "strategy/killer.h"
+#include "strategy/named_shots.h"
 
 namespace Pebblon::Brumo {
 
 inline constexpr int ROOT_CHILD_CAPACITY = 128;
-
-// Half-width of the velocity region of a root cell for a plain draw: a
-// level-11 cell. Freezes and splits use the generators' narrower region.
-inline constexpr double DRAW_TOLERANCE = 0.59375;
 
 // Index of the candidate to play without search, or -1: a lone candidate
 // in the first half of the end, else the first one marked to play at once.
@@ -28,11 +25,8 @@ MoveXY immediateShot(const ThinkBoard& board, const KillerMove& code);
 // The shot sent when the root has no child: a spin-0 draw to the tee.
 MoveXY fallbackTeeDraw();
 
-// Distance in front of a stone of a stone guard, formed in single precision
-// as the thrower's tables do (3 tenths give 0.30000001192092896 m).
-double stoneGuardOffset(int offsetTenths);
-
-// Converts one candidate into `work`, the shot and its tolerances. A kind
+// Converts one candidate into `work`, the shot and its tolerances, as the
+// table of named shots (strategy/named_shots.h) gives them. A kind
 // without a root rule returns false and leaves `work` as it was, so the
 // previous candidate's shot is offered again; PASS sets the velocity only.
 bool rootCandidateShot(const ThinkBoard& board, const KillerMove& code, fRMoveXY<double>* work);

@@ -32,7 +32,7 @@ struct ComeAroundDepth {
 };
 constexpr ComeAroundDepth COME_AROUND_DEPTHS[] = {{6.0, 60}, {5.5, 55}, {5.0, 50}, {4.5, 45}, {4.0, 40}};
 
-constexpr int STONES_PER_COLOUR = 8;
+using Brumo::STONES_PER_COLOUR;
 
 // Stone guards 2.0 m and 3.5 m in front of the stone.
 constexpr int STONE_GUARD_NEAR_TENTHS = 20;

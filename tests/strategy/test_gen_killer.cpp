@@ -7,7 +7,9 @@
 #include "physics/shot_conversion.h"
 #include "physics/shot_generators.h"
 #include "simulator_tables.h"
+#include "strategy/draw_targets.h"
 #include "strategy/killer.h"
+#include "strategy/named_shots.h"
 
 namespace Pebblon {
 namespace {
@@ -108,17 +110,17 @@ TEST_F(GenKiller, NamedShotsUseTheirStonesAndGenerators) {
         {"run own 0 back onto opponent 0", KillerMove::make(Kind::RunBack_COL_R, 0, 0).code,
          with(0, [&](Shot* s) { gen_RunBack(own[0], opp[0], s); })},
         {"come around the opponent's guard at 4.5 m", KillerMove::make(Kind::Come_Around_OPS_R, 2, 0, 45).code,
-         with(0, [&](Shot* s) { gen_Come_Around(opp[2], 45, s); })},
+         with(0, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(opp[2], 45), s); })},
         {"come around own guard at 4.0 m", KillerMove::make(Kind::Come_Around_L, 1, 0, 40).code,
-         with(1, [&](Shot* s) { gen_Come_Around(own[1], 40, s); })},
+         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(own[1], 40), s); })},
         {"centre freeze on own", KillerMove::make(Kind::Center_Freeze_R, 0).code,
          with(0, [&](Shot* s) { gen_Center_Freeze(own[0], s); })},
         {"corner freeze left on opponent", KillerMove::make(Kind::Corner_Freeze_OPS_L, 1).code,
-         with(1, [&](Shot* s) { gen_Corner_Freeze_L(opp[1], s); })},
+         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeLeftPoint(opp[1]), s); })},
         {"corner freeze right on own", KillerMove::make(Kind::Corner_Freeze_R, 0).code,
-         with(0, [&](Shot* s) { gen_Corner_Freeze_R(own[0], s); })},
+         with(0, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeRightPoint(own[0]), s); })},
         {"split of own slot 1", KillerMove::make(Kind::Split_Shot_L, 1).code,
-         with(1, [&](Shot* s) { gen_Split_Shot(own[1], s); })},
+         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::splitPoint(own[1]), s); })},
         {"split tick of own", KillerMove::make(Kind::Split_Tick_Shot_R, 0).code,
          with(0, [&](Shot* s) { gen_Tick_Shot(own[0], s); })},
         {"raise own", KillerMove::make(Kind::Raise_Shot_L, 0).code,
@@ -157,6 +159,33 @@ TEST_F(GenKiller, SpinFollowsTheNameOfEveryConvertedKind) {
         EXPECT_EQ(s.spin, expectedSpin) << name;
         EXPECT_GT(s.vy, 20.0) << name << ": a real throw";
     }
+}
+
+// The playouts and the root's cells must aim at the same shot for every kind
+// both offer; the root only adds its region. With every slot the code names
+// holding a stone, the tree's empty-slot rule does not come into play.
+TEST_F(GenKiller, TreeAndRootThrowTheSameShotForEveryKindBothOffer) {
+    const ShotStones stones{{0.1, -0.5, 0.0, 0.0},
+                            {-0.2, 0.3, 0.0, 0.0},
+                            {0.5, 1.1, 0.0, 0.0},
+                            {-0.2, 0.3, 0.0, 0.0},
+                            {0.5, 1.1, 0.0, 0.0}};
+    int both = 0;
+    for (int kind = 0; kind < KILLER_KIND_COUNT; ++kind) {
+        const NamedShot tree = treeShot(kind, 40, stones);
+        const NamedShot root = rootShot(kind, 40, stones);
+        if (tree.shape == ShotShape::None || root.shape == ShotShape::None) continue;
+        ++both;
+        Shot exact{0.0, 0.0, 0};
+        throwNamedShot(tree, &exact);
+        fRMoveXY<double> ranged{0.0, 0.0, 0, 0.0, 0.0};
+        throwNamedShot(root, &ranged);
+        expectSameShot(exact, Shot{ranged.vx, ranged.vy, ranged.spin}, KillerStr[kind]);
+        if (kind != Kind::PASS) { EXPECT_GT(root.region, 0.0) << KillerStr[kind]; }
+    }
+    // Every kind from Center_Guard on but the two ticks, the tee draws, PASS
+    // and the middle hits.
+    EXPECT_EQ(both, 59 + 2 + 1 + 4);
 }
 
 TEST(KillerNames, EveryKindAndPlanIsNamedOnce) {

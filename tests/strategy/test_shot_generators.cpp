@@ -7,6 +7,7 @@
 #include "physics/shot_conversion.h"
 #include "physics/shot_generators.h"
 #include "simulator_tables.h"
+#include "strategy/draw_targets.h"
 
 namespace Pebblon {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using TestBoards::point;
 using Target = fPosXYRT<double>;
 using Shot = fMoveXY<double>;
-using RangedShot = fRMoveXY<double>;
 
 enum class Conversion { Draw, PassWithExtraRange, PassAtSpeed };
 
@@ -30,8 +30,7 @@ Shot convert(Conversion how, fPosXY<double> p, double parameter, int spin) {
 
 struct GeneratorCase {
     const char* name;
-    std::function<void(const Target&, Shot*)> gen;              // may be empty
-    std::function<void(const Target&, RangedShot*)> genRanged;  // may be empty
+    std::function<void(const Target&, Shot*)> gen;
     std::function<fPosXY<double>(const Target&)> expectedPoint;
     Conversion conversion;
     double parameter;
@@ -40,59 +39,55 @@ struct GeneratorCase {
 // The points written out with the tuned constants, independently of the
 // geometry helpers.
 const GeneratorCase kGenerators[] = {
-    {"strong hit", genStrongHit<Target, Shot>, genRStrongHit<Target, RangedShot>,
+    {"strong hit", genStrongHit<Target, Shot>,
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassAtSpeed, 33.0},
-    {"middle hit", genMiddleHit<Target, Shot>, genRMiddleHit<Target, RangedShot>,
+    {"middle hit", genMiddleHit<Target, Shot>,
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassWithExtraRange, 5.0},
-    {"weak hit", nullptr, genRWeakHit<Target, RangedShot>,
+    {"weak hit", genWeakHit<Target, Shot>,
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassWithExtraRange, 0.8},
-    {"raise", gen_Raise_Shot<Target, Shot>, genR_Raise_Shot<Target, RangedShot>,
+    {"raise", gen_Raise_Shot<Target, Shot>,
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.28999999165534973 - 0.01};
      },
      Conversion::PassWithExtraRange, 0.9150000214576721},
-    {"tick", gen_Tick_Shot<Target, Shot>, genR_Tick_Shot<Target, RangedShot>,
+    {"tick", gen_Tick_Shot<Target, Shot>,
      [](const Target& p) {
          return p.x > 0 ? fPosXY<double>{p.x + 0.0511054806186589, p.y - 0.2854614247334284 - 0.01}
                         : fPosXY<double>{p.x - 0.05110548061865898, p.y - 0.28546142473342834 - 0.01};
      },
      Conversion::PassWithExtraRange, 2.440000057220459},
-    {"centre freeze", gen_Center_Freeze<Target, Shot>, genR_Center_Freeze<Target, RangedShot>,
+    {"centre freeze", gen_Center_Freeze<Target, Shot>,
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.2799999916553497};
      },
      Conversion::Draw, 0},
-    {"freeze (root name)", nullptr, genRFreeze<Target, RangedShot>,
-     [](const Target& p) {
-         return fPosXY<double>{p.x, p.y - 0.2799999916553497};
-     },
-     Conversion::Draw, 0},
-    {"corner freeze left", gen_Corner_Freeze_L<Target, Shot>, nullptr,
+    {"corner freeze left",
+     [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeLeftPoint(p), s); },
      [](const Target& p) {
          return fPosXY<double>{p.x - 0.20506096064353999, p.y - 0.19506096064354};
      },
      Conversion::Draw, 0},
-    {"corner freeze right", gen_Corner_Freeze_R<Target, Shot>, nullptr,
+    {"corner freeze right",
+     [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeRightPoint(p), s); },
      [](const Target& p) {
          return fPosXY<double>{p.x + 0.20506096064353999, p.y - 0.19506096064354};
      },
      Conversion::Draw, 0},
-    {"come around 45", [](const Target& p, Shot* s) { gen_Come_Around(p, 45, s); },
-     [](const Target& p, RangedShot* s) { genR_Come_Around(p, 45, s); },
+    {"come around 45", [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(p, 45), s); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y + 4.5};
      },
      Conversion::Draw, 0},
-    {"split", gen_Split_Shot<Target, Shot>, nullptr,
+    {"split", [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::splitPoint(p), s); },
      [](const Target& p) {
          return fPosXY<double>{-p.x, p.y};
      },
@@ -103,29 +98,18 @@ const Target kTargets[] = {point(0.4, 0.3), point(-0.4, 0.3), point(0.0, 0.5), p
 
 using ShotGenerators = WithSimulatorTables;
 
-TEST_F(ShotGenerators, BothFamiliesConvertTheirPointWithTheCallersSpin) {
+TEST_F(ShotGenerators, EachConvertsItsPointWithTheCallersSpin) {
     for (const GeneratorCase& g : kGenerators) {
         for (const Target& p : kTargets) {
             for (int spin : {0, 1}) {
                 const Shot expected = convert(g.conversion, g.expectedPoint(p), g.parameter, spin);
                 SCOPED_TRACE(testing::Message() << g.name << " at (" << p.x << ", " << p.y << ") spin " << spin);
                 ASSERT_GT(expected.vy, 25.0);  // a real throw towards the house, not an empty table
-                if (g.gen) {
-                    Shot s{0, 0, spin};
-                    g.gen(p, &s);
-                    EXPECT_EQ(s.vx, expected.vx);
-                    EXPECT_EQ(s.vy, expected.vy);
-                    EXPECT_EQ(s.spin, spin);
-                }
-                if (g.genRanged) {
-                    RangedShot r{0, 0, spin, 0, 0};
-                    g.genRanged(p, &r);
-                    EXPECT_EQ(r.vx, expected.vx);
-                    EXPECT_EQ(r.vy, expected.vy);
-                    EXPECT_EQ(r.spin, spin);
-                    EXPECT_EQ(r.wx, 0.296875);
-                    EXPECT_EQ(r.wy, 0.296875);
-                }
+                Shot s{0, 0, spin};
+                g.gen(p, &s);
+                EXPECT_EQ(s.vx, expected.vx);
+                EXPECT_EQ(s.vy, expected.vy);
+                EXPECT_EQ(s.spin, spin);
             }
         }
     }
@@ -135,7 +119,7 @@ TEST_F(ShotGenerators, SplitOfAStoneOnTheCentreLineDrawsToTheStone) {
     const Target p = point(0.0, 0.7);
     for (int spin : {0, 1}) {
         Shot split{0, 0, spin};
-        gen_Split_Shot(p, &split);
+        FastSimulator::FXYtoFMV(DrawTarget::splitPoint(p), &split);
         const Shot draw = convert(Conversion::Draw, {0.0, 0.7}, 0, spin);
         EXPECT_EQ(split.vx, draw.vx);
         EXPECT_EQ(split.vy, draw.vy);
@@ -178,14 +162,14 @@ TEST_F(ShotGenerators, TickOfAStoneOnTheCentreLinePassesOnItsMinusXSide) {
 
 TEST_F(ShotGenerators, ComeAroundDepthIsASinglePrecisionProduct) {
     const Target guard = point(0.3, -4.0);
-    const fPosXY<double> front = ShotGeometry::comeAroundPoint(guard, -3);
+    const fPosXY<double> front = DrawTarget::comeAroundPoint(guard, -3);
     EXPECT_EQ(front.y, -4.0 + -0.30000001192092896);  // float(-3) * 0.1f
     EXPECT_NE(front.y, -4.0 - 0.3);
-    EXPECT_EQ(ShotGeometry::comeAroundPoint(guard, 20).y, -4.0 + 2.0);  // exact in float
-    EXPECT_EQ(ShotGeometry::comeAroundPoint(guard, 35).y, -4.0 + 3.5);
+    EXPECT_EQ(DrawTarget::comeAroundPoint(guard, 20).y, -4.0 + 2.0);  // exact in float
+    EXPECT_EQ(DrawTarget::comeAroundPoint(guard, 35).y, -4.0 + 3.5);
     for (int spin : {0, 1}) {
         Shot s{0, 0, spin};
-        gen_Come_Around(guard, -3, &s);
+        FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(guard, -3), &s);
         const Shot expected = convert(Conversion::Draw, {0.3, -4.0 + -0.30000001192092896}, 0, spin);
         EXPECT_EQ(s.vx, expected.vx);
         EXPECT_EQ(s.vy, expected.vy);
