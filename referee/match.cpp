@@ -283,9 +283,9 @@ private:
                                               .string();
         // A program's diagnostics that cannot be kept stop the match, not the program's game.
         for (int side = 0; side < 2; ++side) {
-            const std::string& spec = side == aSide ? settings_.specA : settings_.specB;
+            const std::string& playerArg = side == aSide ? settings_.specA : settings_.specB;
             const std::string& path = files.stderrPaths[side];
-            if (!path.empty() && spec.rfind("builtin:", 0) != 0 && !std::ofstream(path)) {
+            if (!path.empty() && !isBuiltinSpec(playerArg) && !std::ofstream(path)) {
                 err_ << "pebblon-referee: stopping the match: cannot create " << path << "\n";
                 outRefused_ = true;
                 return false;
