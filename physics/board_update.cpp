@@ -26,7 +26,10 @@ void protectGuards(ThinkBoard& b, int colour) {
 void refreshProtection(ThinkBoard& b, int thrower, int next, int shotsLeft) {
     const int freeGuardEnd = b.freeGuardEndShotsLeft;
     if (shotsLeft == freeGuardEnd) {
-        clearProtection(b, 0);
+        // The last protected shot is over: the guards it could not remove
+        // are those of the side to move next (colour 0's under four
+        // protected shots, colour 1's under five).
+        clearProtection(b, next);
     } else if (shotsLeft > freeGuardEnd) {
         clearProtection(b, next);
         protectGuards(b, thrower);

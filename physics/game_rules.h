@@ -13,7 +13,7 @@ struct GameRules {
     constexpr int lastShot() const { return stonesPerEnd - 1; }
     // The free-guard-zone rule in shots left in the end (counted after the
     // shot): while more than this remain, guards are marked and protected;
-    // at exactly this many colour 0's marks come off.
+    // at exactly this many the last marks come off.
     constexpr int freeGuardEndShotsLeft() const { return lastShot() - protectedStones; }
 };
 

@@ -12,9 +12,10 @@ namespace {
 
 constexpr auto RELAXED = std::memory_order_relaxed;
 
-constexpr float INITIAL_VISITS = 1.0f;
-constexpr float INITIAL_SQUARE_SUM = 0.25f;
-constexpr float INITIAL_VISIT_TOTAL = 4.0f;  // also the mark of a record without results
+constexpr float INITIAL_VISITS = SEARCH_PARAMS.prior.visits;
+constexpr float INITIAL_SQUARE_SUM = SEARCH_PARAMS.prior.squareSum;
+// Also the mark of a record without results.
+constexpr float INITIAL_VISIT_TOTAL = RecursiveDivChild<MoveXY, 4>::SLOTS * INITIAL_VISITS;
 
 // Old results fade so the statistics follow the deepening search below them;
 // the total decays at the fourth root of a quarter's rate, since one update

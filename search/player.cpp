@@ -8,12 +8,12 @@
 #include "eval/eval_tables.h"
 #include "search/player_budget.h"
 #include "search/player_candidates.h"
+#include "search/search_params.h"
 
 namespace Pebblon::Brumo {
 
 namespace {
-// How long past its budget the reply waits for the last workers' playouts.
-constexpr uint64_t LATE_WORKER_GRACE_MS = 10;
+constexpr uint64_t LATE_WORKER_GRACE_MS = SEARCH_PARAMS.reply.lateWorkerGraceMs;
 constexpr uint64_t LONGEST_TIMED_WAIT_MS = 24ull * 3600 * 1000;
 }  // namespace
 

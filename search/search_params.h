@@ -37,6 +37,15 @@ struct SearchParams {
         uint64_t tieBreakMask = 0x3FF;       // random low bits breaking ties between unexplored candidates
     } node;
 
+    // What a quarter of a shot-space cell holds before its first result:
+    // these visits, a value sum of 0 and this square sum. The cell's total
+    // starts at the four quarters' visits, which also marks a record
+    // without results.
+    struct CellPrior {
+        float visits = 1.0f;
+        float squareSum = 0.25f;  // end-reward units squared
+    } prior;
+
     // Results of a divided cell fade so that they follow the deepening
     // search below them.
     struct CellDecay {
@@ -53,6 +62,22 @@ struct SearchParams {
         int finestRefinedLevel = 4;      // refinement creates nodes down to this hash level
         float seedShare = 0.33333334f;   // share of the coarser node's statistics a finer node starts with
     } division;
+
+    // The length of one playout.
+    struct PlayoutDepth {
+        int rootTreeLevels = 3;  // position nodes a playout from the root's shot space passes through
+                                 // before the fixed policy plays the rest of the end
+        // Shots one playout may throw at most, from the root's shot space and
+        // from a position node. An end has 16 shots: the budget only bounds a
+        // board handed in corrupt.
+        int rootShotBudget = 1024;
+        int nodeShotBudget = 1023;
+    } depth;
+
+    // Ending a decision's search.
+    struct Reply {
+        uint64_t lateWorkerGraceMs = 10;  // ms past its budget the reply waits for the last workers' playouts
+    } reply;
 
     // Valuing a playout.
     struct Playout {

@@ -15,15 +15,15 @@
 #include "physics/think_board.h"
 #include "search/move_xy.h"
 #include "search/search_context.h"
+#include "search/search_params.h"
 
 namespace Pebblon::Brumo {
 
 // Tree levels and shot budget of a playout from the root's shot space, and
-// the shot budget of one handed on from a position node. The budget only
-// bounds a board handed in corrupt: an end has 16 shots.
-inline constexpr int ROOT_TREE_LEVELS = 3;
-inline constexpr int ROOT_SHOT_BUDGET = 1024;
-inline constexpr int NODE_SHOT_BUDGET = ROOT_SHOT_BUDGET - 1;
+// the shot budget of one handed on from a position node (SearchParams).
+inline constexpr int ROOT_TREE_LEVELS = SEARCH_PARAMS.depth.rootTreeLevels;
+inline constexpr int ROOT_SHOT_BUDGET = SEARCH_PARAMS.depth.rootShotBudget;
+inline constexpr int NODE_SHOT_BUDGET = SEARCH_PARAMS.depth.nodeShotBudget;
 
 // The root form (MoveXY, ROOT_TREE_LEVELS, ROOT_SHOT_BUDGET) and the node
 // form (fMoveXY<double>, fewer tree levels, NODE_SHOT_BUDGET) share one

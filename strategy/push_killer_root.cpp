@@ -7,6 +7,11 @@ namespace {
 
 using Brumo::ThinkBoard;
 
+// Late in an end on an empty sheet, the side throwing first plays its stone
+// where it cannot count when it leads, or when level with more ends than
+// this still to go.
+constexpr int GIVE_AWAY_WHEN_LEVEL_ENDS_LEFT = 4;
+
 // The second half of the end: shots at the opponent's nearest stones, the
 // tee draw with the last stone, and the empty-sheet shots played at once.
 int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
@@ -24,7 +29,7 @@ int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
     if (emptySheet) {
         // scoreDiff is colour 0's lead: each rule fires when the mover leads.
         if (own == 0) {
-            if (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > 4))
+            if (b.scoreDiff > 0 || (b.scoreDiff == 0 && b.endsLeft > GIVE_AWAY_WHEN_LEVEL_ENDS_LEFT))
                 return playAtOnce(s == 1 ? Kind::SHORT_TEE_SHOT_R : Kind::PASS);
         } else {
             if (b.scoreDiff < 0) return playAtOnce(Kind::RIGHT_SIDE_SHOT_R);

@@ -93,6 +93,40 @@ TEST_F(PlayerDecision, AnExtraEndIsPlannedAsTheLastEndUnderEitherConvention) {
     }
 }
 
+TEST_F(PlayerDecision, TheContextsRulesDecideWhetherShotFourMayTakeOutAGuard) {
+    // The program throws first (side 0, colour 0); at shot 4 the opponent's
+    // only stone is a centre guard, thrown at shot 1.
+    // The shared test context gets its rules back however the test ends.
+    struct RestoreRules {
+        GameRules saved = testSearch().rules;
+        ~RestoreRules() { testSearch().rules = saved; }
+    } restore;
+    for (const int protectedStones : {4, 5}) {
+        SCOPED_TRACE(testing::Message() << protectedStones << " protected stones");
+        testSearch().rules = GameRules{16, protectedStones};
+        FixedBits bits;
+        MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+        ThinkBoard b;
+        ClientField f = fieldAt(0, 2, 0, 0);
+        player.setUpBoard(readDecisionInput(f), &b);  // the end's plans
+        f.shot = 4;
+        putStone(f.stone, 1, 0.05, -4.0);
+        player.setUpBoard(readDecisionInput(f), &b);
+        ASSERT_EQ(b.mover(), 0);
+        ASSERT_EQ(b.count[1], 1);
+        const bool guardProtected = protectedStones == 5;
+        EXPECT_EQ((b.flags[1][0] & FLAG_PROTECTED) != 0, guardProtected);
+
+        KillerMove codes[ROOT_CANDIDATE_CAPACITY]{};
+        const int n = pushKillerRoot(codes, b);
+        ASSERT_GT(n, 0);
+        int takeouts = 0;
+        for (int i = 0; i < n; ++i)
+            if (codes[i].kind() == Kind::Hit_And_Stay_R || codes[i].kind() == Kind::Hit_And_Stay_L) ++takeouts;
+        EXPECT_EQ(takeouts == 0, guardProtected);
+    }
+}
+
 TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
     struct Case {
         int end, numEnds;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "physics/game_rules.h"
 #include "physics/think_board.h"
 
 namespace Pebblon::TestBoards {
@@ -20,13 +21,14 @@ struct Position {
     int ownColour = -1;  // -1: the mover at this shotsLeft
     int endPlan = 0;
     int opponentPlan = 0;
+    GameRules rules = STANDARD_RULES;  // how many first shots of the end are protected
 };
 
 inline int moverOf(int shotsLeft) { return 1 - shotsLeft % 2; }
 inline int opponentOf(int shotsLeft) { return shotsLeft % 2; }
 
 // The derived data the move decision adds after pushing the stones: flag
-// words (colour, and while more than eleven shots remain the free-guard-zone
+// words (colour, and while the free-guard-zone rule still protects, its
 // bits), the front bound that lets shots skip collision checks, keys and the
 // end score.
 inline void finishSetUp(Brumo::ThinkBoard* b) {
@@ -38,7 +40,7 @@ inline void finishSetUp(Brumo::ThinkBoard* b) {
             const fPosXYRT<double>& s = b->stones[c][i];
             b->flags[c][i] = c;
             if (s.y < b->frontY) b->frontY = s.y;
-            if (b->shotsLeft > 11 && s.r >= 1.975000038743019 && s.y < GUARD_ZONE_Y)
+            if (b->shotsLeft > b->freeGuardEndShotsLeft && s.r >= 1.975000038743019 && s.y < GUARD_ZONE_Y)
                 b->flags[c][i] |= c == b->ownColour ? 4 : 12;
         }
     }
@@ -56,6 +58,7 @@ inline Brumo::ThinkBoard makeBoard(const Position& pos, const std::vector<Stone>
     b.ownColour = pos.ownColour >= 0 ? pos.ownColour : moverOf(pos.shotsLeft);
     b.endPlan = pos.endPlan;
     b.opponentPlan = pos.opponentPlan;
+    b.freeGuardEndShotsLeft = pos.rules.freeGuardEndShotsLeft();
     for (const Stone& s : colour0) b.pushStone(0, s.x, s.y);
     for (const Stone& s : colour1) b.pushStone(1, s.x, s.y);
     finishSetUp(&b);

@@ -192,7 +192,7 @@ TEST(RootCandidates, ComeAroundsGoAsDeepAsTheGuardAllows) {
     EXPECT_EQ(open, (std::vector<int32_t>{code(Kind::Come_Around_R, 0, 0, 40), code(Kind::Come_Around_L, 0, 0, 40)}));
 }
 
-TEST(RootCandidates, GuardsStayWhileMoreThanElevenShotsRemain) {
+TEST(RootCandidates, GuardsStayDuringTheProtectedShots) {
     // Opponent stones: A in the house, T behind the house (outside it), G a
     // centre guard. Slots by distance: A 0, T 1, G 2; only A is in the house.
     const std::vector<Stone> opp = {{0.0, -0.5}, {0.3, -3.0}, {0.4, 1.95}};
@@ -205,16 +205,37 @@ TEST(RootCandidates, GuardsStayWhileMoreThanElevenShotsRemain) {
         return slots;
     };
     using Slots = std::vector<std::pair<int, int>>;
-    for (int plan : {Plan::STEAL_CON, Plan::FORCE_1_AGG, Plan::SCORE_3_MORE}) {
-        const std::vector<int32_t> protectedCodes = rootCodes(boardOf(early(plan, 12), {}, opp));
-        EXPECT_EQ(struck(protectedCodes, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}})) << plan;
-        // A onto T, right curl only (G stands in front of A on the +x side).
-        EXPECT_EQ(struck(protectedCodes, Kind::RunBack_R, Kind::RunBack_L), (Slots{{0, 1}})) << plan;
-
-        const std::vector<int32_t> open = rootCodes(boardOf(early(plan, 10), {}, opp));
-        EXPECT_EQ(struck(open, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}, {2, 0}, {2, 0}})) << plan;
-        EXPECT_EQ(struck(open, Kind::RunBack_R, Kind::RunBack_L), (Slots{{0, 1}, {2, 0}, {2, 0}, {2, 1}, {2, 1}}))
-            << plan;
+    constexpr GameRules FOUR_ROCKS{16, 4};
+    constexpr GameRules FIVE_ROCKS{16, 5};
+    // Shot 4 is the last protected one under five rocks, free under four.
+    const struct {
+        const char* what;
+        GameRules rules;
+        int shot;
+        bool guardProtected;
+    } cases[] = {{"four rocks, shot 3", FOUR_ROCKS, 3, true},
+                 {"four rocks, shot 4", FOUR_ROCKS, 4, false},
+                 {"five rocks, shot 4", FIVE_ROCKS, 4, true},
+                 {"five rocks, shot 5", FIVE_ROCKS, 5, false}};
+    for (const auto& c : cases) {
+        for (int plan : {Plan::STEAL_CON, Plan::FORCE_1_AGG, Plan::SCORE_3_MORE}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", plan " << plan);
+            Position pos = early(plan, c.rules.lastShot() - c.shot);
+            pos.rules = c.rules;
+            const Brumo::ThinkBoard b = boardOf(pos, {}, opp);
+            const std::vector<int32_t> codes = rootCodes(b);
+            if (c.guardProtected) {
+                EXPECT_EQ(struck(codes, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}}));
+                // A onto T, right curl only (G stands in front of A on the +x side).
+                EXPECT_EQ(struck(codes, Kind::RunBack_R, Kind::RunBack_L), (Slots{{0, 1}}));
+            } else {
+                EXPECT_EQ(struck(codes, Kind::Hit_And_Stay_R, Kind::Hit_And_Stay_L), (Slots{{0, 0}, {2, 0}, {2, 0}}));
+                EXPECT_EQ(struck(codes, Kind::RunBack_R, Kind::RunBack_L),
+                          (Slots{{0, 1}, {2, 0}, {2, 0}, {2, 1}, {2, 1}}));
+            }
+            // The search's nodes follow the same rule.
+            EXPECT_EQ(nodeCodes(b), codes);
+        }
     }
     // Preventing a steal, the guard may be run back at any time, though not hit.
     const std::vector<int32_t> steal = rootCodes(boardOf(early(Plan::PREVENT_STEAL, 12), {}, opp));
