@@ -67,7 +67,7 @@ int stepAll(ThinkBoard& b, const Fcv1Moving& thrown) {
 
 Fcv1Moving fcv1ThrownStone(const fMoveXY<double>& shot) {
     return {0.0, -FCV1_RELEASE_DISTANCE, std::atan2(shot.vx, shot.vy), std::hypot(shot.vx, shot.vy) / FCV1_SHOT_SCALE,
-            shot.spin == FCV1_CCW_SPIN ? FCV1_DELIVERED_SPIN : -FCV1_DELIVERED_SPIN};
+            shot.spin == FCV1_CW_SPIN ? -FCV1_DELIVERED_SPIN : FCV1_DELIVERED_SPIN};
 }
 
 int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<double>& shot) {
