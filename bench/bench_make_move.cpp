@@ -114,11 +114,16 @@ Scenario makeScenario(int stones) {
     return sc;
 }
 
+// Each kind's scenario, made once on first use.
+const Scenario& cachedScenario(std::map<int, Scenario>& cache, int stones, Scenario (*make)(int)) {
+    auto it = cache.find(stones);
+    if (it == cache.end()) it = cache.emplace(stones, make(stones)).first;
+    return it->second;
+}
+
 const Scenario& scenario(int stones) {
     static std::map<int, Scenario> cache;
-    auto it = cache.find(stones);
-    if (it == cache.end()) it = cache.emplace(stones, makeScenario(stones)).first;
-    return it->second;
+    return cachedScenario(cache, stones, makeScenario);
 }
 
 // ---- the plain rigid-body simulation ----------------------------------------
@@ -291,9 +296,7 @@ Scenario makeFcv1Scenario(int stones) {
 
 const Scenario& fcv1Scenario(int stones) {
     static std::map<int, Scenario> cache;
-    auto it = cache.find(stones);
-    if (it == cache.end()) it = cache.emplace(stones, makeFcv1Scenario(stones)).first;
-    return it->second;
+    return cachedScenario(cache, stones, makeFcv1Scenario);
 }
 
 // The largest distance from a stone of one board to the nearest stone of the
