@@ -37,8 +37,19 @@ void setVelocity(Fcv1EventStone& s, const Fcv1Velocity& v) {
 
 bool isProtected(const Fcv1EventStone& s) { return (s.flagWord & Brumo::FLAG_PROTECTED) != 0; }
 
-// Resolves the first touching pair that closes; false when there is none.
-bool collideTouchingPair(std::span<Fcv1EventStone> st) {
+enum class Contact { None, Resolved, Cluster };
+
+// Whether resting stone j touches a stone other than i.
+bool touchesAnother(std::span<const Fcv1EventStone> st, size_t j, size_t i) {
+    for (size_t k = 0; k < st.size(); ++k)
+        if (k != j && k != i && st[k].inPlay && gapOf(st[j].m, st[k].m) < CONTACT_TOLERANCE) return true;
+    return false;
+}
+
+// Resolves the first touching pair that closes. A resting stone struck while
+// it touches another one is a cluster: the engine pushes on both at once,
+// which pairwise impulses do not reproduce.
+Contact collideTouchingPair(std::span<Fcv1EventStone> st) {
     for (size_t i = 0; i < st.size(); ++i) {
         if (!st[i].inPlay || !st[i].moving) continue;
         for (size_t j = 0; j < st.size(); ++j) {
@@ -47,14 +58,15 @@ bool collideTouchingPair(std::span<Fcv1EventStone> st) {
             Fcv1Velocity a = velocityOf(st[i].m), b = velocityOf(st[j].m);
             if (!st[j].moving) b = {0.0, 0.0, 0.0};
             if (!fcv1Closing(st[i].m.x, st[i].m.y, a, st[j].m.x, st[j].m.y, b)) continue;
+            if (!st[j].moving && touchesAnother(st, j, i)) return Contact::Cluster;
             const double h = CONTACT_LOOKAHEAD;
             fcv1Collide(st[i].m.x + h * a.vx, st[i].m.y + h * a.vy, a, st[j].m.x + h * b.vx, st[j].m.y + h * b.vy, b);
             setVelocity(st[i], a);
             setVelocity(st[j], b);
-            return true;
+            return Contact::Resolved;
         }
     }
-    return false;
+    return Contact::None;
 }
 
 // The longest time every moving stone may travel without any two stones
@@ -115,7 +127,9 @@ bool finish(const Fcv1Tables& tables, std::span<Fcv1EventStone> st) {
 
 Fcv1Outcome fcv1ResolveEvents(const Fcv1Tables& tables, std::span<Fcv1EventStone> st, int budget) {
     for (int iteration = 0; iteration < budget; ++iteration) {
-        if (collideTouchingPair(st)) continue;
+        const Contact contact = collideTouchingPair(st);
+        if (contact == Contact::Cluster) return Fcv1Outcome::HandOver;
+        if (contact == Contact::Resolved) continue;
         const double dt = safeTime(tables, st);
         if (dt >= NO_LIMIT) {
             if (!finish(tables, st)) return Fcv1Outcome::Void;
@@ -129,7 +143,7 @@ Fcv1Outcome fcv1ResolveEvents(const Fcv1Tables& tables, std::span<Fcv1EventStone
         for (Fcv1EventStone& s : st)
             if (s.inPlay && s.moving && !advance(tables, s, dt)) return Fcv1Outcome::Void;
     }
-    return Fcv1Outcome::OverBudget;
+    return Fcv1Outcome::HandOver;
 }
 
 }  // namespace Pebblon

@@ -94,7 +94,7 @@ int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& t
         case Fcv1Outcome::Settled:
             writeBack(b, std::span<const Fcv1EventStone>(st), eventPosition);
             return MOVE_COLLIDED;
-        case Fcv1Outcome::OverBudget: break;
+        case Fcv1Outcome::HandOver: break;
     }
     int kept = 0;
     for (const Fcv1EventStone& s : st)

@@ -11,6 +11,7 @@
 #include "physics/fcv1_make_move.h"
 #include "physics/shot_conversion.h"
 #include "tests/physics/fcv1_referee.h"
+#include "tests/physics/random_boards.h"
 #include "tests/physics/test_make_move_boards.h"
 
 namespace Pebblon::Testing {
@@ -147,6 +148,16 @@ TEST(Fcv1Contacts, OneOrTwoContactsMatchTheRefereesSimulation) {
          {-0.3, -3.2},
          2.5,
          FCV1_CW_SPIN},
+        {"a stone driven through one touching it",
+         {{0, 0.0, 0.0}, {1, 0.0, STONE_DIAMETER}},
+         {0.0, -STONE_DIAMETER},
+         2.6,
+         FCV1_CW_SPIN},
+        {"a raise into a touching pair, off centre",
+         {{0, 0.1, -0.6}, {1, 0.0, 0.0}, {0, 0.2051, 0.2051}},
+         {0.05, -0.9},
+         2.6,
+         FCV1_CCW_SPIN},
     };
     for (const ContactCase& c : cases) {
         ThinkBoard b = fcv1Board(10, c.stones);
@@ -184,6 +195,44 @@ TEST(Fcv1Contacts, ACascadeStepsLikeTheRefereeAndTheEventsKeepItsOutcome) {
                 reference.size());
     EXPECT_LT(steppedMiss, 0.01);
     EXPECT_LT(eventsMiss, 0.3);  // finite: the same stones of each colour in play
+}
+
+// Seeded boards with touching, overlapping and separate stones, and hits of
+// every weight at them: the events against plain stepping of the whole shot.
+// Cascades spread (see the test above), so the check is on the whole set:
+// nearly always the same stones stay in play, most within two centimetres,
+// and the events never leave two stones resting inside each other.
+TEST(Fcv1Contacts, RandomHitsAgreeWithPlainSteppingAndLeaveNoStonesInsideEachOther) {
+    FastSimulator::buildSimulatorTablesOnce();  // the random boards' classic shots, unused here
+    std::mt19937_64 rng(20261215);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    constexpr int SHOTS = 48;
+    int sameStones = 0, withinTwoCentimetres = 0;
+    for (int k = 0; k < SHOTS; ++k) {
+        const RandomShot r = randomShot(rng, k % 2 ? TOUCHING_BOARDS : CLOSE_BOARDS);
+        ThinkBoard events = r.board;
+        events.fcv1Model = &model();
+        const auto& target = events.stones[k % 2][0].r < 9 && events.count[k % 2] ? events.stones[k % 2][0]
+                                                                                  : events.stones[1 - k % 2][0];
+        fMoveXY<double> shot{0.0, 0.0, k % 3 == 0 ? FCV1_CCW_SPIN : FCV1_CW_SPIN};
+        FastSimulator::rotateToPassPointGoF({target.x + 0.3 * (unit(rng) - 0.5), target.y}, 0.5 + 6.0 * unit(rng),
+                                            &shot, &model());
+        ThinkBoard stepped = events;
+        const int result = events.makeMoveExact(shot);
+        fcv1MakeMoveStepped(stepped, shot);
+        if (result == Brumo::MOVE_UNCHANGED) continue;  // void: protected stones are not in these boards
+        const double miss = largestMiss(stonesOf(events), stonesOf(stepped));
+        sameStones += std::isfinite(miss);
+        withinTwoCentimetres += miss < 0.02;
+        const auto rest = stonesOf(events);
+        for (size_t i = 0; i < rest.size(); ++i)
+            for (size_t j = i + 1; j < rest.size(); ++j)
+                EXPECT_GT(std::hypot(rest[i].x - rest[j].x, rest[i].y - rest[j].y), STONE_DIAMETER - 0.002) << k;
+    }
+    std::printf("random hits: same stones in play %d of %d, within 2 cm %d\n", sameStones, SHOTS, withinTwoCentimetres);
+    // Measured: 48 and 42 of 48.
+    EXPECT_GE(sameStones, SHOTS * 9 / 10);
+    EXPECT_GE(withinTwoCentimetres, SHOTS * 3 / 4);
 }
 
 }  // namespace
