@@ -23,7 +23,8 @@ public:
     void run();
 
 private:
-    // The next message, and when its line was read.
+    // The next message (`awaited` names it in errors); lastRead_ is when its
+    // line was read.
     Json next(const char* awaited);
     void send(const std::string& message);
     void expectCommand(const Json& message, const char* cmd);
@@ -117,6 +118,11 @@ int playJsonSession(LineSocket& server, JsonEngine& engine, const SessionOptions
         session.run();
     } catch (const ProtocolError& e) {
         log << "pebblon: " << e.what() << '\n';
+        return 1;
+    } catch (const Json::exception& e) {
+        // The fields are checked before use; should one slip through, it
+        // still ends the game with a reason rather than a crash.
+        log << "pebblon: a message this player cannot read: " << e.what() << '\n';
         return 1;
     }
     return 0;
