@@ -1,13 +1,18 @@
-// The player process: start-up, the conversation with the game server, and
-// the match summary once the conversation has ended.
+// The player process. With no subcommand: start-up, the conversation with an
+// old-protocol server on standard input, and the match summary once it has
+// ended. `pebblon connect ...` plays a game against a JSON server instead.
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
+#include "client/connect_command.h"
 #include "client/engine_hooks.h"
 #include "client/match_summary.h"
 #include "client/startup.h"
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "connect") == 0)
+        return Pebblon::runConnectCommand(argc - 1, argv + 1, Pebblon::clockSeedNow());
     Pebblon::StartUp started = Pebblon::startUp(argc, argv, Pebblon::clockSeedNow());
     if (!started.context) {
         std::cerr << started.failure << '\n';

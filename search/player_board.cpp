@@ -18,8 +18,21 @@ int bounded(int64_t v) { return static_cast<int>(std::clamp(v, -RECORD_VALUE_LIM
 
 }  // namespace
 
-void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules) {
+DecisionStones stonesFromServerPositions(const float stone[RECEIVED_STONES][2]) {
+    DecisionStones out;
+    for (int k = 0; k < RECEIVED_STONES; ++k) {
+        out.at[k] = serverToInternal(stone[k][0], stone[k][1]);
+        out.present[k] = true;  // the old servers mark a stone out of play by its position alone
+    }
+    return out;
+}
+
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, MotionModel model) {
     b->clear();
+    // The one place where the game's model of stone motion meets the board:
+    // the board has a single (classic) model so far, so the choice stops here
+    // until the board can be told which one to simulate.
+    static_cast<void>(model);
     b->freeGuardEndShotsLeft = rules.freeGuardEndShotsLeft();
     // An extra end is a last end, whether the server keeps the number of
     // ends (end >= numEnds) or grows it to end + 1: a tie is then broken by
@@ -34,11 +47,12 @@ void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& r
     b->ownColour = b->mover();
 }
 
-int placeReceivedStones(const float stone[RECEIVED_STONES][2], ThinkBoard* b) {
+int placeReceivedStones(const DecisionStones& stones, ThinkBoard* b) {
     int placed = 0;
     for (int colour = 0; colour < 2; ++colour) {
         for (int k = colour; k < RECEIVED_STONES; k += 2) {
-            const fPosXY<double> p = serverToInternal(stone[k][0], stone[k][1]);
+            if (!stones.present[k]) continue;
+            const fPosXY<double> p = stones.at[k];
             if (!inPlayArea(p.x, p.y)) continue;
             b->pushStone(colour, p.x, p.y);
             ++placed;
@@ -48,6 +62,10 @@ int placeReceivedStones(const float stone[RECEIVED_STONES][2], ThinkBoard* b) {
 
     b->deriveFromStones();
     return placed;
+}
+
+int placeReceivedStones(const float stone[RECEIVED_STONES][2], ThinkBoard* b) {
+    return placeReceivedStones(stonesFromServerPositions(stone), b);
 }
 
 }  // namespace Pebblon::Brumo

@@ -1,7 +1,7 @@
 // What the search works on besides its boards and its root: the
-// transposition tables, the evaluation tables, the rules of the game, the
-// end-reward table of the
-// decision and every worker's random sources. The player's context owns one;
+// transposition tables, the evaluation tables, the game played (its rules and
+// its model of stone motion), the end-reward table of the decision and every
+// worker's random sources. The player's context owns one;
 // the move decision lends it to its workers, each of which sees it through a
 // Worker of its own.
 #pragma once
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "eval/eval_tables.h"
+#include "physics/game_profile.h"
 #include "physics/game_rules.h"
 #include "search/random.h"
 #include "search/transposition.h"
@@ -22,7 +23,10 @@ struct SearchContext {
 
     SearchTables& tables;
     const EvalTables& eval;
+    // The game played, set before the first decision of a game and read-only
+    // while workers run.
     GameRules rules = STANDARD_RULES;
+    MotionModel model = MotionModel::Classic;
     // Written by the answering thread before the workers start, read-only
     // while they run.
     EndRewardTable dTmpEndReward{};

@@ -14,7 +14,7 @@ namespace {
 using PlayerTest::putStone;
 
 DecisionInput inputAt(int shot, int end, int numEnds, int scoreBalance, int hammer0, const float stone[16][2]) {
-    return {shot, end, numEnds, scoreBalance, hammer0, -1, stone};
+    return {shot, end, numEnds, scoreBalance, hammer0, -1, stonesFromServerPositions(stone)};
 }
 
 TEST(PlayerBoard, HeaderFromTheMatchRecord) {

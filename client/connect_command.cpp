@@ -1,0 +1,55 @@
+#include "client/connect_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "client/game_limit.h"
+#include "client/json_search_engine.h"
+#include "client/json_session.h"
+#include "client/line_socket.h"
+#include "client/player_context.h"
+#include "client/process_setup.h"
+#include "client/startup.h"
+
+namespace Pebblon {
+
+int runConnectCommand(int argc, const char* const argv[], uint32_t clockSeconds) {
+    CLI::App app{"Plays one game against a JSON game server (protocol 1.x, fcv1 physics).", "pebblon connect"};
+    std::string host, port;
+    SessionOptions options;
+    std::string model;
+    app.add_option("HOST", host, "the server's name or address")->required();
+    app.add_option("PORT", port, "the team's port on the server")->required();
+    app.add_option("--name", options.name, "the name sent to the server")->capture_default_str();
+    app.add_option("--model", model,
+                   "the model of stone motion: fcv1 (the server's, the default) or classic (the old servers' "
+                   "ice, for comparisons)")
+        ->check(CLI::IsMember({"classic", "fcv1"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) { return app.exit(e); }
+    if (model == "classic") options.forcedModel = MotionModel::Classic;
+    if (model == "fcv1") options.forcedModel = MotionModel::Fcv1;
+
+    prepareProcess();
+    // The tables before the connection: the server times the answer to its
+    // greeting.
+    buildModelTables();
+    std::unique_ptr<PlayerContext> context = PlayerContext::create(DEFAULT_GAME_LIMIT, clockSeconds);
+    if (!context) {
+        std::cerr << "cannot reserve the transposition tables\n";
+        return EXIT_FAILURE;
+    }
+    LineSocket server = LineSocket::connectTo(host, port);
+    if (!server.isOpen()) {
+        std::cerr << "pebblon: " << server.error() << '\n';
+        return EXIT_FAILURE;
+    }
+    JsonSearchEngine engine(*context);
+    return playJsonSession(server, engine, options, std::cerr);
+}
+
+}  // namespace Pebblon

@@ -1,0 +1,48 @@
+// The servers' `update`: whose turn it is and the state of the game, read
+// and checked once, then turned into what a decision takes (the model's
+// frame, the board's colours and the clock in milliseconds).
+#pragma once
+
+#include <optional>
+
+#include "client/json_fields.h"
+#include "physics/game_rules.h"
+#include "physics/sheet.h"
+#include "search/player_board.h"
+
+namespace Pebblon {
+
+inline constexpr int STONES_PER_TEAM = RECEIVED_STONES / 2;
+
+// `update.state` in the servers' terms and frame.
+struct ServerState {
+    int end = 0;     // from 0; at or past max_end an extra end
+    int shot = 0;    // 0..15 in the end
+    int hammer = 0;  // the team throwing last in this end
+    // Per team, its i-th stone of the end (thrown at shot 2i or 2i + 1), in
+    // the servers' frame; empty when not thrown yet or out of play.
+    std::optional<fPosXY<double>> stones[2][STONES_PER_TEAM];
+    int score[2] = {};                      // per team, the regular ends' points so far
+    double thinkingTimeRemainingS[2] = {};  // per team
+    bool finished = false;                  // the game has a result
+};
+
+struct ServerUpdate {
+    std::optional<int> nextTeam;  // empty once the game is over
+    ServerState state;
+};
+
+// Reads `update`; missing or invalid fields are ProtocolErrors.
+ServerUpdate readUpdate(const Json& update);
+
+// The team that throws `shot` of an end whose hammer is `hammer`: the team
+// without the hammer throws the even shots.
+inline int teamToThrow(int shot, int hammer) { return shot % 2 == 0 ? 1 - hammer : hammer; }
+
+// What the decision of `team` takes from the state of a game of `maxEnd`
+// regular ends: positions in the model's frame, slot 2i + c the i-th stone
+// of colour c (colour 0 the team without the hammer), side 0 team0, and the
+// team's remaining time in whole milliseconds (rounded down).
+Brumo::DecisionInput decisionInputOf(const ServerState& state, int team, int maxEnd);
+
+}  // namespace Pebblon
