@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "physics/collision.h"
+#include "physics/fcv1_make_move.h"
+#include "physics/fcv1_model.h"
 #include "physics/noise.h"
 #include "physics/path_step.h"
 #include "physics/think_board.h"
@@ -68,7 +70,9 @@ int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double
 }  // namespace
 
 int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
-    const int result = makeMoveExact(applyNoise(shot, drawNoise(noiseEngine())));
+    const NoiseDraw draw = drawNoise(noiseEngine());
+    const int result =
+        makeMoveExact(fcv1Model ? applyFcv1Noise(shot, fcv1Model->noise, fcv1NoiseDraw(draw)) : applyNoise(shot, draw));
     if (shotsLeft > 0) {
         --shotsLeft;
         updateAfterShot(*this, result);
@@ -79,6 +83,7 @@ int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
 }
 
 int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {
+    if (fcv1Model) return fcv1MakeMoveExact(*this, *fcv1Model, shot);
     const double speed = std::hypot(shot.vx, shot.vy);
     // A velocity that is not a number cannot come to rest anywhere: the stone
     // is lost and nothing on the sheet moves.

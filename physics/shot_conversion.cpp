@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "physics/fcv1_aim.h"
+#include "physics/fcv1_model.h"
 #include "physics/sim_tables.h"
 
 namespace Pebblon::FastSimulator {
@@ -48,6 +50,28 @@ template <class Shot>
 void passThroughWithExtra(const fPosXY<double>& p, double extra, Shot* shot) {
     const double D = std::hypot(p.x, p.y + RELEASE_DISTANCE);
     passThrough(p, speedOfRange(D + extra), shot);
+}
+
+// The conversions for a board's model: classic when null.
+template <class Shot>
+void drawToFor(const fPosXY<double>& target, Shot* shot, const Fcv1Model* model) {
+    if (!model) return drawTo(target, shot);
+    const Fcv1Aim a = fcv1DrawTo(model->tables, target, shot->spin);
+    aim(shot, a.speed, a.direction);
+}
+
+template <class Shot>
+void passThroughFor(const fPosXY<double>& p, double speed, Shot* shot, const Fcv1Model* model) {
+    if (!model) return passThrough(p, speed, shot);
+    const Fcv1Aim a = fcv1PassThrough(model->tables, p, speed, shot->spin);
+    aim(shot, a.speed, a.direction);
+}
+
+template <class Shot>
+void passThroughWithExtraFor(const fPosXY<double>& p, double extra, Shot* shot, const Fcv1Model* model) {
+    if (!model) return passThroughWithExtra(p, extra, shot);
+    const Fcv1Aim a = fcv1PassThroughWithExtra(model->tables, p, extra, shot->spin);
+    aim(shot, a.speed, a.direction);
 }
 
 }  // namespace
@@ -96,5 +120,26 @@ void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double
 
 void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot) { passThrough(p, speed, shot); }
 void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot) { passThrough(p, speed, shot); }
+
+void FXYtoFMV(const fPosXY<double>& target, fMoveXY<double>* shot, const Fcv1Model* model) {
+    drawToFor(target, shot, model);
+}
+void FXYtoFMV(const fPosXY<double>& target, fRMoveXY<double>* shot, const Fcv1Model* model) {
+    drawToFor(target, shot, model);
+}
+
+void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fMoveXY<double>* shot, const Fcv1Model* model) {
+    passThroughWithExtraFor(p, extra, shot, model);
+}
+void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double>* shot, const Fcv1Model* model) {
+    passThroughWithExtraFor(p, extra, shot, model);
+}
+
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot, const Fcv1Model* model) {
+    passThroughFor(p, speed, shot, model);
+}
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot, const Fcv1Model* model) {
+    passThroughFor(p, speed, shot, model);
+}
 
 }  // namespace Pebblon::FastSimulator

@@ -6,6 +6,10 @@
 
 #include "physics/sheet.h"
 
+namespace Pebblon {
+struct Fcv1Model;
+}
+
 namespace Pebblon::FastSimulator {
 
 // The draw that comes to rest at target.
@@ -29,5 +33,15 @@ void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double
 // The shot of the given speed whose path passes through p.
 void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot);
 void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot);
+
+// The same conversions for the model a board plays (ThinkBoard::fcv1Model):
+// null answers as the classic ones above, bit for bit; an fcv1 model answers
+// from its own tables, in its shot units.
+void FXYtoFMV(const fPosXY<double>& target, fMoveXY<double>* shot, const Fcv1Model* model);
+void FXYtoFMV(const fPosXY<double>& target, fRMoveXY<double>* shot, const Fcv1Model* model);
+void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fMoveXY<double>* shot, const Fcv1Model* model);
+void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double>* shot, const Fcv1Model* model);
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot, const Fcv1Model* model);
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot, const Fcv1Model* model);
 
 }  // namespace Pebblon::FastSimulator

@@ -10,6 +10,10 @@
 #include "physics/game_rules.h"
 #include "physics/sheet.h"
 
+namespace Pebblon {
+struct Fcv1Model;
+}
+
 namespace Pebblon::Brumo {
 
 // Flag word bits of a stone slot.
@@ -46,6 +50,15 @@ struct ThinkBoard {
     int flags[2][STONES_PER_COLOUR];
     int lastSlot;   // slot of the last stone thrown without contact, -1 after set-up
     double frontY;  // lower bound of every stone's y; 999.0 on an empty sheet
+    // The model of stone motion the board plays. Null (what clear() leaves):
+    // the classic ice, its tables and its noise. Otherwise the newer
+    // servers' ice (`fcv1`): shots are in the model's units (FCV1_SHOT_SCALE
+    // times m/s, physics/fcv1_frame.h), released FCV1_RELEASE_DISTANCE from
+    // the tee, a stone resting short of the hog line is out of play, and
+    // makeMove throws with that model's noise. A caller selects it after
+    // clear(), as it sets freeGuardEndShotsLeft; the model must outlive
+    // every board (and copy of a board) that points to it.
+    const Fcv1Model* fcv1Model = nullptr;
 
     // Sorted insertion by r, for setting up a position: flags, keys,
     // endScore, lastSlot and frontY follow with deriveFromStones once every
@@ -96,11 +109,12 @@ struct ThinkBoard {
     void rehash();
 
     // The set-up state before stones are pushed: everything zero, lastSlot -1,
-    // frontY 999.0, the standard rules' free-guard-zone bound.
+    // frontY 999.0, the standard rules' free-guard-zone bound, the classic
+    // model (fcv1Model null).
     void clear();
 };
 
-static_assert(sizeof(ThinkBoard) == 32 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8);
+static_assert(sizeof(ThinkBoard) == 32 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8 + 8);
 
 // XORs one stone's contribution into the twelve keys.
 void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y);

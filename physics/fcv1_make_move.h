@@ -1,0 +1,25 @@
+// A shot on a board that plays the fcv1 model (ThinkBoard::fcv1Model): the
+// thrown stone's free path from the tables up to its first contact, then the
+// contacts, then the write-back, with the results the classic makeMoveExact
+// reports (MOVE_UNCHANGED, MOVE_RESTED, MOVE_COLLIDED).
+#pragma once
+
+#include "physics/fcv1_model.h"
+#include "physics/fcv1_path.h"
+#include "physics/think_board.h"
+
+namespace Pebblon {
+
+// The shot exactly as given (model units, no noise), not counted as thrown.
+int fcv1MakeMoveExact(Brumo::ThinkBoard& board, const Fcv1Model& model, const fMoveXY<double>& shot);
+
+// The same shot by plain stepping of the servers' physics from the release
+// on: the reference the model is measured against (tests, benchmarks).
+// MOVE_UNCHANGED when a protected stone left play, else MOVE_COLLIDED (the
+// board rebuilt, contact or not).
+int fcv1MakeMoveStepped(Brumo::ThinkBoard& board, const fMoveXY<double>& shot);
+
+// The thrown stone of a shot at the release point, in m/s and the servers' spin.
+Fcv1Moving fcv1ThrownStone(const fMoveXY<double>& shot);
+
+}  // namespace Pebblon
