@@ -4,6 +4,7 @@
 
 #include "physics/collision.h"
 #include "physics/fcv1_frame.h"
+#include "physics/fcv1_model.h"
 #include "physics/think_board.h"
 #include "referee/server_frame.h"
 #include "search/player_board.h"
@@ -62,13 +63,19 @@ ColourStones recordStones(const Brumo::ThinkBoard& b, Referee::PhysicsModel phys
     return out;
 }
 
+// The fcv1 model's tables, built on first use and shared by every shot.
+const Fcv1Model& fcv1Model() {
+    static const Fcv1Model model;
+    return model;
+}
+
 }  // namespace
 
 ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model) {
     Brumo::ThinkBoard board;
     board.clear();
     board.shotsLeft = STONES_PER_END - 1 - shot.slot;
-    (void)model;
+    if (model == MotionModel::Fcv1) board.fcv1Model = &fcv1Model();
     if (physics == Referee::PhysicsModel::Classic) placeClassicStones(shot, &board);
     else placeFcv1Stones(shot, &board);
     // Both sides simulate the bare physics: no guard is protected.
@@ -78,9 +85,12 @@ ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics,
     ModelThrow r;
     const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
     const auto start = std::chrono::steady_clock::now();
-    board.makeMoveExact(modelShot(shot.thrown, physics));
+    const int result = board.makeMoveExact(modelShot(shot.thrown, physics));
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.handedOver = FastSimulator::rigidBodyHandOvers() != handOvers;
+    // The fcv1 model steps the servers' physics from a shot's first contact
+    // on: every shot with a contact is handed to its rigid-body finish.
+    r.handedOver =
+        model == MotionModel::Fcv1 ? result == Brumo::MOVE_COLLIDED : FastSimulator::rigidBodyHandOvers() != handOvers;
     r.stones = recordStones(board, physics);
     return r;
 }

@@ -29,7 +29,8 @@ struct ModelThrow {
 // the newer servers' ice their sheet rule applies to the model's result as
 // it applies to theirs: once all rest, a stone that has not wholly crossed
 // the hog line is out of play (the classic model does not know that line).
-// The classic ice is only played by the classic model.
+// The classic ice is only played by the classic model. The fcv1 model's
+// tables are built on its first shot.
 ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model);
 
 }  // namespace Pebblon::Fidelity

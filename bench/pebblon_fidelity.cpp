@@ -43,6 +43,7 @@ void printFcv1Tables(const std::vector<RecordedShot>& shots) {
         const char* title;
     } const models[] = {
         {MotionModel::Classic, "The classic model on the newer servers' ice, through their frame"},
+        {MotionModel::Fcv1, "The fcv1 model on the newer servers' ice, through their frame"},
     };
     for (const Model& m : models) {
         FidelityTable table;

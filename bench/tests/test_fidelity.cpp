@@ -22,6 +22,7 @@ using Referee::PhysicsModel;
 using Referee::Point;
 
 constexpr PhysicsModel FCV1 = PhysicsModel::Fcv1;
+constexpr MotionModel MODELS[] = {MotionModel::Classic, MotionModel::Fcv1};
 
 // Shot `slot` thrown straight down the sheet at `speed` (m/s, their frame)
 // with their rotation, after the stones of `before` (their frame).
@@ -42,34 +43,36 @@ TEST_F(Fcv1Fidelity, AStoneOffThePathStaysPutAndTheDrawCurlsToTheSameSide) {
     // A guard on the side the draw does not curl to: a frame mirrored on
     // the way in or out would move it, and a spin read the wrong way round
     // would send the model's draw to the other side of the sheet.
-    for (const bool ccw : {true, false}) {
-        SCOPED_TRACE(ccw ? "ccw" : "cw");
-        const double guardX = ccw ? 1.0 : -1.0;  // m, their frame
-        const RecordedShot shot = straightShot(2.40, ccw, 1, {{0, {guardX, 35.0}}});
+    for (const MotionModel motion : MODELS)
+        for (const bool ccw : {true, false}) {
+            SCOPED_TRACE(ccw ? "ccw" : "cw");
+            SCOPED_TRACE(motion == MotionModel::Fcv1 ? "fcv1 model" : "classic model");
+            const double guardX = ccw ? 1.0 : -1.0;  // m, their frame
+            const RecordedShot shot = straightShot(2.40, ccw, 1, {{0, {guardX, 35.0}}});
 
-        const ShotComparison c = compareShot(shot, FCV1, MotionModel::Classic);
-        EXPECT_TRUE(c.inClass[FREE_PATH]);
-        ASSERT_TRUE(c.sameStonesInPlay);
-        EXPECT_EQ(c.distances.size(), 1u) << "only the thrown stone moved";
+            const ShotComparison c = compareShot(shot, FCV1, motion);
+            EXPECT_TRUE(c.inClass[FREE_PATH]);
+            ASSERT_TRUE(c.sameStonesInPlay);
+            EXPECT_EQ(c.distances.size(), 1u) << "only the thrown stone moved";
 
-        const ModelThrow model = throwInModel(shot, FCV1, MotionModel::Classic);
-        ASSERT_EQ(model.stones[0].size(), 1u);
-        ASSERT_EQ(model.stones[1].size(), 1u);
-        const Point guard = Referee::serverFromRecord(model.stones[0][0]);
-        EXPECT_NEAR(guard.x, guardX, 1e-9);
-        EXPECT_NEAR(guard.y, 35.0, 1e-9);
-        const Point thrown = Referee::serverFromRecord(model.stones[1][0]);
-        EXPECT_LT(thrown.x * guardX, 0.0) << "curled to x = " << thrown.x;
-        EXPECT_GT(thrown.y, 36.0);
-    }
+            const ModelThrow model = throwInModel(shot, FCV1, motion);
+            ASSERT_EQ(model.stones[0].size(), 1u);
+            ASSERT_EQ(model.stones[1].size(), 1u);
+            const Point guard = Referee::serverFromRecord(model.stones[0][0]);
+            EXPECT_NEAR(guard.x, guardX, 1e-9);
+            EXPECT_NEAR(guard.y, 35.0, 1e-9);
+            const Point thrown = Referee::serverFromRecord(model.stones[1][0]);
+            EXPECT_LT(thrown.x * guardX, 0.0) << "curled to x = " << thrown.x;
+            EXPECT_GT(thrown.y, 36.0);
+        }
 }
 
 TEST_F(Fcv1Fidelity, AStoneShortOfTheHogLineLeavesPlayInBoth) {
     const RecordedShot shot = straightShot(1.5, true, 0);
-    const ShotComparison c = compareShot(shot, FCV1, MotionModel::Classic);
-    EXPECT_TRUE(c.sameStonesInPlay);
-    const ModelThrow model = throwInModel(shot, FCV1, MotionModel::Classic);
-    EXPECT_TRUE(model.stones[0].empty());
+    for (const MotionModel motion : MODELS) {
+        EXPECT_TRUE(compareShot(shot, FCV1, motion).sameStonesInPlay);
+        EXPECT_TRUE(throwInModel(shot, FCV1, motion).stones[0].empty());
+    }
 }
 
 // A one-end game between the built-ins under `profile`, as a records line.
