@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
-#include "physics/collision.h"
-#include "physics/sheet.h"
-#include "physics/think_board.h"
+#include "bench/fidelity_model.h"
+#include "referee/fcv1_physics.h"
 #include "referee/stone_physics.h"
-#include "search/player_board.h"
 
 namespace Pebblon::Fidelity {
 
@@ -20,38 +17,7 @@ using Referee::STONES_PER_END;
 
 namespace {
 
-constexpr int COLOURS = 2;
-
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-// The player's resting stones of each colour, in the server frame.
-using ColourStones = std::array<std::vector<Point>, COLOURS>;
-
-ColourStones playerStones(const Brumo::ThinkBoard& b) {
-    ColourStones out;
-    for (int c = 0; c < COLOURS; ++c)
-        for (int i = 0; i < b.count[c]; ++i)
-            out[c].push_back({b.stones[c][i].x + SERVER_TEE_X, SERVER_TEE_Y - b.stones[c][i].y});
-    return out;
-}
-
-// The board the player builds from the POSITION message, without the guard
-// protection, so that both sides simulate the bare physics.
-Brumo::ThinkBoard playerBoard(const RecordedShot& shot) {
-    float received[STONES_PER_END][2] = {};
-    for (int k = 0; k < STONES_PER_END; ++k)
-        if (shot.before[k].inPlay) {
-            received[k][0] = static_cast<float>(shot.before[k].at.x);
-            received[k][1] = static_cast<float>(shot.before[k].at.y);
-        }
-    Brumo::ThinkBoard b;
-    b.clear();
-    b.shotsLeft = 15 - shot.slot;
-    Brumo::placeReceivedStones(received, &b);
-    for (int c = 0; c < COLOURS; ++c)
-        for (int i = 0; i < b.count[c]; ++i) b.flags[c][i] &= ~Brumo::FLAG_PROTECTED;
-    return b;
-}
 
 // Pairs the referee's stones `ref` with the player's `model` (same count, at
 // most eight) so that the summed distance is least; match[i] indexes model.
@@ -120,17 +86,16 @@ const char* shotClassName(int shotClass) {
     return names[shotClass];
 }
 
-ShotComparison compareShot(const RecordedShot& shot) {
+ShotComparison compareShot(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel motion) {
     ShotComparison r;
-    const Referee::ThrowResult ref = Referee::simulateThrow(shot.before, shot.slot, shot.thrown, {});
+    const Referee::ThrowResult ref = physics == Referee::PhysicsModel::Fcv1
+                                         ? Referee::simulateFcv1Throw(shot.before, shot.slot, shot.thrown)
+                                         : Referee::simulateThrow(shot.before, shot.slot, shot.thrown, {});
 
-    Brumo::ThinkBoard board = playerBoard(shot);
-    const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
-    const auto start = std::chrono::steady_clock::now();
-    board.makeMoveExact({shot.thrown.vx, -shot.thrown.vy, shot.thrown.spin});
-    r.modelSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.handedOver = FastSimulator::rigidBodyHandOvers() != handOvers;
-    const ColourStones model = playerStones(board);
+    const ModelThrow thrown = throwInModel(shot, physics, motion);
+    r.modelSeconds = thrown.seconds;
+    r.handedOver = thrown.handedOver;
+    const ColourStones& model = thrown.stones;
 
     auto movedInReferee = [&](int k) {
         return k == shot.slot || !ref.stones[k].inPlay || distance(ref.stones[k].at, shot.before[k].at) > MOVED;

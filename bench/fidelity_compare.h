@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/fidelity_shots.h"
+#include "physics/game_profile.h"
 
 namespace Pebblon::Fidelity {
 
@@ -36,8 +37,10 @@ struct ShotComparison {
     double modelSeconds = 0.0;
 };
 
-// The player's model runs under the calling thread's contact rule.
-ShotComparison compareShot(const RecordedShot& shot);
+// The shot thrown on the referee's `physics` and through the player's
+// `model` of it; the model runs under the calling thread's contact rule.
+ShotComparison compareShot(const RecordedShot& shot, Referee::PhysicsModel physics = Referee::PhysicsModel::Classic,
+                           MotionModel model = MotionModel::Classic);
 
 // How often the position before a shot holds a touching pair.
 struct TouchingCensus {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <optional>
 
 #include "referee/builtin_players.h"
 #include "referee/execution_noise.h"
@@ -28,9 +29,15 @@ EndStones stonesFromJson(const Json& after) {
     return stones;
 }
 
+// The physics a game line was played under, none when it names one this
+// program does not know: records written before the referee knew another
+// game are of the classic one. Throws on a line that is not a game record.
+std::optional<Referee::PhysicsModel> physicsOf(const Json& game) {
+    return Referee::physicsFromName(game.at("settings").value("physics", std::string("classic")));
+}
+
 // The shots of one game line; throws on a line that is not such a record.
-void appendShotsOfLine(const std::string& line, std::vector<RecordedShot>* out) {
-    const Json game = Json::parse(line);
+void appendShotsOfGame(const Json& game, std::vector<RecordedShot>* out) {
     EndStones before{};
     int end = -1;
     for (const Json& s : game.at("shots")) {
@@ -62,12 +69,14 @@ void appendShots(const Referee::GameRecord& game, std::vector<RecordedShot>* out
     }
 }
 
-std::vector<RecordedShot> shotsFromBuiltinGame(int index, int ends, uint64_t seed) {
+std::vector<RecordedShot> shotsFromBuiltinGame(int index, int ends, uint64_t seed,
+                                               const Referee::GameProfile& profile) {
     Referee::GameSettings settings;
     settings.ends = ends;
     settings.thinkingTimeMs = BUILTIN_THINKING_MS;
-    Referee::GreedyPlayer greedy("greedy");
-    Referee::DrawPlayer draw("draw");
+    settings.profile = profile;
+    Referee::GreedyPlayer greedy("greedy", profile);
+    Referee::DrawPlayer draw("draw", profile);
     Referee::Player& side0 = index % 2 == 0 ? static_cast<Referee::Player&>(greedy) : draw;
     Referee::Player& side1 = index % 2 == 0 ? static_cast<Referee::Player&>(draw) : greedy;
     const Referee::GameRecord record =
@@ -77,16 +86,18 @@ std::vector<RecordedShot> shotsFromBuiltinGame(int index, int ends, uint64_t see
     return shots;
 }
 
-std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed) {
+std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed,
+                                                const Referee::GameProfile& profile) {
     std::vector<RecordedShot> shots;
     for (int g = 0; g < games; ++g) {
-        const std::vector<RecordedShot> game = shotsFromBuiltinGame(g, ends, seed);
+        const std::vector<RecordedShot> game = shotsFromBuiltinGame(g, ends, seed, profile);
         shots.insert(shots.end(), game.begin(), game.end());
     }
     return shots;
 }
 
-bool shotsFromRecords(const std::string& path, std::vector<RecordedShot>* out, int* malformed) {
+bool shotsFromRecords(const std::string& path, Referee::PhysicsModel physics, std::vector<RecordedShot>* out,
+                      RecordsSkipped* skipped) {
     std::ifstream in(path);
     if (!in) return false;
     std::string line;
@@ -94,9 +105,19 @@ bool shotsFromRecords(const std::string& path, std::vector<RecordedShot>* out, i
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::vector<RecordedShot> shots;
         try {
-            appendShotsOfLine(line, &shots);
+            const Json game = Json::parse(line);
+            const std::optional<Referee::PhysicsModel> played = physicsOf(game);
+            if (!played) {
+                ++skipped->malformed;
+                continue;
+            }
+            if (*played != physics) {
+                ++skipped->otherPhysics;
+                continue;
+            }
+            appendShotsOfGame(game, &shots);
         } catch (const Json::exception&) {
-            ++*malformed;
+            ++skipped->malformed;
             continue;
         }
         out->insert(out->end(), shots.begin(), shots.end());

@@ -1,6 +1,7 @@
 // Shots for the fidelity benchmark: the stones before a thrown shot and the
 // shot as the referee threw it (after its noise), taken from referee game
-// records or from games the referee plays between its built-in players.
+// records or from games the referee plays between its built-in players,
+// under the physics and rules of either game the referee knows.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +24,25 @@ struct RecordedShot {
 void appendShots(const Referee::GameRecord& game, std::vector<RecordedShot>* out);
 
 // `games` games of `ends` ends between the built-in greedy and draw players,
-// sides alternating, each seeded from `seed` and its index: the same
-// arguments give the same shots.
-std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed);
+// sides alternating, each seeded from `seed` and its index, played and aimed
+// under `profile`: the same arguments give the same shots.
+std::vector<RecordedShot> shotsFromBuiltinGames(int games, int ends, uint64_t seed,
+                                                const Referee::GameProfile& profile = {});
 // The shots of game `index` of such a run alone.
-std::vector<RecordedShot> shotsFromBuiltinGame(int index, int ends, uint64_t seed);
+std::vector<RecordedShot> shotsFromBuiltinGame(int index, int ends, uint64_t seed,
+                                               const Referee::GameProfile& profile = {});
 
-// The shots of every game line of a records file (games.jsonl). False when
-// the file cannot be read; malformed lines are counted in `malformed`.
-bool shotsFromRecords(const std::string& path, std::vector<RecordedShot>* out, int* malformed);
+// What reading a records file left out.
+struct RecordsSkipped {
+    int malformed = 0;     // lines that are not game records
+    int otherPhysics = 0;  // games played under another physics than the one asked for
+};
+
+// The shots of every game line of a records file (games.jsonl) played under
+// `physics` (records without a physics are of the classic game): a shot is
+// only worth comparing in the physics it was thrown in. False when the file
+// cannot be read; the lines left out are counted in `skipped`.
+bool shotsFromRecords(const std::string& path, Referee::PhysicsModel physics, std::vector<RecordedShot>* out,
+                      RecordsSkipped* skipped);
 
 }  // namespace Pebblon::Fidelity

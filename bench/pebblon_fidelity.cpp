@@ -1,23 +1,27 @@
 // pebblon-fidelity: how closely the player's model of stone motion follows
 // the referee's physics on shots from real games.
 //
-//   pebblon-fidelity [--games N] [--ends E] [--seed S]
+//   pebblon-fidelity [--physics classic|fcv1] [--games N] [--ends E] [--seed S]
 //       plays N games of E ends between the referee's built-in greedy and
 //       draw players (default 14 games of 10 ends, seed 1: 2,240
-//       shots) and takes every shot from them
-//   pebblon-fidelity --records games.jsonl ...
-//       takes the shots of referee records instead
+//       shots) and takes every shot from them; under fcv1 the games are
+//       the newer servers' (their ice, noise and five-rock rule)
+//   pebblon-fidelity [--physics classic|fcv1] --records games.jsonl ...
+//       takes the shots of referee records of that physics instead
 //
 // Each shot is thrown as the referee threw it (its noise already applied,
 // no more added) from the stones before it, through the player's model and
-// through the referee's simulator, and compared per class of shot. The table
-// is printed for the model's contact rule before it was mended (every pair
-// within contact distance collides at every pass) and for the closing rule
-// it plays with now.
+// through the referee's simulator, and compared per class of shot. On the
+// classic ice the table is printed for the model's contact rule before it
+// was mended (every pair within contact distance collides at every pass)
+// and for the closing rule it plays with now. On the newer servers' ice the
+// stones and shots enter the player in those servers' frame, and the table
+// is printed for each model of stone motion the player has.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,29 @@
 #include "physics/sim_tables.h"
 #include "physics/zobrist.h"
 
+namespace {
+
+using namespace Pebblon;
+using namespace Pebblon::Fidelity;
+
+void printFcv1Tables(const std::vector<RecordedShot>& shots) {
+    struct Model {
+        MotionModel model;
+        const char* title;
+    } const models[] = {
+        {MotionModel::Classic, "The classic model on the newer servers' ice, through their frame"},
+        {MotionModel::Fcv1, "The fcv1 model on the newer servers' ice, through their frame"},
+    };
+    for (const Model& m : models) {
+        FidelityTable table;
+        for (const RecordedShot& shot : shots) table.add(compareShot(shot, Referee::PhysicsModel::Fcv1, m.model));
+        std::cout << "\n" << m.title << "\n\n";
+        table.print(std::cout);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace Pebblon;
     using namespace Pebblon::Fidelity;
@@ -36,6 +63,10 @@ int main(int argc, char** argv) {
     int games = 14, ends = 10;
     uint64_t seed = 1;
     std::vector<std::string> records;
+    Referee::PhysicsModel physics = Referee::PhysicsModel::Classic;
+    app.add_option("--physics", physics, "the referee's physics the shots are thrown in")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, Referee::PhysicsModel>{
+            {"classic", Referee::PhysicsModel::Classic}, {"fcv1", Referee::PhysicsModel::Fcv1}}));
     app.add_option("--games", games, "built-in games to play for shots")->check(CLI::PositiveNumber);
     app.add_option("--ends", ends, "ends per built-in game")->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "seed of the built-in games");
@@ -43,21 +74,31 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
 
+    const bool fcv1 = physics == Referee::PhysicsModel::Fcv1;
     std::vector<RecordedShot> shots;
     if (records.empty()) {
-        shots = shotsFromBuiltinGames(games, ends, seed);
+        const Referee::GameProfile profile =
+            fcv1 ? Referee::GameProfile{physics, Referee::RuleSet::FiveRock} : Referee::GameProfile{};
+        shots = shotsFromBuiltinGames(games, ends, seed, profile);
         std::cout << "Shots of " << games << " games of " << ends << " ends, builtin:greedy vs builtin:draw, seed "
-                  << seed << ": " << shots.size() << "\n";
+                  << seed << (fcv1 ? ", fcv1 five-rock" : "") << ": " << shots.size() << "\n";
     } else {
-        int malformed = 0;
+        RecordsSkipped skipped;
         for (const std::string& path : records)
-            if (!shotsFromRecords(path, &shots, &malformed)) {
+            if (!shotsFromRecords(path, physics, &shots, &skipped)) {
                 std::cerr << "cannot read " << path << "\n";
                 return 2;
             }
         std::cout << "Shots of " << records.size() << " records file(s): " << shots.size();
-        if (malformed) std::cout << " (" << malformed << " malformed line(s) skipped)";
+        if (skipped.malformed) std::cout << " (" << skipped.malformed << " malformed line(s) skipped)";
+        if (skipped.otherPhysics)
+            std::cout << " (" << skipped.otherPhysics << " game(s) of another physics than "
+                      << Referee::physicsName(physics) << " skipped)";
         std::cout << "\n";
+        if (shots.empty() && skipped.otherPhysics) {
+            std::cerr << "no shots of " << Referee::physicsName(physics) << " games: choose the records' --physics\n";
+            return 2;
+        }
     }
 
     const TouchingCensus census = touchingCensus(shots);
@@ -71,6 +112,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     FastSimulator::buildSimulatorTablesOnce();
+    if (fcv1) {
+        printFcv1Tables(shots);
+        return 0;
+    }
     struct Rule {
         FastSimulator::ContactRule rule;
         const char* title;

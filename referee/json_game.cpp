@@ -173,7 +173,8 @@ private:
             const std::array<int, 2> scored = serverEndScore(ended, settings_.profile.physics);
             record_.ends.push_back({state_.end, 1 - state_.hammer, scored[0] - scored[1], stones});
         }
-        advanceServerState(state_, stones, settings_.profile.physics, settings_.ends, lastEnd_);
+        advanceServerState(state_, stones, settings_.profile.physics, settings_.ends, lastEnd_,
+                           settings_.alwaysExtraEnds);
         return true;
     }
 

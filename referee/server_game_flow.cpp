@@ -22,7 +22,8 @@ std::array<int, 2> serverTotals(const ServerState& state) {
     return total;
 }
 
-void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd, int lastEnd) {
+void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd, int lastEnd,
+                        bool everyExtraEnd) {
     state.stones = after;
     if (++state.shot < STONES_PER_END) return;
     const std::array<int, 2> scored = serverEndScore(state, physics);
@@ -39,7 +40,7 @@ void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel
     state.stones = {};
     state.shot = 0;
     const std::array<int, 2> total = serverTotals(state);
-    const bool decided = state.end + 1 >= maxEnd && total[0] != total[1];
+    const bool decided = state.end + 1 >= maxEnd && total[0] != total[1] && (!everyExtraEnd || state.end >= lastEnd);
     if (decided) {
         state.result = ServerGameResult{total[0] > total[1] ? 0 : 1, "score"};
     } else if (state.end >= lastEnd) {

@@ -17,6 +17,11 @@ When the player ran under
 `/usr/bin/time -f 'peak_rss_kb %M'`, its peak resident memory per game is
 read from its standard error.
 
+Games of JSON engines (the newer servers' protocol) have no "GO": every
+reply is reported against the clock the engine's update showed (one budget
+for the regular ends, a fresh one at each extra end): reply minus clock,
+which must stay below 0, in all ends and in the extra ends alone.
+
 Exits 1 if any game of the engine ended abnormally or any reply came later
 than its budget plus --limit-ms (default 100).
 """
@@ -81,6 +86,69 @@ def asked_states(record, side):
     return asked
 
 
+def side_names(record):
+    """The engines' names by game side."""
+    names = [record["engines"]["a"], record["engines"]["b"]]
+    return names[::-1] if record["a_side"] == 1 else names
+
+
+def count_abnormal(record, names, engine, abnormal):
+    """Counts the game's abnormal ending by reason when an engine named `engine...` caused it."""
+    term = record["termination"]
+    if term["reason"] != "normal" and term["side"] in (0, 1) and names[term["side"]].startswith(engine):
+        abnormal[term["reason"]] = abnormal.get(term["reason"], 0) + 1
+
+
+def json_asked_clocks(record, side):
+    """(clock ms, end) of every update that asked `side` (its team) to move, in order."""
+    team = "team%d" % side
+    asked = []
+    for m in record["messages"]:
+        if m.get("to") != -1 or not m["text"].startswith("{"):
+            continue
+        try:
+            update = json.loads(m["text"])
+        except ValueError:
+            continue
+        if update.get("cmd") != "update" or update.get("next_team") != team:
+            continue
+        state = update["state"]
+        asked.append((round(1000 * state["thinking_time_remaining"][team]), state["end"]))
+    return asked
+
+
+def json_report(records, engine):
+    """Replies of JSON engines against their clock; returns the number of abnormal endings."""
+    abnormal = {}
+    replies = []  # (think - clock, think, clock, extra end, game, end, shot, name)
+    for r in records:
+        names = side_names(r)
+        count_abnormal(r, names, engine, abnormal)
+        for side in (0, 1):
+            if not names[side].startswith(engine):
+                continue
+            shots = [s for s in r["shots"] if s["side"] == side]
+            for s, (clock, end) in zip(shots, json_asked_clocks(r, side)):
+                replies.append((s["think_ms"] - clock, s["think_ms"], clock, end >= r["settings"]["ends"],
+                                r["game"] + 1, s["end"], s["shot"], names[side]))
+    normal = sum(1 for r in records if r["termination"]["reason"] == "normal")
+    print("games: %d recorded, %d completed normally" % (len(records), normal))
+    print("%s abnormal endings: %s" % (engine, ", ".join("%s %d" % kv for kv in sorted(abnormal.items()))
+                                       if abnormal else "none"))
+    extra = [x for x in replies if x[3]]
+    print("replies: %d, of which %d in extra ends" % (len(replies), len(extra)))
+    if replies:
+        print("reply, ms: %s" % percentiles(x[1] for x in replies))
+        for title, group in (("all replies", replies), ("extra ends", extra)):
+            if not group:
+                continue
+            print("reply minus clock (%s), ms: %s" % (title, percentiles(x[0] for x in group)))
+            worst = max(group)
+            print("  closest to the clock: %.1f ms for a clock of %d ms (%.1f ms left) in game %d, end %d, shot %d"
+                  " (%s)" % (worst[1], worst[2], -worst[0], worst[4], worst[5], worst[6], worst[7]))
+    return len(abnormal)
+
+
 def peak_rss_kb(out_dir, game_number, name):
     path = os.path.join(out_dir, "stderr", "game-%04d-%s.txt" % (game_number, name))
     try:
@@ -89,6 +157,27 @@ def peak_rss_kb(out_dir, game_number, name):
     except OSError:
         return None
     return int(found[-1]) if found else None
+
+
+def print_memory(out_dir, records, engine):
+    """Peak resident memory of the engine's process in every game, when it was measured."""
+    memory = []  # (game, name, kB)
+    for r in records:
+        names = side_names(r)
+        for name in names:
+            if name.startswith(engine):
+                kb = peak_rss_kb(out_dir, r["game"] + 1, name)
+                if kb is not None:
+                    memory.append((r["game"] + 1, name, kb))
+    if not memory:
+        return
+    kbs = [kb for _, _, kb in memory]
+    print("peak memory per game, MiB: min %.0f, max %.0f; in game order: %s" %
+          (min(kbs) / 1024, max(kbs) / 1024, " ".join("%.0f" % (kb / 1024) for _, _, kb in memory)))
+    half = len(kbs) // 2
+    if half:
+        print("mean peak, first half of the games %.0f MiB, second half %.0f MiB" %
+              (statistics.mean(kbs[:half]) / 1024, statistics.mean(kbs[half:]) / 1024))
 
 
 def main():
@@ -106,17 +195,17 @@ def main():
         print("no games recorded in %s" % args.out_dir)
         return 1
 
+    if all(r["settings"].get("protocol") == "json" for r in records):
+        failed = json_report(records, args.engine)
+        print_memory(args.out_dir, records, args.engine)
+        return 1 if failed else 0
+
     abnormal = {}
     replies = []  # (think - budget, think, budget, game, end, shot, name); budget None: no search
     near_end = []  # (think - clock, think, clock, searched, game, end, shot, name) for short clocks
-    memory = []   # (game, name, kB)
     for r in records:
-        names = [r["engines"]["a"], r["engines"]["b"]]
-        if r["a_side"] == 1:
-            names.reverse()
-        term = r["termination"]
-        if term["reason"] != "normal" and term["side"] in (0, 1) and names[term["side"]].startswith(args.engine):
-            abnormal[term["reason"]] = abnormal.get(term["reason"], 0) + 1
+        names = side_names(r)
+        count_abnormal(r, names, args.engine, abnormal)
         for side in (0, 1):
             if not names[side].startswith(args.engine):
                 continue
@@ -128,9 +217,6 @@ def main():
                 if 0 < ms <= NEAR_CLOCK_END_MS:
                     near_end.append((s["think_ms"] - ms, s["think_ms"], ms, budget is not None, r["game"] + 1,
                                      s["end"], s["shot"], names[side]))
-            kb = peak_rss_kb(args.out_dir, r["game"] + 1, names[side])
-            if kb is not None:
-                memory.append((r["game"] + 1, names[side], kb))
 
     normal = sum(1 for r in records if r["termination"]["reason"] == "normal")
     print("games: %d recorded, %d completed normally" % (len(records), normal))
@@ -169,14 +255,7 @@ def main():
     for x in sorted(late, reverse=True)[:10]:
         print("  +%.1f ms: %.1f ms for %s ms, game %d, end %d, shot %d (%s)" %
               ((x[0], x[1], "no search" if x[2] is None else x[2]) + x[3:]))
-    if memory:
-        kbs = [kb for _, _, kb in memory]
-        print("peak memory per game, MiB: min %.0f, max %.0f; in game order: %s" %
-              (min(kbs) / 1024, max(kbs) / 1024, " ".join("%.0f" % (kb / 1024) for _, _, kb in memory)))
-        half = len(kbs) // 2
-        if half:
-            print("mean peak, first half of the games %.0f MiB, second half %.0f MiB" %
-                  (statistics.mean(kbs[:half]) / 1024, statistics.mean(kbs[half:]) / 1024))
+    print_memory(args.out_dir, records, args.engine)
     return 1 if abnormal or late else 0
 
 

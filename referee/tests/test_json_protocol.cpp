@@ -179,6 +179,24 @@ TEST_F(JsonProtocol, ExtraEndsStartOnTheirOwnClockUntilOneIsScored) {
     EXPECT_EQ(final["extra_end_score"], (Json{{"team0", 0}, {"team1", 0}}));
 }
 
+TEST_F(JsonProtocol, EveryExtraEndIsPlayedWhenAskedTiedOrNot) {
+    // Soaks use it to put every game through the extra end's clock.
+    MatchSettings s = oneEnd("builtin:greedy", "always");
+    s.game.alwaysExtraEnds = true;
+    s.game.extraEndsCap = 1;
+    s.game.extraEndTimeMs = 20000;
+    std::ostringstream out;
+    ASSERT_EQ(runMatch(s, out), EXIT_MATCH_FINISHED) << out.str();
+    const std::vector<Json> games = records(dir_ / "always" / "games.jsonl");
+    ASSERT_EQ(games.size(), 1u);
+    ASSERT_NE(games[0]["ends"][0]["score"], 0) << "the regular end must decide the game on its own";
+    EXPECT_EQ(games[0]["termination"]["reason"], "normal");
+    ASSERT_EQ(games[0]["ends"].size(), 2u) << "one regular end and the extra end";
+    int total0 = 0;
+    for (const Json& e : games[0]["ends"]) total0 += e["score"].get<int>();
+    EXPECT_EQ(games[0]["winner_side"], total0 > 0 ? 0 : total0 < 0 ? 1 : -1) << "the total decides";
+}
+
 TEST_F(JsonProtocol, StartPositionsShardsAndResumeAsForTheTextProtocol) {
     // Built-ins on both sides (no network), from the fifth stone of an end with a guard and a stone in the house.
     std::string problem;
