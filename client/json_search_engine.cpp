@@ -1,17 +1,42 @@
 #include "client/json_search_engine.h"
 
 #include <iostream>
+#include <memory>
 
 #include "client/decision_log.h"
 #include "client/engine_hooks.h"
 
 namespace Pebblon {
 
+namespace {
+
+// The noise the search assumes for every shot of an fcv1 game: the mean of
+// our throwers' settings (the servers' sample configuration gives all eight
+// throwers the same). Noiseless throwers (`identical`) add nothing and are
+// not capped below the tables' top speed.
+Fcv1NoiseSettings searchNoise(const ServerGameSetup& setup) {
+    Fcv1NoiseSettings mean{0.0, 0.0, 0.0};
+    for (const ThrowerNoise& thrower : setup.throwers[setup.team]) {
+        mean.stddevSpeed += thrower.stddevSpeed / THROWERS_PER_TEAM;
+        mean.stddevAngle += thrower.stddevAngle / THROWERS_PER_TEAM;
+        mean.maxSpeed += (thrower.noisy ? thrower.maxSpeed : FCV1_TABLE_TOP_SPEED) / THROWERS_PER_TEAM;
+    }
+    return mean;
+}
+
+}  // namespace
+
 void JsonSearchEngine::prepare(const ServerGameSetup& setup) {
     // No worker runs between games: the context may change here.
     player_.player().finishSearch();
-    player_.search().rules = setup.profile.rules;
-    player_.search().model = setup.profile.model;
+    Brumo::SearchContext& search = player_.search();
+    search.rules = setup.profile.rules;
+    search.model = setup.profile.model;
+    if (setup.profile.model == MotionModel::Fcv1) {
+        // Built once, before `ready_ok`: the servers do not time the set-up.
+        if (!search.fcv1) search.fcv1 = std::make_unique<Fcv1Model>();
+        search.fcv1->noise = searchNoise(setup);
+    }
 }
 
 void JsonSearchEngine::newGame() {

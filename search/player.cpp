@@ -21,7 +21,7 @@ MoveDecision::MoveDecision(SearchContext& search, PlanBitSource planBits, Search
     : search_(search), planBits_(std::move(planBits)), settings_(settings) {}
 
 void MoveDecision::setUpBoard(const DecisionInput& in, ThinkBoard* b) {
-    setUpBoardHeader(in, b, search_.rules, search_.model);
+    setUpBoardHeader(in, b, search_.rules, search_.boardModel());
     // The program's first shot of an end is shot 0 or 1; its later shots
     // keep the plans chosen then.
     if (in.shot == 0 || in.shot == 1) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "eval/eval_tables.h"
+#include "physics/fcv1_model.h"
 #include "physics/game_profile.h"
 #include "physics/game_rules.h"
 #include "search/random.h"
@@ -27,6 +28,13 @@ struct SearchContext {
     // while workers run.
     GameRules rules = STANDARD_RULES;
     MotionModel model = MotionModel::Classic;
+    // The fcv1 ice's tables and noise, built the first time a game on that
+    // ice is set up (the servers do not time the set-up) and kept for the
+    // process; boards of an fcv1 game point to it.
+    std::unique_ptr<Fcv1Model> fcv1;
+
+    // The model a board of the game in play simulates: null for the classic ice.
+    const Fcv1Model* boardModel() const { return model == MotionModel::Fcv1 ? fcv1.get() : nullptr; }
     // Written by the answering thread before the workers start, read-only
     // while they run.
     EndRewardTable dTmpEndReward{};
