@@ -11,7 +11,6 @@
 
 namespace Pebblon {
 
-using Brumo::FLAG_PROTECTED;
 using Brumo::MOVE_COLLIDED;
 using Brumo::MOVE_RESTED;
 using Brumo::MOVE_UNCHANGED;
