@@ -89,39 +89,40 @@ fPosXY<double> freezePoint(const P& p) {
 
 }  // namespace ShotGeometry
 
+// Each generator aims on the board's ice: `model` null is the classic ice.
 template <class P, class M>
-void genStrongHit(const P& p, M* shot) {
-    FastSimulator::rotateToPassPointF(ShotGeometry::frontPoint(p), HARD_HIT_SPEED, shot);
+void genStrongHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
+    FastSimulator::rotateToPassPointF(ShotGeometry::frontPoint(p), HARD_HIT_SPEED, shot, model);
 }
 
 template <class P, class M>
-void genMiddleHit(const P& p, M* shot) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), MIDDLE_HIT_EXTRA_RANGE, shot);
+void genMiddleHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), MIDDLE_HIT_EXTRA_RANGE, shot, model);
 }
 
 template <class P, class M>
-void genWeakHit(const P& p, M* shot) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), WEAK_HIT_EXTRA_RANGE, shot);
+void genWeakHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), WEAK_HIT_EXTRA_RANGE, shot, model);
 }
 
 template <class P, class M>
-void gen_Raise_Shot(const P& p, M* shot) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::raisePoint(p), RAISE_EXTRA_RANGE, shot);
+void gen_Raise_Shot(const P& p, M* shot, const Fcv1Model* model = nullptr) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::raisePoint(p), RAISE_EXTRA_RANGE, shot, model);
 }
 
 template <class P, class M>
-void gen_Tick_Shot(const P& p, M* shot) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::tickPoint(p), TICK_EXTRA_RANGE, shot);
+void gen_Tick_Shot(const P& p, M* shot, const Fcv1Model* model = nullptr) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::tickPoint(p), TICK_EXTRA_RANGE, shot, model);
 }
 
 template <class P, class M>
-void gen_RunBack(const P& p1, const P& p2, M* shot) {
-    FastSimulator::rotateToPassPointF(ShotGeometry::runBackPoint(p1, p2), HARD_HIT_SPEED, shot);
+void gen_RunBack(const P& p1, const P& p2, M* shot, const Fcv1Model* model = nullptr) {
+    FastSimulator::rotateToPassPointF(ShotGeometry::runBackPoint(p1, p2), HARD_HIT_SPEED, shot, model);
 }
 
 template <class P, class M>
-void gen_Center_Freeze(const P& p, M* shot) {
-    FastSimulator::FXYtoFMV(ShotGeometry::freezePoint(p), shot);
+void gen_Center_Freeze(const P& p, M* shot, const Fcv1Model* model = nullptr) {
+    FastSimulator::FXYtoFMV(ShotGeometry::freezePoint(p), shot, model);
 }
 
 }  // namespace Pebblon

@@ -63,7 +63,7 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     DSFMT& workerZeroRng = search_.thread_tools[0].dsfmt;
     const RootChildren children = addRootChildren(&root_, board_, codes_, n, &workerZeroRng);
     if (root_.childCount == 0) {
-        *result = fallbackTeeDraw();
+        *result = fallbackTeeDraw(board_.fcv1Model);
         return 0;
     }
 

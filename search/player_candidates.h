@@ -22,8 +22,9 @@ int immediateCandidate(const KillerMove* codes, int n, int shotsLeft);
 // The exact shot of a candidate played at once, as a level-0 cell.
 MoveXY immediateShot(const ThinkBoard& board, const KillerMove& code);
 
-// The shot sent when the root has no child: a spin-0 draw to the tee.
-MoveXY fallbackTeeDraw();
+// The shot sent when the root has no child: a spin-0 draw to the tee, on
+// the ice of `model` (null: the classic ice).
+MoveXY fallbackTeeDraw(const Fcv1Model* model = nullptr);
 
 // Converts one candidate into `work`, the shot and its tolerances, as the
 // table of named shots (strategy/named_shots.h) gives them. A kind

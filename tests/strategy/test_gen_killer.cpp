@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
 #include "board_builder.h"
+#include "physics/fcv1_model.h"
 #include "physics/shot_conversion.h"
 #include "physics/shot_generators.h"
 #include "simulator_tables.h"
@@ -17,6 +19,12 @@ namespace {
 using TestBoards::makeBoardForMover;
 using TestBoards::Position;
 using Shot = fMoveXY<double>;
+
+// The fcv1 ice's model, built once for the tests that aim on it.
+const Fcv1Model& fcv1Ice() {
+    static const Fcv1Model model;
+    return model;
+}
 
 Shot convert(const Brumo::ThinkBoard& b, int32_t code) {
     Shot s{0.0, 0.0, 0};
@@ -176,16 +184,44 @@ TEST_F(GenKiller, TreeAndRootThrowTheSameShotForEveryKindBothOffer) {
         const NamedShot root = rootShot(kind, 40, stones);
         if (tree.shape == ShotShape::None || root.shape == ShotShape::None) continue;
         ++both;
-        Shot exact{0.0, 0.0, 0};
-        throwNamedShot(tree, &exact);
-        fRMoveXY<double> ranged{0.0, 0.0, 0, 0.0, 0.0};
-        throwNamedShot(root, &ranged);
-        expectSameShot(exact, Shot{ranged.vx, ranged.vy, ranged.spin}, KillerStr[kind]);
+        for (const Fcv1Model* ice : {static_cast<const Fcv1Model*>(nullptr), &fcv1Ice()}) {
+            Shot exact{0.0, 0.0, 0};
+            throwNamedShot(tree, &exact, ice);
+            fRMoveXY<double> ranged{0.0, 0.0, 0, 0.0, 0.0};
+            throwNamedShot(root, &ranged, ice);
+            expectSameShot(exact, Shot{ranged.vx, ranged.vy, ranged.spin}, KillerStr[kind]);
+        }
         if (kind != Kind::PASS) { EXPECT_GT(root.region, 0.0) << KillerStr[kind]; }
     }
     // Every kind from Center_Guard on but the two ticks, the tee draws, PASS
     // and the middle hits.
     EXPECT_EQ(both, 59 + 2 + 1 + 4);
+}
+
+// A named draw comes to rest at its point on the ice of the board it is
+// thrown on: aimed with the other ice's tables it would miss by metres.
+TEST_F(GenKiller, NamedDrawsAreAimedOnTheBoardsIce) {
+    const fPosXY<double> points[] = {{0.0, 0.0}, {0.6, -0.8}, {-1.2, 0.4}, {0.3, -4.5}};
+    for (const Fcv1Model* ice : {static_cast<const Fcv1Model*>(nullptr), &fcv1Ice()}) {
+        for (const fPosXY<double>& p : points) {
+            for (int spin = 0; spin < 2; ++spin) {
+                Brumo::ThinkBoard b;
+                b.clear();
+                b.fcv1Model = ice;
+                b.shotsLeft = 15;
+                NamedShot draw;
+                draw.shape = ShotShape::Draw;
+                draw.point = p;
+                draw.spin = spin;
+                Shot shot{0.0, 0.0, 0};
+                throwNamedShot(draw, &shot, ice);
+                ASSERT_EQ(b.makeMoveExact(shot), Brumo::MOVE_RESTED);
+                const fPosXYRT<double>& rest = b.stones[b.mover()][0];
+                EXPECT_LT(std::hypot(rest.x - p.x, rest.y - p.y), 0.02)
+                    << (ice ? "fcv1" : "classic") << " draw to (" << p.x << ", " << p.y << ") spin " << spin;
+            }
+        }
+    }
 }
 
 TEST(KillerNames, EveryKindAndPlanIsNamedOnce) {

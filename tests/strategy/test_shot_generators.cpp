@@ -39,33 +39,33 @@ struct GeneratorCase {
 // The points written out with the tuned constants, independently of the
 // geometry helpers.
 const GeneratorCase kGenerators[] = {
-    {"strong hit", genStrongHit<Target, Shot>,
+    {"strong hit", [](const Target& p, Shot* s) { genStrongHit(p, s); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassAtSpeed, 33.0},
-    {"middle hit", genMiddleHit<Target, Shot>,
+    {"middle hit", [](const Target& p, Shot* s) { genMiddleHit(p, s); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassWithExtraRange, 5.0},
-    {"weak hit", genWeakHit<Target, Shot>,
+    {"weak hit", [](const Target& p, Shot* s) { genWeakHit(p, s); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassWithExtraRange, 0.8},
-    {"raise", gen_Raise_Shot<Target, Shot>,
+    {"raise", [](const Target& p, Shot* s) { gen_Raise_Shot(p, s); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.28999999165534973 - 0.01};
      },
      Conversion::PassWithExtraRange, 0.9150000214576721},
-    {"tick", gen_Tick_Shot<Target, Shot>,
+    {"tick", [](const Target& p, Shot* s) { gen_Tick_Shot(p, s); },
      [](const Target& p) {
          return p.x > 0 ? fPosXY<double>{p.x + 0.0511054806186589, p.y - 0.2854614247334284 - 0.01}
                         : fPosXY<double>{p.x - 0.05110548061865898, p.y - 0.28546142473342834 - 0.01};
      },
      Conversion::PassWithExtraRange, 2.440000057220459},
-    {"centre freeze", gen_Center_Freeze<Target, Shot>,
+    {"centre freeze", [](const Target& p, Shot* s) { gen_Center_Freeze(p, s); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.2799999916553497};
      },
