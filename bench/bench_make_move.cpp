@@ -7,9 +7,15 @@
 // as velocity kicks around 1 ms engine steps until everything rests. The run
 // ends with the speed ratio fast/plain per kind and the mean distance between
 // the two resting points of the thrown stone.
+//
+// The same for the newer servers' ice (fcv1): a board playing the Fcv1Model
+// against plain stepping of that physics (every stone a Box2D body, the fcv1
+// ice applied before every 1 ms engine step) of the whole shot, on an empty
+// sheet and in a crowded house.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -17,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "physics/fcv1_make_move.h"
+#include "physics/fcv1_model.h"
 #include "physics/noise.h"
 #include "physics/rigid_body.h"
 #include "physics/shot_conversion.h"
@@ -106,11 +114,16 @@ Scenario makeScenario(int stones) {
     return sc;
 }
 
+// Each kind's scenario, made once on first use.
+const Scenario& cachedScenario(std::map<int, Scenario>& cache, int stones, Scenario (*make)(int)) {
+    auto it = cache.find(stones);
+    if (it == cache.end()) it = cache.emplace(stones, make(stones)).first;
+    return it->second;
+}
+
 const Scenario& scenario(int stones) {
     static std::map<int, Scenario> cache;
-    auto it = cache.find(stones);
-    if (it == cache.end()) it = cache.emplace(stones, makeScenario(stones)).first;
-    return it->second;
+    return cachedScenario(cache, stones, makeScenario);
 }
 
 // ---- the plain rigid-body simulation ----------------------------------------
@@ -251,6 +264,115 @@ void BM_PlainBox2D(benchmark::State& state) {
 BENCHMARK(BM_MakeMove)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainBox2D)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+// ---- the fcv1 model against plain stepping of the same physics ---------------
+
+const Fcv1Model& fcv1Model() {
+    static const Fcv1Model model;
+    return model;
+}
+
+Scenario makeFcv1Scenario(int stones) {
+    std::mt19937 rng(2000 + stones);
+    FastSimulator::seedNoiseEngine(5353 + stones);
+    std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-4.0, 1.8), extra(1.0, 5.0), offset(-0.15, 0.15);
+    Scenario sc;
+    for (int i = 0; i < SHOTS_PER_KIND; ++i) {
+        ThinkBoard b = stones == 0 ? emptyBoard() : randomBoard(rng, stones);
+        b.fcv1Model = &fcv1Model();
+        fMoveXY<double> shot{0.0, 0.0, i % 2};
+        if (stones == 0 || i % 4 == 0) {
+            FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &shot, &fcv1Model());
+        } else {
+            const auto& target = b.stones[0][std::uniform_int_distribution<int>(0, b.count[0] - 1)(rng)];
+            FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &shot, &fcv1Model());
+        }
+        sc.boards.push_back(b);
+        sc.requested.push_back(shot);
+        const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(FastSimulator::noiseEngine()));
+        sc.noisy.push_back(applyFcv1Noise(shot, fcv1Model().noise, draw));
+    }
+    return sc;
+}
+
+const Scenario& fcv1Scenario(int stones) {
+    static std::map<int, Scenario> cache;
+    return cachedScenario(cache, stones, makeFcv1Scenario);
+}
+
+// The largest distance from a stone of one board to the nearest stone of the
+// same colour on the other; -1 when a colour's count differs.
+double largestMiss(const ThinkBoard& a, const ThinkBoard& b) {
+    if (a.count[0] != b.count[0] || a.count[1] != b.count[1]) return -1.0;
+    double worst = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.count[c]; ++i) {
+            double nearest = 1e9;
+            for (int j = 0; j < b.count[c]; ++j)
+                nearest = std::min(
+                    nearest, std::hypot(a.stones[c][i].x - b.stones[c][j].x, a.stones[c][i].y - b.stones[c][j].y));
+            worst = std::max(worst, nearest);
+        }
+    return worst;
+}
+
+void BM_Fcv1MakeMove(benchmark::State& state) {
+    const int stones = static_cast<int>(state.range(0));
+    const Scenario& sc = fcv1Scenario(stones);
+    FastSimulator::seedNoiseEngine(78);
+    int i = 0, collided = 0;
+    for (auto _ : state) {
+        ThinkBoard b = sc.boards[i];
+        collided += b.makeMove(sc.requested[i]) == Brumo::MOVE_COLLIDED;
+        benchmark::DoNotOptimize(b);
+        if (++i == SHOTS_PER_KIND) i = 0;
+    }
+    state.counters["collided"] = benchmark::Counter(static_cast<double>(collided), benchmark::Counter::kAvgIterations);
+}
+
+// Plain stepping of the noisy shots; its counters compare every resting
+// stone with the model's answer for the same noisy shot.
+void BM_Fcv1Stepped(benchmark::State& state) {
+    const int stones = static_cast<int>(state.range(0));
+    const Scenario& sc = fcv1Scenario(stones);
+    int i = 0;
+    for (auto _ : state) {
+        ThinkBoard b = sc.boards[i];
+        benchmark::DoNotOptimize(fcv1MakeMoveStepped(b, sc.noisy[i]));
+        benchmark::DoNotOptimize(b);
+        if (++i == SHOTS_PER_KIND) i = 0;
+    }
+    std::vector<double> misses;
+    int countsDiffer = 0;
+    for (int k = 0; k < SHOTS_PER_KIND; ++k) {
+        ThinkBoard fast = sc.boards[k], plain = sc.boards[k];
+        fast.makeMoveExact(sc.noisy[k]);
+        fcv1MakeMoveStepped(plain, sc.noisy[k]);
+        const double miss = largestMiss(fast, plain);
+        if (miss < 0) ++countsDiffer;
+        else misses.push_back(miss);
+    }
+    std::sort(misses.begin(), misses.end());
+    auto quantile = [&](double q) {
+        return misses.empty() ? 0.0 : misses[static_cast<size_t>(q * (misses.size() - 1))];
+    };
+    state.counters["miss_mm_median"] = quantile(0.5) * 1000.0;
+    state.counters["miss_mm_p90"] = quantile(0.9) * 1000.0;
+    state.counters["miss_mm_max"] = quantile(1.0) * 1000.0;
+    state.counters["counts_differ"] = countsDiffer;
+}
+
+// Start-up cost of the model: integrating the path and resampling it.
+void BM_Fcv1BuildModel(benchmark::State& state) {
+    for (auto _ : state) {
+        const Fcv1Model model;
+        benchmark::DoNotOptimize(model.tables.topArc());
+    }
+}
+
+BENCHMARK(BM_Fcv1BuildModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fcv1MakeMove)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fcv1Stepped)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
+
 // Console output plus the fast/plain ratios of this run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -264,13 +386,21 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const char* names[] = {"empty sheet (free path)", "one stone", "crowded house (8 stones)"};
-        const int args[] = {0, 1, 8};
-        for (int k = 0; k < 3; ++k) {
-            const std::string arg = "/" + std::to_string(args[k]);
-            const std::string fast = "BM_MakeMove" + arg, plain = "BM_PlainBox2D" + arg;
+        struct Kind {
+            const char* name;
+            const char* fast;
+            const char* plain;
+            int stones;
+        } const kinds[] = {{"empty sheet (free path)", "BM_MakeMove", "BM_PlainBox2D", 0},
+                           {"one stone", "BM_MakeMove", "BM_PlainBox2D", 1},
+                           {"crowded house (8 stones)", "BM_MakeMove", "BM_PlainBox2D", 8},
+                           {"fcv1 empty sheet", "BM_Fcv1MakeMove", "BM_Fcv1Stepped", 0},
+                           {"fcv1 crowded house", "BM_Fcv1MakeMove", "BM_Fcv1Stepped", 8}};
+        for (const Kind& k : kinds) {
+            const std::string arg = "/" + std::to_string(k.stones);
+            const std::string fast = k.fast + arg, plain = k.plain + arg;
             if (!realTime.count(fast) || !realTime.count(plain)) continue;
-            std::printf("%-26s plain 1 ms Box2D / makeMove: %.0fx real time, %.0fx CPU time\n", names[k],
+            std::printf("%-26s plain 1 ms Box2D / makeMove: %.0fx real time, %.0fx CPU time\n", k.name,
                         realTime[plain] / realTime[fast], cpuTime[plain] / cpuTime[fast]);
         }
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "physics/collision.h"
+#include "physics/fcv1_events.h"
 #include "physics/fcv1_ice.h"
 #include "physics/fcv1_rigid_body.h"
 
@@ -52,15 +53,56 @@ int collectStones(const ThinkBoard& b, const Fcv1Moving& thrown, std::array<Fcv1
     return n;
 }
 
+template <class Stone>
+void writeBack(ThinkBoard& b, std::span<const Stone> stones, auto position) {
+    b.replaceStones([&](auto push) {
+        for (const Stone& s : stones)
+            if (s.inPlay) {
+                const fPosXY<double> p = position(s);
+                push(s.flagWord & Brumo::FLAG_COLOUR, p.x, p.y);
+            }
+    });
+}
+
+fPosXY<double> rigidPosition(const Fcv1RigidStone& s) { return {s.x, s.y}; }
+fPosXY<double> eventPosition(const Fcv1EventStone& s) { return {s.m.x, s.m.y}; }
+
+int stepToRest(ThinkBoard& b, std::span<Fcv1RigidStone> stones) {
+    if (!fcv1StepToRest(stones)) return MOVE_UNCHANGED;
+    writeBack(b, std::span<const Fcv1RigidStone>(stones), rigidPosition);
+    return MOVE_COLLIDED;
+}
+
 int stepAll(ThinkBoard& b, const Fcv1Moving& thrown) {
     std::array<Fcv1RigidStone, MAX_STONES + 1> stones;
     const int n = collectStones(b, thrown, stones);
-    if (!fcv1StepToRest(std::span(stones.data(), n))) return MOVE_UNCHANGED;
-    b.replaceStones([&](auto push) {
-        for (int i = 0; i < n; ++i)
-            if (stones[i].inPlay) push(stones[i].flagWord & Brumo::FLAG_COLOUR, stones[i].x, stones[i].y);
-    });
-    return MOVE_COLLIDED;
+    return stepToRest(b, std::span(stones.data(), n));
+}
+
+// The thrown stone touches a stone: contacts event by event, and plain
+// stepping from where they got to if a cluster keeps touching.
+int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& tables, int eventBudget) {
+    std::array<Fcv1RigidStone, MAX_STONES + 1> rigid;
+    const int n = collectStones(b, thrown, rigid);
+    std::array<Fcv1EventStone, MAX_STONES + 1> events;
+    for (int i = 0; i < n; ++i)
+        events[i] = {i + 1 == n ? thrown : Fcv1Moving{rigid[i].x, rigid[i].y, 0.0, 0.0, 0.0}, rigid[i].flagWord,
+                     i + 1 == n, true};
+    const std::span<Fcv1EventStone> st(events.data(), n);
+    switch (fcv1ResolveEvents(tables, st, eventBudget)) {
+        case Fcv1Outcome::Void: return MOVE_UNCHANGED;
+        case Fcv1Outcome::Settled:
+            writeBack(b, std::span<const Fcv1EventStone>(st), eventPosition);
+            return MOVE_COLLIDED;
+        case Fcv1Outcome::HandOver: break;
+    }
+    int kept = 0;
+    for (const Fcv1EventStone& s : st)
+        if (s.inPlay)
+            rigid[kept++] = {
+                s.m.x,      s.m.y, s.m.speed * std::sin(s.m.direction), s.m.speed * std::cos(s.m.direction), s.m.w,
+                s.flagWord, true};
+    return stepToRest(b, std::span(rigid.data(), kept));
 }
 
 }  // namespace
@@ -70,7 +112,7 @@ Fcv1Moving fcv1ThrownStone(const fMoveXY<double>& shot) {
             shot.spin == FCV1_CW_SPIN ? -FCV1_DELIVERED_SPIN : FCV1_DELIVERED_SPIN};
 }
 
-int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<double>& shot) {
+int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<double>& shot, int eventBudget) {
     const Fcv1Tables& tables = model.tables;
     Fcv1Moving a = fcv1ThrownStone(shot);
     // A velocity that is not a number cannot come to rest anywhere: the stone
@@ -92,7 +134,7 @@ int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<doubl
     for (int step = 0; n > 0 && step < MAX_APPROACH_STEPS; ++step) {
         double gap = gapTo(a, *near[0]);
         for (int k = 1; k < n; ++k) gap = std::min(gap, gapTo(a, *near[k]));
-        if (gap < CONTACT_TOLERANCE) return stepAll(b, a);
+        if (gap < CONTACT_TOLERANCE) return resolveContacts(b, a, tables, eventBudget);
         // A path at least as long as the gap covers a chord no longer than
         // it: the stone cannot pass through a stone on the way.
         a = fcv1Advance(tables, a, gap);

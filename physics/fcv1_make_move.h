@@ -4,6 +4,7 @@
 // reports (MOVE_UNCHANGED, MOVE_RESTED, MOVE_COLLIDED).
 #pragma once
 
+#include "physics/fcv1_events.h"
 #include "physics/fcv1_model.h"
 #include "physics/fcv1_path.h"
 #include "physics/think_board.h"
@@ -11,7 +12,11 @@
 namespace Pebblon {
 
 // The shot exactly as given (model units, no noise), not counted as thrown.
-int fcv1MakeMoveExact(Brumo::ThinkBoard& board, const Fcv1Model& model, const fMoveXY<double>& shot);
+// Contacts go event by event up to `eventBudget` iterations, then to plain
+// stepping from where the events left the stones (0: stepping from the
+// first contact on, the reference the events are measured against).
+int fcv1MakeMoveExact(Brumo::ThinkBoard& board, const Fcv1Model& model, const fMoveXY<double>& shot,
+                      int eventBudget = FCV1_EVENT_BUDGET);
 
 // The same shot by plain stepping of the servers' physics from the release
 // on: the reference the model is measured against (tests, benchmarks).

@@ -69,11 +69,38 @@ Fcv1PathEntry lerp(const Fcv1PathEntry& a, const Fcv1PathEntry& b, double g) {
             mix(a.time, b.time), mix(a.arc, b.arc), mix(a.spin, b.spin)};
 }
 
+// The speed by what is left of a quantity that grows along the path (its
+// length, its time): out[j] is the speed from which j * step of it is left.
+void resampleInverse(const std::vector<Sample>& path, double Sample::*grows, double step, std::vector<double>& out) {
+    const double total = path.back().*grows;
+    size_t k = path.size() - 2;  // what is left grows as k falls
+    out[0] = 0.0;
+    for (size_t j = 1; j < out.size(); ++j) {
+        const double left = std::min(j * step, total);
+        while (k > 0 && total - path[k].*grows < left) --k;
+        const double leftAtK = total - path[k].*grows, leftAtNext = total - path[k + 1].*grows;
+        const double span = leftAtK - leftAtNext;
+        const double g = span > 0 ? (leftAtK - left) / span : 0.0;
+        out[j] = path[k].v + g * (path[k + 1].v - path[k].v);
+    }
+}
+
+// Linear interpolation in an evenly spaced table, the argument clamped to it
+// (NaN reads entry 0).
+double interpolate(const std::vector<double>& table, double x, double step) {
+    const int intervals = static_cast<int>(table.size()) - 1;
+    double f = x > 0.0 ? x / step : 0.0;
+    f = std::min(f, static_cast<double>(intervals));
+    const int i = std::min(static_cast<int>(f), intervals - 1);
+    return table[i] + (f - i) * (table[i + 1] - table[i]);
+}
+
 }  // namespace
 
 Fcv1Tables::Fcv1Tables()
     : bySpeed_(FCV1_SPEED_ENTRIES + 1),
       speedByArc_(FCV1_ARC_ENTRIES + 1),
+      speedByTime_(FCV1_TIME_ENTRIES + 1),
       speedStep_(FCV1_TABLE_TOP_SPEED / FCV1_SPEED_ENTRIES) {
     const std::vector<Sample> path = integratePath();
     const Sample& end = path.back();
@@ -90,15 +117,9 @@ Fcv1Tables::Fcv1Tables()
 
     topArc_ = end.arc;
     arcStep_ = topArc_ / FCV1_ARC_ENTRIES;
-    k = path.size() - 2;  // arc left grows as k falls
-    for (int j = 0; j <= FCV1_ARC_ENTRIES; ++j) {
-        const double left = std::min(j * arcStep_, topArc_);
-        while (k > 0 && end.arc - path[k].arc < left) --k;
-        const double leftAtK = end.arc - path[k].arc, leftAtNext = end.arc - path[k + 1].arc;
-        const double span = leftAtK - leftAtNext;
-        const double g = span > 0 ? (leftAtK - left) / span : 0.0;
-        speedByArc_[j] = path[k].v + g * (path[k + 1].v - path[k].v);
-    }
+    resampleInverse(path, &Sample::arc, arcStep_, speedByArc_);
+    timeStep_ = end.time / FCV1_TIME_ENTRIES;
+    resampleInverse(path, &Sample::time, timeStep_, speedByTime_);
 }
 
 Fcv1PathEntry Fcv1Tables::entry(double v) const {
@@ -110,12 +131,9 @@ Fcv1PathEntry Fcv1Tables::entry(double v) const {
 
 double Fcv1Tables::arcOfSpeed(double v) const { return entry(v).arc; }
 
-double Fcv1Tables::speedOfArc(double arc) const {
-    double x = arc > 0.0 ? arc / arcStep_ : 0.0;
-    x = std::min(x, static_cast<double>(FCV1_ARC_ENTRIES));
-    const int i = std::min(static_cast<int>(x), FCV1_ARC_ENTRIES - 1);
-    return speedByArc_[i] + (x - i) * (speedByArc_[i + 1] - speedByArc_[i]);
-}
+double Fcv1Tables::speedOfArc(double arc) const { return interpolate(speedByArc_, arc, arcStep_); }
+
+double Fcv1Tables::speedOfTimeLeft(double time) const { return interpolate(speedByTime_, time, timeStep_); }
 
 double Fcv1Tables::speedOfSpinLeft(double spin) const {
     if (!(spin > 0.0)) return 0.0;

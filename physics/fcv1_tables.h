@@ -31,6 +31,7 @@ static_assert(sizeof(Fcv1PathEntry) == 48);
 inline constexpr double FCV1_TABLE_TOP_SPEED = 5.0;  // m/s
 inline constexpr int FCV1_SPEED_ENTRIES = 65536;     // intervals of the speed grid
 inline constexpr int FCV1_ARC_ENTRIES = 65536;       // intervals of the arc-length grid
+inline constexpr int FCV1_TIME_ENTRIES = 65536;      // intervals of the time grid
 
 class Fcv1Tables {
 public:
@@ -47,14 +48,18 @@ public:
     // The speed from which a stone uses `spin` until rest (the inverse of
     // entry(v).spin; 0 for spin <= 0).
     double speedOfSpinLeft(double spin) const;
+    // The speed from which a stone takes `time` seconds to stop (clamped to the table).
+    double speedOfTimeLeft(double time) const;
 
     double topArc() const { return topArc_; }
 
 private:
     std::vector<Fcv1PathEntry> bySpeed_;  // FCV1_SPEED_ENTRIES + 1 entries, speed i * speedStep_
     std::vector<double> speedByArc_;      // FCV1_ARC_ENTRIES + 1 entries, arc i * arcStep_
+    std::vector<double> speedByTime_;     // FCV1_TIME_ENTRIES + 1 entries, time i * timeStep_
     double speedStep_;
     double arcStep_;
+    double timeStep_;
     double topArc_;
 };
 

@@ -3,8 +3,7 @@
 // stone and hands it to a shot conversion; the curl is whatever the caller
 // already wrote into the shot record.
 //
-// The generators fill an fMoveXY or an fRMoveXY alike, for the classic ice
-// or, given the board's fcv1 model, for that one; the draw points of the
+// The generators fill an fMoveXY or an fRMoveXY alike; the draw points of the
 // named shots and the region the root searches around a shot belong to the
 // strategy layer. The points
 // keep the single-precision steps of the original tuning, so stones exactly on
@@ -91,38 +90,38 @@ fPosXY<double> freezePoint(const P& p) {
 }  // namespace ShotGeometry
 
 template <class P, class M>
-void genStrongHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointF(ShotGeometry::frontPoint(p), HARD_HIT_SPEED, shot, model);
+void genStrongHit(const P& p, M* shot) {
+    FastSimulator::rotateToPassPointF(ShotGeometry::frontPoint(p), HARD_HIT_SPEED, shot);
 }
 
 template <class P, class M>
-void genMiddleHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), MIDDLE_HIT_EXTRA_RANGE, shot, model);
+void genMiddleHit(const P& p, M* shot) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), MIDDLE_HIT_EXTRA_RANGE, shot);
 }
 
 template <class P, class M>
-void genWeakHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), WEAK_HIT_EXTRA_RANGE, shot, model);
+void genWeakHit(const P& p, M* shot) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), WEAK_HIT_EXTRA_RANGE, shot);
 }
 
 template <class P, class M>
-void gen_Raise_Shot(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::raisePoint(p), RAISE_EXTRA_RANGE, shot, model);
+void gen_Raise_Shot(const P& p, M* shot) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::raisePoint(p), RAISE_EXTRA_RANGE, shot);
 }
 
 template <class P, class M>
-void gen_Tick_Shot(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::tickPoint(p), TICK_EXTRA_RANGE, shot, model);
+void gen_Tick_Shot(const P& p, M* shot) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::tickPoint(p), TICK_EXTRA_RANGE, shot);
 }
 
 template <class P, class M>
-void gen_RunBack(const P& p1, const P& p2, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointF(ShotGeometry::runBackPoint(p1, p2), HARD_HIT_SPEED, shot, model);
+void gen_RunBack(const P& p1, const P& p2, M* shot) {
+    FastSimulator::rotateToPassPointF(ShotGeometry::runBackPoint(p1, p2), HARD_HIT_SPEED, shot);
 }
 
 template <class P, class M>
-void gen_Center_Freeze(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::FXYtoFMV(ShotGeometry::freezePoint(p), shot, model);
+void gen_Center_Freeze(const P& p, M* shot) {
+    FastSimulator::FXYtoFMV(ShotGeometry::freezePoint(p), shot);
 }
 
 }  // namespace Pebblon
