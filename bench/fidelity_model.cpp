@@ -85,12 +85,12 @@ ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics,
     ModelThrow r;
     const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
     const auto start = std::chrono::steady_clock::now();
-    const int result = board.makeMoveExact(modelShot(shot.thrown, physics));
+    board.makeMoveExact(modelShot(shot.thrown, physics));
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The fcv1 model steps the servers' physics from a shot's first contact
-    // on: every shot with a contact is handed to its rigid-body finish.
-    r.handedOver =
-        model == MotionModel::Fcv1 ? result == Brumo::MOVE_COLLIDED : FastSimulator::rigidBodyHandOvers() != handOvers;
+    // The fcv1 model hands a cascade to plain stepping without counting it
+    // anywhere this bench can read: its hand-overs are left unknown.
+    r.handOverKnown = model == MotionModel::Classic;
+    r.handedOver = r.handOverKnown && FastSimulator::rigidBodyHandOvers() != handOvers;
     r.stones = recordStones(board, physics);
     return r;
 }
