@@ -87,9 +87,8 @@ ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics,
     const auto start = std::chrono::steady_clock::now();
     board.makeMoveExact(modelShot(shot.thrown, physics));
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The fcv1 model hands a cascade to plain stepping without counting it
-    // anywhere this bench can read: its hand-overs are left unknown.
-    r.handOverKnown = model == MotionModel::Classic;
+    // Both models count their hand-overs to a rigid-body finish.
+    r.handOverKnown = true;
     r.handedOver = r.handOverKnown && FastSimulator::rigidBodyHandOvers() != handOvers;
     r.stones = recordStones(board, physics);
     return r;

@@ -265,6 +265,7 @@ int resolveCascade(FSBoard* fs, ThinkBoard* board) {
 }
 
 uint64_t rigidBodyHandOvers() { return handOverCount; }
+void countRigidBodyHandOver() { ++handOverCount; }
 uint64_t nonClosingContacts() { return nonClosingCount; }
 uint64_t spinsBeyondBound() { return spinBeyondCount; }
 

@@ -110,8 +110,10 @@ uint64_t nonClosingContacts();
 // Closing, left under EveryContact). Observability as above.
 uint64_t spinsBeyondBound();
 
-// How many shots the calling thread has handed to the rigid-body finish.
+// How many shots the calling thread has handed to a rigid-body finish, on
+// either ice (the fcv1 model counts its plain stepping of a cluster here).
 // Observability for tests and tools; never read by the search.
 uint64_t rigidBodyHandOvers();
+void countRigidBodyHandOver();
 
 }  // namespace Pebblon::FastSimulator

@@ -95,6 +95,7 @@ int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& t
             return MOVE_COLLIDED;
         case Fcv1Outcome::HandOver: break;
     }
+    FastSimulator::countRigidBodyHandOver();
     int kept = 0;
     for (const Fcv1EventStone& s : st)
         if (s.inPlay)

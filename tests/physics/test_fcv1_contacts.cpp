@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "physics/collision.h"
 #include "physics/fcv1_contact.h"
 #include "physics/fcv1_make_move.h"
 #include "physics/shot_conversion.h"
@@ -187,7 +188,9 @@ TEST(Fcv1Contacts, ACascadeStepsLikeTheRefereeAndTheEventsKeepItsOutcome) {
     const fMoveXY<double> shot = aimedShot(c);
     ThinkBoard stepped = fcv1Board(10, c.stones), events = stepped;
     const auto reference = refereeThrow(stepped, shot);
+    const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
     EXPECT_EQ(fcv1MakeMoveExact(stepped, model(), shot, 0), Brumo::MOVE_COLLIDED);
+    EXPECT_EQ(FastSimulator::rigidBodyHandOvers(), handOvers + 1) << "with no events allowed the shot is stepped";
     EXPECT_EQ(events.makeMoveExact(shot), Brumo::MOVE_COLLIDED);
     const double steppedMiss = largestMiss(stonesOf(stepped), reference);
     const double eventsMiss = largestMiss(stonesOf(events), reference);
