@@ -189,9 +189,10 @@ TEST_F(JsonProtocol, EveryExtraEndIsPlayedWhenAskedTiedOrNot) {
     ASSERT_EQ(runMatch(s, out), EXIT_MATCH_FINISHED) << out.str();
     const std::vector<Json> games = records(dir_ / "always" / "games.jsonl");
     ASSERT_EQ(games.size(), 1u);
-    ASSERT_NE(games[0]["ends"][0]["score"], 0) << "the regular end must decide the game on its own";
-    EXPECT_EQ(games[0]["termination"]["reason"], "normal");
-    ASSERT_EQ(games[0]["ends"].size(), 2u) << "one regular end and the extra end";
+    // Checked before any end is read: a game cut short holds fewer ends.
+    ASSERT_EQ(games[0].at("termination").at("reason"), "normal") << games[0].dump();
+    ASSERT_EQ(games[0].at("ends").size(), 2u) << "one regular end and the extra end";
+    ASSERT_NE(games[0]["ends"].at(0).at("score"), 0) << "the regular end must decide the game on its own";
     int total0 = 0;
     for (const Json& e : games[0]["ends"]) total0 += e["score"].get<int>();
     EXPECT_EQ(games[0]["winner_side"], total0 > 0 ? 0 : total0 < 0 ? 1 : -1) << "the total decides";
