@@ -95,7 +95,6 @@ ShotComparison compareShot(const RecordedShot& shot, Referee::PhysicsModel physi
     const ModelThrow thrown = throwInModel(shot, physics, motion);
     r.modelSeconds = thrown.seconds;
     r.handedOver = thrown.handedOver;
-    r.handOverKnown = thrown.handOverKnown;
     const ColourStones& model = thrown.stones;
 
     auto movedInReferee = [&](int k) {

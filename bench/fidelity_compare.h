@@ -34,7 +34,6 @@ struct ShotComparison {
     bool sameStonesInPlay = false;  // per colour the same number of stones in play
     std::vector<double> distances;  // m, per stone that moved in either, when the same stones remain
     bool handedOver = false;        // to the model's rigid-body finish
-    bool handOverKnown = true;      // false when the model does not count them
     double modelSeconds = 0.0;
 };
 

@@ -87,9 +87,7 @@ ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics,
     const auto start = std::chrono::steady_clock::now();
     board.makeMoveExact(modelShot(shot.thrown, physics));
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Both models count their hand-overs to a rigid-body finish.
-    r.handOverKnown = true;
-    r.handedOver = r.handOverKnown && FastSimulator::rigidBodyHandOvers() != handOvers;
+    r.handedOver = FastSimulator::rigidBodyHandOvers() != handOvers;
     r.stones = recordStones(board, physics);
     return r;
 }

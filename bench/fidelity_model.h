@@ -20,10 +20,9 @@ inline constexpr int COLOURS = 2;
 using ColourStones = std::array<std::vector<Referee::Point>, COLOURS>;
 
 struct ModelThrow {
-    ColourStones stones;        // record frame
-    bool handedOver = false;    // to the model's rigid-body finish
-    bool handOverKnown = true;  // false: the model does not count its hand-overs
-    double seconds = 0.0;       // the model's time for the shot
+    ColourStones stones;      // record frame
+    bool handedOver = false;  // to the model's rigid-body finish
+    double seconds = 0.0;     // the model's time for the shot
 };
 
 // Throws `shot` through the player's `model` on the ice of `physics`. Under

@@ -29,7 +29,6 @@ void FidelityTable::add(const ShotComparison& shot) {
         ++row.shots;
         if (shot.sameStonesInPlay) ++row.sameStones;
         if (shot.handedOver) ++row.handedOver;
-        if (!shot.handOverKnown) ++row.handOverUnknown;
         row.modelSeconds += shot.modelSeconds;
         row.distances.insert(row.distances.end(), shot.distances.begin(), shot.distances.end());
     }
@@ -50,12 +49,9 @@ void FidelityTable::print(std::ostream& out) const {
         const double mean = d.empty() ? 0.0 : std::accumulate(d.begin(), d.end(), 0.0) / d.size();
         const double p95 = d.empty() ? 0.0 : d[static_cast<size_t>(P95 * (d.size() - 1))];
         const double max = d.empty() ? 0.0 : d.back();
-        // A share of hand-overs only means something when every shot's was counted.
-        const std::string handOvers =
-            row.handOverUnknown ? "n/a" : line("%.2f%%", PERCENT * row.handedOver / row.shots);
-        out << line("| %-18s | %6d | %10.2f%% | %8.2f | %8.2f | %8.2f | %9s | %9.1f |\n", shotClassName(c), row.shots,
-                    PERCENT * row.sameStones / row.shots, CM_PER_M * mean, CM_PER_M * p95, CM_PER_M * max,
-                    handOvers.c_str(), US_PER_S * row.modelSeconds / row.shots);
+        out << line("| %-18s | %6d | %10.2f%% | %8.2f | %8.2f | %8.2f | %8.2f%% | %9.1f |\n", shotClassName(c),
+                    row.shots, PERCENT * row.sameStones / row.shots, CM_PER_M * mean, CM_PER_M * p95, CM_PER_M * max,
+                    PERCENT * row.handedOver / row.shots, US_PER_S * row.modelSeconds / row.shots);
     }
 }
 

@@ -20,7 +20,6 @@ private:
         int shots = 0;
         int sameStones = 0;
         int handedOver = 0;
-        int handOverUnknown = 0;
         double modelSeconds = 0.0;
         std::vector<double> distances;
     };
