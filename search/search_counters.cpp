@@ -49,9 +49,9 @@ SearchCounts takeSearchCounts() {
 }
 
 const char* searchEventName(SearchEvent e) {
-    static const char* const names[SEARCH_EVENT_KINDS] = {"locks",     "contended", "pauses",      "yields",
-                                                          "key-waits", "claims",    "claims-lost", "line-handovers"};
-    return names[static_cast<int>(e)];
+    static constexpr const char* NAMES[SEARCH_EVENT_KINDS] = {
+        "locks", "contended", "pauses", "yields", "key-waits", "claims", "claims-lost", "line-handovers"};
+    return NAMES[static_cast<int>(e)];
 }
 
 }  // namespace Pebblon

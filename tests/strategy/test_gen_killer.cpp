@@ -38,7 +38,7 @@ Shot drawTo(double x, double y, int spin) {
     return s;
 }
 
-void expectSameShot(const Shot& a, const Shot& b, const std::string& what) {
+void expectSameShot(const Shot& a, const Shot& b, std::string_view what) {
     EXPECT_EQ(a.vx, b.vx) << what;
     EXPECT_EQ(a.vy, b.vy) << what;
     EXPECT_EQ(a.spin, b.spin) << what;
@@ -156,7 +156,7 @@ TEST_F(GenKiller, SpinFollowsTheNameOfEveryConvertedKind) {
     const std::set<int> rootOnly = {12, 13, 16, 17, 18, 19, 20, 21, 24, 25, 26, 27, 71, 72};
     for (int kind = 1; kind < KILLER_KIND_COUNT; ++kind) {
         if (rootOnly.count(kind)) continue;
-        const std::string& name = KillerStr[kind];
+        const std::string name(KillerStr[kind]);
         int expectedSpin;
         if (name.ends_with("_R")) expectedSpin = 0;
         else if (name.ends_with("_L")) expectedSpin = 1;
