@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,8 +50,17 @@ struct Scenario {
     std::vector<fMoveXY<double>> noisy;      // the same shot with one noise draw
 };
 
+// The classic ice's tables, built once per bench process.
+const FastSimulator::ClassicTables& classicTables() {
+    static const std::unique_ptr<FastSimulator::ClassicTables> tables = FastSimulator::buildClassicTables();
+    return *tables;
+}
+
+IceModel classicIce() { return {&classicTables(), nullptr}; }
+
 ThinkBoard emptyBoard() {
     ThinkBoard b;
+    b.ice = classicIce();
     b.clear();
     b.shotsLeft = 10;
     return b;
@@ -86,7 +96,7 @@ ThinkBoard randomBoard(std::mt19937& rng, int stones) {
 fMoveXY<double> drawShot(std::mt19937& rng, int spin) {
     std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-4.0, 1.8);
     fMoveXY<double> s{0.0, 0.0, spin};
-    FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &s);
+    FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &s, classicIce());
     return s;
 }
 
@@ -95,7 +105,7 @@ fMoveXY<double> hitShot(std::mt19937& rng, const ThinkBoard& b, int spin) {
     std::uniform_real_distribution<double> extra(1.0, 5.0), offset(-0.15, 0.15);
     const auto& target = b.stones[0][pick(rng)];
     fMoveXY<double> s{0.0, 0.0, spin};
-    FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &s);
+    FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &s, classicIce());
     return s;
 }
 
@@ -219,13 +229,7 @@ Agreement compare(int stones) {
     return a;
 }
 
-void setUpTables() {
-    static bool done = [] {
-        FastSimulator::buildSimulatorTablesOnce();
-        return true;
-    }();
-    (void)done;
-}
+void setUpTables() { classicTables(); }
 
 void BM_MakeMove(benchmark::State& state) {
     setUpTables();
@@ -278,13 +282,13 @@ Scenario makeFcv1Scenario(int stones) {
     Scenario sc;
     for (int i = 0; i < SHOTS_PER_KIND; ++i) {
         ThinkBoard b = stones == 0 ? emptyBoard() : randomBoard(rng, stones);
-        b.fcv1Model = &fcv1Model();
+        b.ice.fcv1 = &fcv1Model();
         fMoveXY<double> shot{0.0, 0.0, i % 2};
         if (stones == 0 || i % 4 == 0) {
-            FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &shot, &fcv1Model());
+            FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &shot, b.ice);
         } else {
             const auto& target = b.stones[0][std::uniform_int_distribution<int>(0, b.count[0] - 1)(rng)];
-            FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &shot, &fcv1Model());
+            FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &shot, b.ice);
         }
         sc.boards.push_back(b);
         sc.requested.push_back(shot);

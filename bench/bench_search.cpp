@@ -10,7 +10,6 @@
 #include "client/player_context.h"
 #include "eval/eval_tables.h"
 #include "physics/noise.h"
-#include "physics/sim_tables.h"
 #include "physics/zobrist.h"
 #include "search/player.h"
 #include "search/player_candidates.h"
@@ -25,7 +24,6 @@ using namespace Pebblon::Brumo;
 // The bench process's player context, made on first use.
 PlayerContext& context() {
     static const std::unique_ptr<PlayerContext> made = [] {
-        FastSimulator::buildSimulatorTablesOnce();
         initPredicateTables();
         return PlayerContext::create(DEFAULT_GAME_LIMIT, 1);
     }();

@@ -1,10 +1,12 @@
 #include "bench/fidelity_model.h"
 
 #include <chrono>
+#include <memory>
 
 #include "physics/collision.h"
 #include "physics/fcv1_frame.h"
 #include "physics/fcv1_model.h"
+#include "physics/sim_tables.h"
 #include "physics/think_board.h"
 #include "referee/server_frame.h"
 #include "search/player_board.h"
@@ -69,13 +71,19 @@ const Fcv1Model& fcv1Model() {
     return model;
 }
 
+// The classic ice's tables, likewise.
+const FastSimulator::ClassicTables& classicTables() {
+    static const std::unique_ptr<FastSimulator::ClassicTables> tables = FastSimulator::buildClassicTables();
+    return *tables;
+}
+
 }  // namespace
 
 ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model) {
     Brumo::ThinkBoard board;
+    board.ice = {&classicTables(), model == MotionModel::Fcv1 ? &fcv1Model() : nullptr};
     board.clear();
     board.shotsLeft = STONES_PER_END - 1 - shot.slot;
-    if (model == MotionModel::Fcv1) board.fcv1Model = &fcv1Model();
     if (physics == Referee::PhysicsModel::Classic) placeClassicStones(shot, &board);
     else placeFcv1Stones(shot, &board);
     // Both sides simulate the bare physics: no guard is protected.

@@ -29,7 +29,6 @@
 #include "bench/fidelity_shots.h"
 #include "bench/fidelity_table.h"
 #include "physics/collision.h"
-#include "physics/sim_tables.h"
 #include "physics/zobrist.h"
 
 namespace {
@@ -111,7 +110,6 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::fflush(stdout);
 
-    FastSimulator::buildSimulatorTablesOnce();
     if (fcv1) {
         printFcv1Tables(shots);
         return 0;

@@ -112,16 +112,16 @@ bool stopMoving(FSBoard& fs, int i, fPosXY<double> p) {
 }
 
 // Moving record i advances by dt along its path.
-bool advance(FSBoard& fs, int i, double dt) {
+bool advance(const ClassicTables& tables, FSBoard& fs, int i, double dt) {
     FSStone& s = fs.rec[i];
     const double speed = std::min(s.speed, FV_MAX);
     const double scaledAfter = (speed - dt * FRICTION) * PATH_SPEED_STEP_INV;
-    if (s.stopTime < dt || !(scaledAfter >= 1.0)) return stopMoving(fs, i, restingPointOf(s));
+    if (s.stopTime < dt || !(scaledAfter >= 1.0)) return stopMoving(fs, i, restingPointOf(tables, s));
 
     const int k1 = pathIndexClamped(speed * PATH_SPEED_STEP_INV);
     const int k2 = pathIndexClamped(scaledAfter);
-    const PathEntry e1 = mirroredFor(V_ALLTable[k1], s.w);
-    const PathEntry e2 = mirroredFor(V_ALLTable[k2], s.w);
+    const PathEntry e1 = mirroredFor(tables.V_ALLTable[k1], s.w);
+    const PathEntry e2 = mirroredFor(tables.V_ALLTable[k2], s.w);
     const fPosXY<double> p = displaced(s.x, s.y, s.direction + e1.turn, e1.dx - e2.dx, e1.dy - e2.dy);
     s.x = p.x;
     s.y = p.y;
@@ -140,13 +140,13 @@ bool advance(FSBoard& fs, int i, double dt) {
 // One iteration of the event loop: the first contact found is resolved, or
 // every moving stone is carried to the earliest time a contact may happen,
 // or, when none can, every moving stone finishes its path.
-Event eventStep(FSBoard& fs) {
+Event eventStep(const ClassicTables& tables, FSBoard& fs) {
     double dt = NO_EVENT_TIME;
     bool pending = false;
     for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1) {
         const int i = lowest(ms);
         FSStone& si = fs.rec[i];
-        si.range = rangeOfSpeed(si.speed);
+        si.range = tables.rangeOfSpeed(si.speed);
         const double reach = square(si.range + STONE_DIAMETER);
 
         double nearestSq = 0.0;
@@ -173,7 +173,7 @@ Event eventStep(FSBoard& fs) {
             pending = true;
             const double gap = std::sqrt(nearestSq) - STONE_DIAMETER;
             const double rangeLeft = std::sqrt(square(si.range) + square(gap) - gap * si.range * CHORD_COSINE_TWICE);
-            dt = std::min(dt, (si.speed - speedOfRange(rangeLeft)) / FRICTION);
+            dt = std::min(dt, (si.speed - tables.speedOfRange(rangeLeft)) / FRICTION);
         }
 
         for (uint32_t nm = si.nearMoving & (bit(i) - 1); nm; nm &= nm - 1) {
@@ -202,12 +202,12 @@ Event eventStep(FSBoard& fs) {
     if (!pending) {
         for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1) {
             const int i = lowest(ms);
-            if (!stopMoving(fs, i, restingPointOf(fs.rec[i]))) return Event::Void;
+            if (!stopMoving(fs, i, restingPointOf(tables, fs.rec[i]))) return Event::Void;
         }
         return Event::Settled;
     }
     for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1)
-        if (!advance(fs, lowest(ms), dt)) return Event::Void;
+        if (!advance(tables, fs, lowest(ms), dt)) return Event::Void;
     return fs.movingSet == 0 ? Event::Settled : Event::Advanced;
 }
 
@@ -249,9 +249,10 @@ void collisionMoving(FSStone* si, FSStone* sj) {
 }
 
 int resolveCascade(FSBoard* fs, ThinkBoard* board) {
+    const ClassicTables& tables = *board->ice.classic;
     noteMovingEnergy(*fs);
     for (int iteration = 0; iteration < EVENT_BUDGET; ++iteration) {
-        const Event event = eventStep(*fs);
+        const Event event = eventStep(tables, *fs);
         if (event == Event::Collision) noteMovingEnergy(*fs);
         switch (event) {
             case Event::Void: return MOVE_UNCHANGED;
@@ -285,9 +286,11 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
     const int colour = board->mover();
     // A colour already holding eight stones has no slot for another one.
     if (board->count[colour] >= STONES_PER_COLOUR) return MOVE_UNCHANGED;
+    const ClassicTables& tables = *board->ice.classic;
     const double speed = std::min(std::hypot(stone.vx, stone.vy), FV_MAX);
-    Approach a{stone.x, stone.y, std::atan2(stone.vx, stone.vy), 0.0, speed, 0.0, stone.w, pathFor(speed, stone.w)};
-    a.range = rangeOfSpeed(speed);
+    Approach a{stone.x, stone.y, std::atan2(stone.vx, stone.vy), 0.0, speed,
+               0.0,     stone.w, pathFor(tables, speed, stone.w)};
+    a.range = tables.rangeOfSpeed(speed);
 
     // Stones the thrown stone may reach, with their squared distances.
     struct Candidate {
@@ -311,7 +314,7 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
         if (cand[k].d2 < cand[nearest].d2) nearest = k;
 
     for (int step = 0; cand[nearest].d2 >= CONTACT_DISTANCE_SQ; ++step) {
-        advanceAlongChord(a, std::sqrt(cand[nearest].d2) - STONE_DIAMETER);
+        advanceAlongChord(tables, a, std::sqrt(cand[nearest].d2) - STONE_DIAMETER);
         const double reach = square(a.range + STONE_DIAMETER);
         int kept = 0;
         for (int k = 0; k < n; ++k) {

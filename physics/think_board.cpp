@@ -80,7 +80,9 @@ void ThinkBoard::rehash() {
 }
 
 void ThinkBoard::clear() {
+    const IceModel kept = ice;
     std::memset(this, 0, sizeof *this);
+    ice = kept;
     lastSlot = -1;
     frontY = 999.0;
     freeGuardEndShotsLeft = STANDARD_RULES.freeGuardEndShotsLeft();

@@ -34,8 +34,10 @@
 //     chooseRootChild, dive_largest, genNR         player_candidates.cpp, div_record.cpp
 //
 // Who may write what
-//   - The start-up thread, before any worker exists: the simulator,
-//     evaluation, Zobrist and blocking-zone tables. Read-only afterwards.
+//   - The start-up thread, before any worker exists: the player's context
+//     with the classic ice's and the evaluation tables (the Zobrist and
+//     blocking-zone tables are compile-time constants). Read-only
+//     afterwards; boards reach the ice's tables through ThinkBoard::ice.
 //   - The answering thread (MoveDecision), only while no worker runs, that
 //     is after finishSearch: the decision's board, its candidate codes, the
 //     root (clear, addChild, time and playout limits), worker 0's generator

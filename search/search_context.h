@@ -12,6 +12,8 @@
 #include "physics/fcv1_model.h"
 #include "physics/game_profile.h"
 #include "physics/game_rules.h"
+#include "physics/ice_model.h"
+#include "physics/sim_tables.h"
 #include "search/random.h"
 #include "search/transposition.h"
 #include "search/workers.h"
@@ -20,10 +22,12 @@ namespace Pebblon::Brumo {
 
 struct SearchContext {
     // Null when the memory cannot be reserved.
-    static std::unique_ptr<SearchContext> create(const EvalTables& eval);
+    static std::unique_ptr<SearchContext> create(const EvalTables& eval, const FastSimulator::ClassicTables& classic);
 
     SearchTables& tables;
     const EvalTables& eval;
+    // The classic ice's tables, every game's boards point to them.
+    const FastSimulator::ClassicTables& classic;
     // The game played, set before the first decision of a game and read-only
     // while workers run.
     GameRules rules = STANDARD_RULES;
@@ -33,16 +37,17 @@ struct SearchContext {
     // process; boards of an fcv1 game point to it.
     std::unique_ptr<Fcv1Model> fcv1;
 
-    // The model a board of the game in play simulates: null for the classic ice.
-    const Fcv1Model* boardModel() const { return model == MotionModel::Fcv1 ? fcv1.get() : nullptr; }
+    // The ice the boards of the game in play are on.
+    IceModel boardIce() const { return {&classic, model == MotionModel::Fcv1 ? fcv1.get() : nullptr}; }
     // Written by the answering thread before the workers start, read-only
     // while they run.
     EndRewardTable dTmpEndReward{};
     // Worker i touches only thread_tools[i] while a search runs.
     ThreadTools thread_tools[WORKER_COUNT]{};
 
-    SearchContext(std::unique_ptr<SearchTables> owned, const EvalTables& evalTables)
-        : tables(*owned), eval(evalTables), ownedTables_(std::move(owned)) {}
+    SearchContext(std::unique_ptr<SearchTables> owned, const EvalTables& evalTables,
+                  const FastSimulator::ClassicTables& classicTables)
+        : tables(*owned), eval(evalTables), classic(classicTables), ownedTables_(std::move(owned)) {}
 
 private:
     std::unique_ptr<SearchTables> ownedTables_;

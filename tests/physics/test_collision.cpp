@@ -195,8 +195,8 @@ TEST_F(CollisionLoop, SpentBudgetHandsTheShotToTheRigidBodyFinish) {
     fs.stillSet = 4u;
     fs.stillCount = 1;
     fs.rec[0].nearStill = fs.rec[1].nearStill = 4u;
-    const fPosXY<double> rest0 = restingPointOf(fs.rec[0]);
-    const fPosXY<double> rest1 = restingPointOf(fs.rec[1]);
+    const fPosXY<double> rest0 = restingPointOf(classicTables(), fs.rec[0]);
+    const fPosXY<double> rest1 = restingPointOf(classicTables(), fs.rec[1]);
 
     ThinkBoard b = makeBoard(10, {});
     const uint64_t before = rigidBodyHandOvers();

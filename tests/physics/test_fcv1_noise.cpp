@@ -56,12 +56,12 @@ TEST(Fcv1Noise, AnFcv1BoardThrowsWithTheModelsNoiseFromTheThreadsEngine) {
     const fMoveXY<double> shot = fcv1ShotToModel(-0.05, 2.4, false);
     for (uint64_t seed : {1u, 77u, 4242u}) {
         ThinkBoard thrown = makeBoard(10, {});
-        thrown.fcv1Model = &model;
+        thrown.ice.fcv1 = &model;
         FastSimulator::seedNoiseEngine(seed);
         thrown.makeMove(shot);
 
         ThinkBoard expected = makeBoard(10, {});
-        expected.fcv1Model = &model;
+        expected.ice.fcv1 = &model;
         FastSimulator::seedNoiseEngine(seed);
         const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(FastSimulator::noiseEngine()));
         expected.makeMoveExact(applyFcv1Noise(shot, model.noise, draw));

@@ -81,8 +81,8 @@ TEST_F(RigidBody, StoneBelowTheHalfKickStopsBeforeTheFirstStep) {
 
 TEST_F(RigidBody, StonesSlidingApartStopNearTheirTableRestingPoints) {
     FSBoard fs = workingSet({stone(-0.4, -1.0, -0.6, 2.0, CURL_RATE, 0), stone(0.4, -1.0, 0.5, 2.5, -CURL_RATE, 1)}, 2);
-    const fPosXY<double> rest0 = restingPointOf(fs.rec[0]);
-    const fPosXY<double> rest1 = restingPointOf(fs.rec[1]);
+    const fPosXY<double> rest0 = restingPointOf(classicTables(), fs.rec[0]);
+    const fPosXY<double> rest1 = restingPointOf(classicTables(), fs.rec[1]);
     ThinkBoard b = makeBoard(10, {});
     ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
     ASSERT_EQ(b.count[0], 1);
