@@ -29,6 +29,7 @@
 #include "physics/noise.h"
 #include "physics/rigid_body.h"
 #include "physics/shot_conversion.h"
+#include "physics/shot_state.h"
 #include "physics/sim_tables.h"
 #include "physics/think_board.h"
 #include "physics/zobrist.h"
@@ -111,7 +112,8 @@ fMoveXY<double> hitShot(std::mt19937& rng, const ThinkBoard& b, int spin) {
 
 Scenario makeScenario(int stones) {
     std::mt19937 rng(1000 + stones);
-    FastSimulator::seedNoiseEngine(4242 + stones);
+    FastSimulator::NoiseEngine noise;
+    FastSimulator::seedNoiseEngine(noise, 4242 + stones);
     Scenario sc;
     for (int i = 0; i < SHOTS_PER_KIND; ++i) {
         const ThinkBoard b = stones == 0 ? emptyBoard() : randomBoard(rng, stones);
@@ -119,7 +121,7 @@ Scenario makeScenario(int stones) {
         const fMoveXY<double> shot = (stones == 0 || i % 4 == 0) ? drawShot(rng, spin) : hitShot(rng, b, spin);
         sc.boards.push_back(b);
         sc.requested.push_back(shot);
-        sc.noisy.push_back(FastSimulator::applyNoise(shot, FastSimulator::drawNoise(FastSimulator::noiseEngine())));
+        sc.noisy.push_back(FastSimulator::applyNoise(shot, FastSimulator::drawNoise(noise)));
     }
     return sc;
 }
@@ -235,11 +237,12 @@ void BM_MakeMove(benchmark::State& state) {
     setUpTables();
     const int stones = static_cast<int>(state.range(0));
     const Scenario& sc = scenario(stones);
-    FastSimulator::seedNoiseEngine(77);
+    FastSimulator::ShotState shots;
+    FastSimulator::seedNoiseEngine(shots.noise, 77);
     int i = 0, collided = 0;
     for (auto _ : state) {
         ThinkBoard b = sc.boards[i];
-        const int r = b.makeMove(sc.requested[i]);
+        const int r = b.makeMove(sc.requested[i], shots);
         collided += r == 2;
         benchmark::DoNotOptimize(b);
         if (++i == SHOTS_PER_KIND) i = 0;
@@ -277,7 +280,8 @@ const Fcv1Model& fcv1Model() {
 
 Scenario makeFcv1Scenario(int stones) {
     std::mt19937 rng(2000 + stones);
-    FastSimulator::seedNoiseEngine(5353 + stones);
+    FastSimulator::NoiseEngine noise;
+    FastSimulator::seedNoiseEngine(noise, 5353 + stones);
     std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-4.0, 1.8), extra(1.0, 5.0), offset(-0.15, 0.15);
     Scenario sc;
     for (int i = 0; i < SHOTS_PER_KIND; ++i) {
@@ -292,7 +296,7 @@ Scenario makeFcv1Scenario(int stones) {
         }
         sc.boards.push_back(b);
         sc.requested.push_back(shot);
-        const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(FastSimulator::noiseEngine()));
+        const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(noise));
         sc.noisy.push_back(applyFcv1Noise(shot, fcv1Model().noise, draw));
     }
     return sc;
@@ -322,11 +326,12 @@ double largestMiss(const ThinkBoard& a, const ThinkBoard& b) {
 void BM_Fcv1MakeMove(benchmark::State& state) {
     const int stones = static_cast<int>(state.range(0));
     const Scenario& sc = fcv1Scenario(stones);
-    FastSimulator::seedNoiseEngine(78);
+    FastSimulator::ShotState shots;
+    FastSimulator::seedNoiseEngine(shots.noise, 78);
     int i = 0, collided = 0;
     for (auto _ : state) {
         ThinkBoard b = sc.boards[i];
-        collided += b.makeMove(sc.requested[i]) == Brumo::MOVE_COLLIDED;
+        collided += b.makeMove(sc.requested[i], shots) == Brumo::MOVE_COLLIDED;
         benchmark::DoNotOptimize(b);
         if (++i == SHOTS_PER_KIND) i = 0;
     }

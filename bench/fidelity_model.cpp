@@ -79,7 +79,8 @@ const FastSimulator::ClassicTables& classicTables() {
 
 }  // namespace
 
-ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model) {
+ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model,
+                        FastSimulator::ContactRule rule) {
     Brumo::ThinkBoard board;
     board.ice = {&classicTables(), model == MotionModel::Fcv1 ? &fcv1Model() : nullptr};
     board.clear();
@@ -91,11 +92,12 @@ ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics,
         for (int i = 0; i < board.count[c]; ++i) board.flags[c][i] &= ~Brumo::FLAG_PROTECTED;
 
     ModelThrow r;
-    const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
+    FastSimulator::ShotState state;
+    state.contactRule = rule;
     const auto start = std::chrono::steady_clock::now();
-    board.makeMoveExact(modelShot(shot.thrown, physics));
+    board.makeMoveExact(modelShot(shot.thrown, physics), state);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.handedOver = FastSimulator::rigidBodyHandOvers() != handOvers;
+    r.handedOver = state.diagnostics.rigidBodyHandOvers != 0;
     r.stones = recordStones(board, physics);
     return r;
 }

@@ -34,7 +34,6 @@
 #include "client/client_field.h"
 #include "client/process_setup.h"
 #include "client/startup.h"
-#include "physics/noise.h"
 #include "physics/sheet.h"
 #include "search/move_xy.h"
 #include "search/player.h"
@@ -119,8 +118,6 @@ ClientField fieldOf(const Position& p) {
     }
     return f;
 }
-
-void seedNoiseForWorker(int index) { FastSimulator::seedNoiseEngine(NOISE_SEED_BASE + index); }
 
 // Open end-plan choices take 0, 1, 0, ... from the start of each position.
 int planBitsDrawn = 0;
@@ -230,7 +227,7 @@ int runFixedPlayouts(int workers, uint32_t playouts) {
     settings.workers = workers;
     settings.playoutLimit = playouts;
     settings.fixedBudgetMs = NO_TIME_LIMIT_MS;
-    settings.workerPrologue = seedNoiseForWorker;
+    settings.noiseSeedBase = NOISE_SEED_BASE;
     Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
 
     std::printf("%d workers, %u playouts per searched position\n", workers, playouts);
@@ -252,7 +249,7 @@ Totals searchTimed(int workers, uint64_t ms, bool printEach) {
     Brumo::SearchSettings settings;
     settings.workers = workers;
     settings.fixedBudgetMs = ms;
-    settings.workerPrologue = seedNoiseForWorker;
+    settings.noiseSeedBase = NOISE_SEED_BASE;
     Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
 
     Totals totals;

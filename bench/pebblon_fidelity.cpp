@@ -122,12 +122,11 @@ int main(int argc, char** argv) {
         {FastSimulator::ContactRule::Closing, "Now: only pairs that approach each other collide"},
     };
     for (const Rule& r : rules) {
-        FastSimulator::setContactRule(r.rule);
         FidelityTable table;
-        for (const RecordedShot& shot : shots) table.add(compareShot(shot));
+        for (const RecordedShot& shot : shots)
+            table.add(compareShot(shot, Referee::PhysicsModel::Classic, MotionModel::Classic, r.rule));
         std::cout << "\n" << r.title << "\n\n";
         table.print(std::cout);
     }
-    FastSimulator::setContactRule(FastSimulator::ContactRule::Closing);
     return 0;
 }

@@ -32,7 +32,8 @@ int freePath(const ClassicTables& tables, ThinkBoard* b, double theta, double sp
 
 // Exactly one stone on the sheet: step along the path chord by chord until
 // the thrown stone touches it, recedes from it or stops short of it.
-int oneStonePath(const ClassicTables& tables, ThinkBoard* b, double theta, double speed, double range, double w) {
+int oneStonePath(const ClassicTables& tables, ThinkBoard* b, double theta, double speed, double range, double w,
+                 ShotDiagnostics& diagnostics) {
     const int qc = b->count[0] != 0 ? 0 : 1;
     const fPosXYRT<double> q = b->stones[qc][0];
     const int colour = b->mover();
@@ -55,7 +56,8 @@ int oneStonePath(const ClassicTables& tables, ThinkBoard* b, double theta, doubl
     FMoment thrown{a.x, a.y, a.direction, a.time, a.speed, w};
     FMoment struck{q.x, q.y, 0.0, 0.0, 0.0, 0.0};
     collisionAw_As(&thrown, &struck);
-    if (kineticEnergyWatched()) noteKineticEnergy(0.5 * (thrown.speed * thrown.speed + struck.speed * struck.speed));
+    if (diagnostics.kineticEnergyWatched)
+        diagnostics.noteKineticEnergy(0.5 * (thrown.speed * thrown.speed + struck.speed * struck.speed));
     const fPosXY<double> struckRest = restingPointOf(tables, struck);
     const fPosXY<double> thrownRest = restingPointOf(tables, thrown);
     const bool struckInPlay = inPlayArea(struckRest.x, struckRest.y);
@@ -70,10 +72,10 @@ int oneStonePath(const ClassicTables& tables, ThinkBoard* b, double theta, doubl
 
 }  // namespace
 
-int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
-    const NoiseDraw draw = drawNoise(noiseEngine());
-    const int result =
-        makeMoveExact(ice.fcv1 ? applyFcv1Noise(shot, ice.fcv1->noise, fcv1NoiseDraw(draw)) : applyNoise(shot, draw));
+int ThinkBoard::makeMove(const fMoveXY<double>& shot, ShotState& state) {
+    const NoiseDraw draw = drawNoise(state.noise);
+    const int result = makeMoveExact(
+        ice.fcv1 ? applyFcv1Noise(shot, ice.fcv1->noise, fcv1NoiseDraw(draw)) : applyNoise(shot, draw), state);
     if (shotsLeft > 0) {
         --shotsLeft;
         updateAfterShot(*this, result);
@@ -84,7 +86,12 @@ int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
 }
 
 int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {
-    if (ice.fcv1) return fcv1MakeMoveExact(*this, *ice.fcv1, shot);
+    ShotState state;
+    return makeMoveExact(shot, state);
+}
+
+int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot, ShotState& state) {
+    if (ice.fcv1) return fcv1MakeMoveExact(*this, *ice.fcv1, shot, state.diagnostics);
     assert(ice.classic && "a board on the classic ice needs its tables");
     const ClassicTables& tables = *ice.classic;
     const double speed = std::hypot(shot.vx, shot.vy);
@@ -102,10 +109,10 @@ int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {
     const double s = std::min(speed, FV_MAX);
     const double range = tables.rangeOfSpeed(s);
     if (range < REACH_FROM_RELEASE + frontY) return freePath(tables, this, theta, s, w);
-    if (stonesOnSheet == 1) return oneStonePath(tables, this, theta, s, range, w);
+    if (stonesOnSheet == 1) return oneStonePath(tables, this, theta, s, range, w, state.diagnostics);
 
     const fMStone<double> stone{0.0, -RELEASE_DISTANCE, shot.vx, shot.vy, w};
-    return loopHitZone1_N<1, ThinkBoard, fMStone<double>>(this, stone);
+    return loopHitZone1_N<1, ThinkBoard, fMStone<double>>(this, stone, state);
 }
 
 }  // namespace Pebblon::Brumo

@@ -81,7 +81,8 @@ void ThinkBoard::rehash() {
 
 void ThinkBoard::clear() {
     const IceModel kept = ice;
-    std::memset(this, 0, sizeof *this);
+    // Every byte, padding too: tests compare boards byte by byte.
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
     ice = kept;
     lastSlot = -1;
     frontY = 999.0;

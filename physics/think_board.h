@@ -11,6 +11,10 @@
 #include "physics/ice_model.h"
 #include "physics/sheet.h"
 
+namespace Pebblon::FastSimulator {
+struct ShotState;
+}
+
 namespace Pebblon::Brumo {
 
 // Flag word bits of a stone slot.
@@ -81,17 +85,21 @@ struct ThinkBoard {
     // gives the new slot the flag word `flag`; returns the slot used.
     int insertStone(int colour, double x, double y, int flag);
 
-    // Throws one shot with execution noise and counts it as thrown; returns
-    // MOVE_UNCHANGED, MOVE_RESTED or MOVE_COLLIDED. Afterwards the board is
-    // whole: with shots left, shotsLeft is one less and flags, keys, frontY
-    // and endScore are those of the new position (updateAfterShot); after
-    // the last shot of the end (shotsLeft 0, which stays) endScore is the
-    // end's result.
-    int makeMove(const fMoveXY<double>& shot);
+    // Throws one shot with execution noise drawn from the thrower's `state`
+    // (physics/shot_state.h, which also holds its contact rule and
+    // diagnostics) and counts it as thrown; returns MOVE_UNCHANGED,
+    // MOVE_RESTED or MOVE_COLLIDED. Afterwards the board is whole: with
+    // shots left, shotsLeft is one less and flags, keys, frontY and endScore
+    // are those of the new position (updateAfterShot); after the last shot
+    // of the end (shotsLeft 0, which stays) endScore is the end's result.
+    int makeMove(const fMoveXY<double>& shot, FastSimulator::ShotState& state);
 
     // The same shot thrown exactly as given, without execution noise and
     // without counting it: the stones only (what makeMove does between its
-    // noise step and its update). Used by tests and offline checks.
+    // noise step and its update). Used by tests and offline checks; without
+    // a state, under the closing contact rule with nobody reading the
+    // diagnostics.
+    int makeMoveExact(const fMoveXY<double>& shot, FastSimulator::ShotState& state);
     int makeMoveExact(const fMoveXY<double>& shot);
 
     // The colour about to throw, and the other one.

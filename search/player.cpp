@@ -92,6 +92,9 @@ void MoveDecision::runWorkers() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     crew_.start(settings_.workers, [this](int k) {
+        FastSimulator::NoiseEngine& noise = search_.thread_tools[k].shots.noise;
+        if (settings_.noiseSeedBase) FastSimulator::seedNoiseEngine(noise, *settings_.noiseSeedBase + k);
+        else noise = FastSimulator::noiseEngineFromDevice();
         if (settings_.workerPrologue) settings_.workerPrologue(k);
         mc_thread(k, &root_, static_cast<const ThinkBoard*>(&board_), &search_);
     });

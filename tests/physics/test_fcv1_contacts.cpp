@@ -191,9 +191,9 @@ TEST(Fcv1Contacts, ACascadeStepsLikeTheRefereeAndTheEventsKeepItsOutcome) {
     const fMoveXY<double> shot = aimedShot(c);
     ThinkBoard stepped = fcv1Board(10, c.stones), events = stepped;
     const auto reference = refereeThrow(stepped, shot);
-    const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
-    EXPECT_EQ(fcv1MakeMoveExact(stepped, model(), shot, 0), Brumo::MOVE_COLLIDED);
-    EXPECT_EQ(FastSimulator::rigidBodyHandOvers(), handOvers + 1) << "with no events allowed the shot is stepped";
+    FastSimulator::ShotDiagnostics diagnostics;
+    EXPECT_EQ(fcv1MakeMoveExact(stepped, model(), shot, diagnostics, 0), Brumo::MOVE_COLLIDED);
+    EXPECT_EQ(diagnostics.rigidBodyHandOvers, 1u) << "with no events allowed the shot is stepped";
     EXPECT_EQ(events.makeMoveExact(shot), Brumo::MOVE_COLLIDED);
     const double steppedMiss = largestMiss(stonesOf(stepped), reference);
     const double eventsMiss = largestMiss(stonesOf(events), reference);

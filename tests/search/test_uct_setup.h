@@ -88,7 +88,7 @@ protected:
     }
     void SetUp() override {
         seedThreadTools(testSearch().thread_tools, 20261215);
-        FastSimulator::seedNoiseEngine(4242);
+        FastSimulator::seedNoiseEngine(testSearch().thread_tools[0].shots.noise, 4242);
         testTables().resetBoardTable();
         testTables().clearMoveTable();
         fillDistinctRewards();
