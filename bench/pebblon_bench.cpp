@@ -214,7 +214,7 @@ struct Totals {
     // Only a build with search counters has them: per 1000 playouts.
     void printSearchCounts() const {
         if (!SEARCH_COUNTERS_ENABLED || playouts == 0) return;
-        const SearchCounts c = takeSearchCounts();
+        const SearchCounts c = takeSearchCounts(benchSearch().countTotals);
         std::printf("per 1000 playouts:");
         for (int i = 0; i < SEARCH_EVENT_KINDS; ++i)
             std::printf(" %s %.1f", searchEventName(static_cast<SearchEvent>(i)), c.n[i] * 1000.0 / playouts);

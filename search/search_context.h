@@ -15,6 +15,7 @@
 #include "physics/ice_model.h"
 #include "physics/sim_tables.h"
 #include "search/random.h"
+#include "search/search_counters.h"
 #include "search/transposition.h"
 #include "search/workers.h"
 
@@ -44,6 +45,8 @@ struct SearchContext {
     EndRewardTable dTmpEndReward{};
     // Worker i touches only thread_tools[i] while a search runs.
     ThreadTools thread_tools[WORKER_COUNT]{};
+    // What the workers counted, in a build with search counters.
+    SearchCountTotals countTotals;
 
     SearchContext(std::unique_ptr<SearchTables> owned, const EvalTables& evalTables,
                   const FastSimulator::ClassicTables& classicTables)
