@@ -1,8 +1,8 @@
 // Everything the player owns for the length of the process: the evaluation
-// tables, the classic ice's tables, the search's context (transposition tables, end rewards, the
-// workers' random sources), the player with its remembered end plans, the
-// match record and the game limit. Made in main, passed down, destroyed at
-// exit.
+// tables, the classic ice's tables, the search's context (transposition
+// tables, end rewards, the workers' random sources and shot states), the
+// player with its remembered end plans, the match record and the game limit.
+// Made in main, passed down, destroyed at exit.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,8 @@ namespace Pebblon {
 class PlayerContext {
 public:
     // Builds the evaluation and the classic ice's tables, reserves the
-    // search's tables and seeds
-    // the workers' random sources from `clockSeconds`; null when the
-    // transposition tables cannot be reserved.
+    // search's tables and seeds the workers' random sources from
+    // `clockSeconds`; null when the transposition tables cannot be reserved.
     static std::unique_ptr<PlayerContext> create(int gameLimit, uint32_t clockSeconds);
 
     PlayerContext(const PlayerContext&) = delete;

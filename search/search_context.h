@@ -1,7 +1,8 @@
 // What the search works on besides its boards and its root: the
 // transposition tables, the evaluation tables, the game played (its rules and
-// its model of stone motion), the end-reward table of the decision and every
-// worker's random sources. The player's context owns one;
+// its ice), the end-reward table of the decision, every worker's random
+// sources and shot state, and the workers' event counts. The player's
+// context owns one;
 // the move decision lends it to its workers, each of which sees it through a
 // Worker of its own.
 #pragma once
@@ -27,7 +28,8 @@ struct SearchContext {
 
     SearchTables& tables;
     const EvalTables& eval;
-    // The classic ice's tables, every game's boards point to them.
+    // The classic ice's tables, owned by the player's context; the boards of
+    // every game point to them.
     const FastSimulator::ClassicTables& classic;
     // The game played, set before the first decision of a game and read-only
     // while workers run.
