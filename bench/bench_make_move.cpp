@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "physics/noise.h"
 #include "physics/rigid_body.h"
 #include "physics/shot_conversion.h"
+#include "physics/shot_state.h"
 #include "physics/sim_tables.h"
 #include "physics/think_board.h"
 #include "physics/zobrist.h"
@@ -49,8 +51,17 @@ struct Scenario {
     std::vector<fMoveXY<double>> noisy;      // the same shot with one noise draw
 };
 
+// The classic ice's tables, built once per bench process.
+const FastSimulator::ClassicTables& classicTables() {
+    static const std::unique_ptr<FastSimulator::ClassicTables> tables = FastSimulator::buildClassicTables();
+    return *tables;
+}
+
+IceModel classicIce() { return {&classicTables(), nullptr}; }
+
 ThinkBoard emptyBoard() {
     ThinkBoard b;
+    b.ice = classicIce();
     b.clear();
     b.shotsLeft = 10;
     return b;
@@ -86,7 +97,7 @@ ThinkBoard randomBoard(std::mt19937& rng, int stones) {
 fMoveXY<double> drawShot(std::mt19937& rng, int spin) {
     std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-4.0, 1.8);
     fMoveXY<double> s{0.0, 0.0, spin};
-    FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &s);
+    FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &s, classicIce());
     return s;
 }
 
@@ -95,13 +106,14 @@ fMoveXY<double> hitShot(std::mt19937& rng, const ThinkBoard& b, int spin) {
     std::uniform_real_distribution<double> extra(1.0, 5.0), offset(-0.15, 0.15);
     const auto& target = b.stones[0][pick(rng)];
     fMoveXY<double> s{0.0, 0.0, spin};
-    FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &s);
+    FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &s, classicIce());
     return s;
 }
 
 Scenario makeScenario(int stones) {
     std::mt19937 rng(1000 + stones);
-    FastSimulator::seedNoiseEngine(4242 + stones);
+    FastSimulator::NoiseEngine noise;
+    FastSimulator::seedNoiseEngine(noise, 4242 + stones);
     Scenario sc;
     for (int i = 0; i < SHOTS_PER_KIND; ++i) {
         const ThinkBoard b = stones == 0 ? emptyBoard() : randomBoard(rng, stones);
@@ -109,7 +121,7 @@ Scenario makeScenario(int stones) {
         const fMoveXY<double> shot = (stones == 0 || i % 4 == 0) ? drawShot(rng, spin) : hitShot(rng, b, spin);
         sc.boards.push_back(b);
         sc.requested.push_back(shot);
-        sc.noisy.push_back(FastSimulator::applyNoise(shot, FastSimulator::drawNoise(FastSimulator::noiseEngine())));
+        sc.noisy.push_back(FastSimulator::applyNoise(shot, FastSimulator::drawNoise(noise)));
     }
     return sc;
 }
@@ -219,23 +231,18 @@ Agreement compare(int stones) {
     return a;
 }
 
-void setUpTables() {
-    static bool done = [] {
-        FastSimulator::buildSimulatorTablesOnce();
-        return true;
-    }();
-    (void)done;
-}
+void setUpTables() { classicTables(); }
 
 void BM_MakeMove(benchmark::State& state) {
     setUpTables();
     const int stones = static_cast<int>(state.range(0));
     const Scenario& sc = scenario(stones);
-    FastSimulator::seedNoiseEngine(77);
+    FastSimulator::ShotState shots;
+    FastSimulator::seedNoiseEngine(shots.noise, 77);
     int i = 0, collided = 0;
     for (auto _ : state) {
         ThinkBoard b = sc.boards[i];
-        const int r = b.makeMove(sc.requested[i]);
+        const int r = b.makeMove(sc.requested[i], shots);
         collided += r == 2;
         benchmark::DoNotOptimize(b);
         if (++i == SHOTS_PER_KIND) i = 0;
@@ -273,22 +280,23 @@ const Fcv1Model& fcv1Model() {
 
 Scenario makeFcv1Scenario(int stones) {
     std::mt19937 rng(2000 + stones);
-    FastSimulator::seedNoiseEngine(5353 + stones);
+    FastSimulator::NoiseEngine noise;
+    FastSimulator::seedNoiseEngine(noise, 5353 + stones);
     std::uniform_real_distribution<double> ux(-1.8, 1.8), uy(-4.0, 1.8), extra(1.0, 5.0), offset(-0.15, 0.15);
     Scenario sc;
     for (int i = 0; i < SHOTS_PER_KIND; ++i) {
         ThinkBoard b = stones == 0 ? emptyBoard() : randomBoard(rng, stones);
-        b.fcv1Model = &fcv1Model();
+        b.ice.fcv1 = &fcv1Model();
         fMoveXY<double> shot{0.0, 0.0, i % 2};
         if (stones == 0 || i % 4 == 0) {
-            FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &shot, &fcv1Model());
+            FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &shot, b.ice);
         } else {
             const auto& target = b.stones[0][std::uniform_int_distribution<int>(0, b.count[0] - 1)(rng)];
-            FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &shot, &fcv1Model());
+            FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &shot, b.ice);
         }
         sc.boards.push_back(b);
         sc.requested.push_back(shot);
-        const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(FastSimulator::noiseEngine()));
+        const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(noise));
         sc.noisy.push_back(applyFcv1Noise(shot, fcv1Model().noise, draw));
     }
     return sc;
@@ -318,11 +326,12 @@ double largestMiss(const ThinkBoard& a, const ThinkBoard& b) {
 void BM_Fcv1MakeMove(benchmark::State& state) {
     const int stones = static_cast<int>(state.range(0));
     const Scenario& sc = fcv1Scenario(stones);
-    FastSimulator::seedNoiseEngine(78);
+    FastSimulator::ShotState shots;
+    FastSimulator::seedNoiseEngine(shots.noise, 78);
     int i = 0, collided = 0;
     for (auto _ : state) {
         ThinkBoard b = sc.boards[i];
-        collided += b.makeMove(sc.requested[i]) == Brumo::MOVE_COLLIDED;
+        collided += b.makeMove(sc.requested[i], shots) == Brumo::MOVE_COLLIDED;
         benchmark::DoNotOptimize(b);
         if (++i == SHOTS_PER_KIND) i = 0;
     }

@@ -9,8 +9,6 @@
 #include "client/client_field.h"
 #include "client/player_context.h"
 #include "eval/eval_tables.h"
-#include "physics/noise.h"
-#include "physics/sim_tables.h"
 #include "physics/zobrist.h"
 #include "search/player.h"
 #include "search/player_candidates.h"
@@ -25,7 +23,6 @@ using namespace Pebblon::Brumo;
 // The bench process's player context, made on first use.
 PlayerContext& context() {
     static const std::unique_ptr<PlayerContext> made = [] {
-        FastSimulator::buildSimulatorTablesOnce();
         initPredicateTables();
         return PlayerContext::create(DEFAULT_GAME_LIMIT, 1);
     }();
@@ -70,15 +67,13 @@ void BM_RootPreparation(benchmark::State& state) {
 }
 BENCHMARK(BM_RootPreparation);
 
-void seedNoise(int index) { FastSimulator::seedNoiseEngine(1 + index); }
-
 void BM_OneWorkerSearch(benchmark::State& state) {
     const ClientField field = crowdedHouse();
     SearchSettings settings;
     settings.workers = 1;
     settings.playoutLimit = static_cast<uint32_t>(state.range(0));
     settings.fixedBudgetMs = 3600 * 1000;
-    settings.workerPrologue = seedNoise;
+    settings.noiseSeedBase = 1;
     MonteCarloPlayer<ClientField> player(search(), fixedPlanBit, settings);
     uint64_t playouts = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 #include "physics/shot_conversion.h"
 #include "physics/sim_tables.h"
@@ -14,18 +15,25 @@ namespace {
 using namespace Pebblon;
 using namespace Pebblon::FastSimulator;
 
+// The classic ice's tables the look-ups read, built once per bench process.
+const ClassicTables& tables() {
+    static const std::unique_ptr<ClassicTables> built = buildClassicTables();
+    return *built;
+}
+
 void BM_BuildTablesThreeThreads(benchmark::State& state) {
     for (auto _ : state) {
-        buildSimulatorTables();
+        benchmark::DoNotOptimize(buildClassicTables());
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_BuildTablesThreeThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-template <void (*builder)()>
+template <void (*builder)(ClassicTables&)>
 void BM_Builder(benchmark::State& state) {
+    const std::unique_ptr<ClassicTables> scratch(new ClassicTables);
     for (auto _ : state) {
-        builder();
+        builder(*scratch);
         benchmark::ClobberMemory();
     }
 }
@@ -48,7 +56,7 @@ std::array<double, ARGUMENT_COUNT> spreadOver(double low, double high) {
 
 template <class LookUp>
 void runLookUps(benchmark::State& state, double low, double high, LookUp lookUp) {
-    buildSimulatorTablesOnce();
+    tables();
     const auto arguments = spreadOver(low, high);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -59,33 +67,33 @@ void runLookUps(benchmark::State& state, double low, double high, LookUp lookUp)
 }
 
 void BM_RangeOfSpeed(benchmark::State& state) {
-    runLookUps(state, 0.0, FV_MAX, [](double v) { return rangeOfSpeed(v); });
+    runLookUps(state, 0.0, FV_MAX, [&t = tables()](double v) { return t.rangeOfSpeed(v); });
 }
 BENCHMARK(BM_RangeOfSpeed);
 
 void BM_SpeedOfRange(benchmark::State& state) {
-    runLookUps(state, 0.0, 45.0, [](double R) { return speedOfRange(R); });
+    runLookUps(state, 0.0, 45.0, [&t = tables()](double R) { return t.speedOfRange(R); });
 }
 BENCHMARK(BM_SpeedOfRange);
 
 void BM_PathEntry(benchmark::State& state) {
-    runLookUps(state, 0.0, FV_MAX + 1.0, [](double v) { return pathEntry(v).dx; });
+    runLookUps(state, 0.0, FV_MAX + 1.0, [&t = tables()](double v) { return t.pathEntry(v).dx; });
 }
 BENCHMARK(BM_PathEntry);
 
 void BM_FXYtoFMV(benchmark::State& state) {
-    runLookUps(state, -2.0, 2.0, [](double x) {
+    runLookUps(state, -2.0, 2.0, [ice = IceModel{&tables(), nullptr}](double x) {
         fMoveXY<double> shot{0, 0, 0};
-        FXYtoFMV({x, x * 1.5}, &shot);
+        FXYtoFMV({x, x * 1.5}, &shot, ice);
         return shot.vx;
     });
 }
 BENCHMARK(BM_FXYtoFMV);
 
 void BM_RotateToPassPointGoF(benchmark::State& state) {
-    runLookUps(state, -2.0, 2.0, [](double x) {
+    runLookUps(state, -2.0, 2.0, [ice = IceModel{&tables(), nullptr}](double x) {
         fMoveXY<double> shot{0, 0, 1};
-        rotateToPassPointGoF({x, x * 1.5}, 2.0, &shot);
+        rotateToPassPointGoF({x, x * 1.5}, 2.0, &shot, ice);
         return shot.vx;
     });
 }

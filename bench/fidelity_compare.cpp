@@ -86,13 +86,14 @@ const char* shotClassName(int shotClass) {
     return names[shotClass];
 }
 
-ShotComparison compareShot(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel motion) {
+ShotComparison compareShot(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel motion,
+                           FastSimulator::ContactRule rule) {
     ShotComparison r;
     const Referee::ThrowResult ref = physics == Referee::PhysicsModel::Fcv1
                                          ? Referee::simulateFcv1Throw(shot.before, shot.slot, shot.thrown)
                                          : Referee::simulateThrow(shot.before, shot.slot, shot.thrown, {});
 
-    const ModelThrow thrown = throwInModel(shot, physics, motion);
+    const ModelThrow thrown = throwInModel(shot, physics, motion, rule);
     r.modelSeconds = thrown.seconds;
     r.handedOver = thrown.handedOver;
     const ColourStones& model = thrown.stones;

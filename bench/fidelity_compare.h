@@ -8,6 +8,7 @@
 
 #include "bench/fidelity_shots.h"
 #include "physics/game_profile.h"
+#include "physics/shot_state.h"
 
 namespace Pebblon::Fidelity {
 
@@ -38,9 +39,10 @@ struct ShotComparison {
 };
 
 // The shot thrown on the referee's `physics` and through the player's
-// `model` of it; the model runs under the calling thread's contact rule.
+// `model` of it; the model runs under the contact rule `rule`.
 ShotComparison compareShot(const RecordedShot& shot, Referee::PhysicsModel physics = Referee::PhysicsModel::Classic,
-                           MotionModel model = MotionModel::Classic);
+                           MotionModel model = MotionModel::Classic,
+                           FastSimulator::ContactRule rule = FastSimulator::ContactRule::Closing);
 
 // How often the position before a shot holds a touching pair.
 struct TouchingCensus {

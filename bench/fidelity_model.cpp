@@ -1,10 +1,12 @@
 #include "bench/fidelity_model.h"
 
 #include <chrono>
+#include <memory>
 
 #include "physics/collision.h"
 #include "physics/fcv1_frame.h"
 #include "physics/fcv1_model.h"
+#include "physics/sim_tables.h"
 #include "physics/think_board.h"
 #include "referee/server_frame.h"
 #include "search/player_board.h"
@@ -69,13 +71,20 @@ const Fcv1Model& fcv1Model() {
     return model;
 }
 
+// The classic ice's tables, likewise.
+const FastSimulator::ClassicTables& classicTables() {
+    static const std::unique_ptr<FastSimulator::ClassicTables> tables = FastSimulator::buildClassicTables();
+    return *tables;
+}
+
 }  // namespace
 
-ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model) {
+ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model,
+                        FastSimulator::ContactRule rule) {
     Brumo::ThinkBoard board;
+    board.ice = {&classicTables(), model == MotionModel::Fcv1 ? &fcv1Model() : nullptr};
     board.clear();
     board.shotsLeft = STONES_PER_END - 1 - shot.slot;
-    if (model == MotionModel::Fcv1) board.fcv1Model = &fcv1Model();
     if (physics == Referee::PhysicsModel::Classic) placeClassicStones(shot, &board);
     else placeFcv1Stones(shot, &board);
     // Both sides simulate the bare physics: no guard is protected.
@@ -83,11 +92,12 @@ ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics,
         for (int i = 0; i < board.count[c]; ++i) board.flags[c][i] &= ~Brumo::FLAG_PROTECTED;
 
     ModelThrow r;
-    const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
+    FastSimulator::ShotState state;
+    state.contactRule = rule;
     const auto start = std::chrono::steady_clock::now();
-    board.makeMoveExact(modelShot(shot.thrown, physics));
+    board.makeMoveExact(modelShot(shot.thrown, physics), state);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.handedOver = FastSimulator::rigidBodyHandOvers() != handOvers;
+    r.handedOver = state.diagnostics.rigidBodyHandOvers != 0;
     r.stones = recordStones(board, physics);
     return r;
 }

@@ -11,6 +11,7 @@
 
 #include "bench/fidelity_shots.h"
 #include "physics/game_profile.h"
+#include "physics/shot_state.h"
 
 namespace Pebblon::Fidelity {
 
@@ -30,7 +31,9 @@ struct ModelThrow {
 // it applies to theirs: once all rest, a stone that has not wholly crossed
 // the hog line is out of play (the classic model does not know that line).
 // The classic ice is only played by the classic model. The fcv1 model's
-// tables are built on its first shot.
-ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model);
+// tables are built on its first shot. The model runs under the contact rule
+// `rule`.
+ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model,
+                        FastSimulator::ContactRule rule = FastSimulator::ContactRule::Closing);
 
 }  // namespace Pebblon::Fidelity

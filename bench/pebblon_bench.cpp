@@ -34,7 +34,6 @@
 #include "client/client_field.h"
 #include "client/process_setup.h"
 #include "client/startup.h"
-#include "physics/noise.h"
 #include "physics/sheet.h"
 #include "search/move_xy.h"
 #include "search/player.h"
@@ -119,8 +118,6 @@ ClientField fieldOf(const Position& p) {
     }
     return f;
 }
-
-void seedNoiseForWorker(int index) { FastSimulator::seedNoiseEngine(NOISE_SEED_BASE + index); }
 
 // Open end-plan choices take 0, 1, 0, ... from the start of each position.
 int planBitsDrawn = 0;
@@ -217,7 +214,7 @@ struct Totals {
     // Only a build with search counters has them: per 1000 playouts.
     void printSearchCounts() const {
         if (!SEARCH_COUNTERS_ENABLED || playouts == 0) return;
-        const SearchCounts c = takeSearchCounts();
+        const SearchCounts c = takeSearchCounts(benchSearch().countTotals);
         std::printf("per 1000 playouts:");
         for (int i = 0; i < SEARCH_EVENT_KINDS; ++i)
             std::printf(" %s %.1f", searchEventName(static_cast<SearchEvent>(i)), c.n[i] * 1000.0 / playouts);
@@ -230,7 +227,7 @@ int runFixedPlayouts(int workers, uint32_t playouts) {
     settings.workers = workers;
     settings.playoutLimit = playouts;
     settings.fixedBudgetMs = NO_TIME_LIMIT_MS;
-    settings.workerPrologue = seedNoiseForWorker;
+    settings.noiseSeedBase = NOISE_SEED_BASE;
     Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
 
     std::printf("%d workers, %u playouts per searched position\n", workers, playouts);
@@ -252,7 +249,7 @@ Totals searchTimed(int workers, uint64_t ms, bool printEach) {
     Brumo::SearchSettings settings;
     settings.workers = workers;
     settings.fixedBudgetMs = ms;
-    settings.workerPrologue = seedNoiseForWorker;
+    settings.noiseSeedBase = NOISE_SEED_BASE;
     Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
 
     Totals totals;

@@ -29,7 +29,6 @@
 #include "bench/fidelity_shots.h"
 #include "bench/fidelity_table.h"
 #include "physics/collision.h"
-#include "physics/sim_tables.h"
 #include "physics/zobrist.h"
 
 namespace {
@@ -111,7 +110,6 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::fflush(stdout);
 
-    FastSimulator::buildSimulatorTablesOnce();
     if (fcv1) {
         printFcv1Tables(shots);
         return 0;
@@ -124,12 +122,11 @@ int main(int argc, char** argv) {
         {FastSimulator::ContactRule::Closing, "Now: only pairs that approach each other collide"},
     };
     for (const Rule& r : rules) {
-        FastSimulator::setContactRule(r.rule);
         FidelityTable table;
-        for (const RecordedShot& shot : shots) table.add(compareShot(shot));
+        for (const RecordedShot& shot : shots)
+            table.add(compareShot(shot, Referee::PhysicsModel::Classic, MotionModel::Classic, r.rule));
         std::cout << "\n" << r.title << "\n\n";
         table.print(std::cout);
     }
-    FastSimulator::setContactRule(FastSimulator::ContactRule::Closing);
     return 0;
 }

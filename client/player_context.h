@@ -1,8 +1,8 @@
 // Everything the player owns for the length of the process: the evaluation
-// tables, the search's context (transposition tables, end rewards, the
-// workers' random sources), the player with its remembered end plans, the
-// match record and the game limit. Made in main, passed down, destroyed at
-// exit.
+// tables, the classic ice's tables, the search's context (transposition
+// tables, end rewards, the workers' random sources and shot states), the
+// player with its remembered end plans, the match record and the game limit.
+// Made in main, passed down, destroyed at exit.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "client/client_field.h"
 #include "client/game_limit.h"
 #include "eval/eval_tables.h"
+#include "physics/sim_tables.h"
 #include "search/player.h"
 #include "search/search_context.h"
 
@@ -18,24 +19,27 @@ namespace Pebblon {
 
 class PlayerContext {
 public:
-    // Builds the evaluation tables, reserves the search's tables and seeds
-    // the workers' random sources from `clockSeconds`; null when the
-    // transposition tables cannot be reserved.
+    // Builds the evaluation and the classic ice's tables, reserves the
+    // search's tables and seeds the workers' random sources from
+    // `clockSeconds`; null when the transposition tables cannot be reserved.
     static std::unique_ptr<PlayerContext> create(int gameLimit, uint32_t clockSeconds);
 
     PlayerContext(const PlayerContext&) = delete;
     PlayerContext& operator=(const PlayerContext&) = delete;
 
     const EvalTables& eval() const { return *eval_; }
+    const FastSimulator::ClassicTables& classicTables() const { return *classic_; }
     Brumo::SearchContext& search() { return *search_; }
     Brumo::MonteCarloPlayer<ClientField>& player() { return player_; }
     ClientField& field() { return field_; }
     int gameLimit() const { return gameLimit_; }
 
 private:
-    PlayerContext(std::unique_ptr<EvalTables> eval, std::unique_ptr<Brumo::SearchContext> search, int gameLimit);
+    PlayerContext(std::unique_ptr<EvalTables> eval, std::unique_ptr<FastSimulator::ClassicTables> classic,
+                  std::unique_ptr<Brumo::SearchContext> search, int gameLimit);
 
     std::unique_ptr<EvalTables> eval_;
+    std::unique_ptr<FastSimulator::ClassicTables> classic_;
     std::unique_ptr<Brumo::SearchContext> search_;
     // After the search's context, so its late workers are joined before the
     // tables they use go.

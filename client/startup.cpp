@@ -4,17 +4,13 @@
 
 #include "client/game_limit.h"
 #include "client/process_setup.h"
-#include "physics/sim_tables.h"
 #include "strategy/predicates.h"
 
 namespace Pebblon {
 
 uint32_t clockSeedNow() { return static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))); }
 
-void buildModelTables() {
-    FastSimulator::buildSimulatorTables();
-    initPredicateTables();
-}
+void buildModelTables() { initPredicateTables(); }
 
 StartUp startUp(int argc, const char* const argv[], uint32_t clockSeconds) {
     prepareProcess();

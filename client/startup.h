@@ -11,9 +11,9 @@ namespace Pebblon {
 // The low 32 bits of the calendar time in seconds: the generators' seed.
 uint32_t clockSeedNow();
 
-// The tables of the model itself, the same for every player: simulator
-// tables (three threads) and predicate tables. Built once per
-// process, before any context is made; read-only afterwards.
+// The tables of the model itself, the same for every player: the predicate
+// tables. Built once per process, before any context is made; read-only
+// afterwards. (The classic ice's tables belong to the player's context.)
 void buildModelTables();
 
 // What start-up hands to main: the player's context, or why there is none.

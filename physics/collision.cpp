@@ -21,13 +21,6 @@ namespace {
 constexpr double RECEDING_TOLERANCE_SQ = 1e-05;  // m^2
 constexpr double NO_EVENT_TIME = 9999.0;         // s
 
-thread_local uint64_t handOverCount = 0;
-thread_local ContactRule contactRuleOfThread = ContactRule::Closing;
-thread_local double peakEnergy = 0.0;
-thread_local bool energyWatched = false;
-thread_local uint64_t nonClosingCount = 0;
-thread_local uint64_t spinBeyondCount = 0;
-
 inline uint32_t bit(int i) { return 1u << i; }
 inline int lowest(uint32_t set) { return std::countr_zero(set); }
 inline double square(double v) { return v * v; }
@@ -38,23 +31,23 @@ inline double distanceSq(const FSStone& a, const FSStone& b) { return square(b.x
 // only when their relative velocity along the line from a to b brings them
 // together (a resting stone has speed 0). Asked only for pairs in contact, so
 // pairs further apart never pay for it.
-inline bool collides(const FSStone& a, const FSStone& b) {
+inline bool collides(const FSStone& a, const FSStone& b, ShotState& state) {
     const double relVx = a.speed * std::sin(a.direction) - b.speed * std::sin(b.direction);
     const double relVy = a.speed * std::cos(a.direction) - b.speed * std::cos(b.direction);
     if (relVx * (b.x - a.x) + relVy * (b.y - a.y) > 0.0) return true;
-    ++nonClosingCount;
-    return contactRuleOfThread == ContactRule::EveryContact;
+    ++state.diagnostics.nonClosingContacts;
+    return state.contactRule == ContactRule::EveryContact;
 }
 
-inline void boundSpin(FSStone& s) {
+inline void boundSpin(FSStone& s, ShotState& state) {
     if (!(std::fabs(s.w) > MAX_SPIN)) return;
-    ++spinBeyondCount;
-    if (contactRuleOfThread == ContactRule::Closing) s.w = std::clamp(s.w, -MAX_SPIN, MAX_SPIN);
+    ++state.diagnostics.spinsBeyondBound;
+    if (state.contactRule == ContactRule::Closing) s.w = std::clamp(s.w, -MAX_SPIN, MAX_SPIN);
 }
 
-inline void boundSpins(FSStone& a, FSStone& b) {
-    boundSpin(a);
-    boundSpin(b);
+inline void boundSpins(FSStone& a, FSStone& b, ShotState& state) {
+    boundSpin(a, state);
+    boundSpin(b, state);
 }
 
 // Table index of a speed, kept inside the table for any input.
@@ -112,16 +105,16 @@ bool stopMoving(FSBoard& fs, int i, fPosXY<double> p) {
 }
 
 // Moving record i advances by dt along its path.
-bool advance(FSBoard& fs, int i, double dt) {
+bool advance(const ClassicTables& tables, FSBoard& fs, int i, double dt) {
     FSStone& s = fs.rec[i];
     const double speed = std::min(s.speed, FV_MAX);
     const double scaledAfter = (speed - dt * FRICTION) * PATH_SPEED_STEP_INV;
-    if (s.stopTime < dt || !(scaledAfter >= 1.0)) return stopMoving(fs, i, restingPointOf(s));
+    if (s.stopTime < dt || !(scaledAfter >= 1.0)) return stopMoving(fs, i, restingPointOf(tables, s));
 
     const int k1 = pathIndexClamped(speed * PATH_SPEED_STEP_INV);
     const int k2 = pathIndexClamped(scaledAfter);
-    const PathEntry e1 = mirroredFor(V_ALLTable[k1], s.w);
-    const PathEntry e2 = mirroredFor(V_ALLTable[k2], s.w);
+    const PathEntry e1 = mirroredFor(tables.V_ALLTable[k1], s.w);
+    const PathEntry e2 = mirroredFor(tables.V_ALLTable[k2], s.w);
     const fPosXY<double> p = displaced(s.x, s.y, s.direction + e1.turn, e1.dx - e2.dx, e1.dy - e2.dy);
     s.x = p.x;
     s.y = p.y;
@@ -140,13 +133,13 @@ bool advance(FSBoard& fs, int i, double dt) {
 // One iteration of the event loop: the first contact found is resolved, or
 // every moving stone is carried to the earliest time a contact may happen,
 // or, when none can, every moving stone finishes its path.
-Event eventStep(FSBoard& fs) {
+Event eventStep(const ClassicTables& tables, FSBoard& fs, ShotState& state) {
     double dt = NO_EVENT_TIME;
     bool pending = false;
     for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1) {
         const int i = lowest(ms);
         FSStone& si = fs.rec[i];
-        si.range = rangeOfSpeed(si.speed);
+        si.range = tables.rangeOfSpeed(si.speed);
         const double reach = square(si.range + STONE_DIAMETER);
 
         double nearestSq = 0.0;
@@ -158,9 +151,9 @@ Event eventStep(FSBoard& fs) {
                 si.nearStill &= ~bit(j);
             } else if (d2 < CONTACT_DISTANCE_SQ) {
                 // Touching but moving apart: no event, and no time to wait for.
-                if (!collides(si, fs.rec[j])) continue;
+                if (!collides(si, fs.rec[j], state)) continue;
                 collisionAw_As(&si, &fs.rec[j]);
-                boundSpins(si, fs.rec[j]);
+                boundSpins(si, fs.rec[j], state);
                 startMoving(fs, i, j);
                 return Event::Collision;
             } else if (!found || d2 < nearestSq) {
@@ -173,7 +166,7 @@ Event eventStep(FSBoard& fs) {
             pending = true;
             const double gap = std::sqrt(nearestSq) - STONE_DIAMETER;
             const double rangeLeft = std::sqrt(square(si.range) + square(gap) - gap * si.range * CHORD_COSINE_TWICE);
-            dt = std::min(dt, (si.speed - speedOfRange(rangeLeft)) / FRICTION);
+            dt = std::min(dt, (si.speed - tables.speedOfRange(rangeLeft)) / FRICTION);
         }
 
         for (uint32_t nm = si.nearMoving & (bit(i) - 1); nm; nm &= nm - 1) {
@@ -182,9 +175,9 @@ Event eventStep(FSBoard& fs) {
             const double d2 = distanceSq(si, sj);
             if (d2 < CONTACT_DISTANCE_SQ) {
                 // Touching but moving apart: no event, and no time to wait for.
-                if (!collides(si, sj)) continue;
+                if (!collides(si, sj, state)) continue;
                 collisionMoving(&si, &sj);
-                boundSpins(si, sj);
+                boundSpins(si, sj, state);
                 afterMovingContact(fs, i, j);
                 return Event::Collision;
             }
@@ -202,20 +195,20 @@ Event eventStep(FSBoard& fs) {
     if (!pending) {
         for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1) {
             const int i = lowest(ms);
-            if (!stopMoving(fs, i, restingPointOf(fs.rec[i]))) return Event::Void;
+            if (!stopMoving(fs, i, restingPointOf(tables, fs.rec[i]))) return Event::Void;
         }
         return Event::Settled;
     }
     for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1)
-        if (!advance(fs, lowest(ms), dt)) return Event::Void;
+        if (!advance(tables, fs, lowest(ms), dt)) return Event::Void;
     return fs.movingSet == 0 ? Event::Settled : Event::Advanced;
 }
 
-void noteMovingEnergy(const FSBoard& fs) {
-    if (!energyWatched) return;
+void noteMovingEnergy(const FSBoard& fs, ShotDiagnostics& diagnostics) {
+    if (!diagnostics.kineticEnergyWatched) return;
     double sumSq = 0.0;
     for (uint32_t ms = fs.movingSet; ms; ms &= ms - 1) sumSq += square(fs.rec[lowest(ms)].speed);
-    noteKineticEnergy(0.5 * sumSq);
+    diagnostics.noteKineticEnergy(0.5 * sumSq);
 }
 
 void writeBack(const FSBoard& fs, ThinkBoard* board) {
@@ -248,11 +241,12 @@ void collisionMoving(FSStone* si, FSStone* sj) {
     si->w += t * SPIN_PER_TANGENTIAL_SPEED;
 }
 
-int resolveCascade(FSBoard* fs, ThinkBoard* board) {
-    noteMovingEnergy(*fs);
+int resolveCascade(FSBoard* fs, ThinkBoard* board, ShotState& state) {
+    const ClassicTables& tables = *board->ice.classic;
+    noteMovingEnergy(*fs, state.diagnostics);
     for (int iteration = 0; iteration < EVENT_BUDGET; ++iteration) {
-        const Event event = eventStep(*fs);
-        if (event == Event::Collision) noteMovingEnergy(*fs);
+        const Event event = eventStep(tables, *fs, state);
+        if (event == Event::Collision) noteMovingEnergy(*fs, state.diagnostics);
         switch (event) {
             case Event::Void: return MOVE_UNCHANGED;
             case Event::Settled: writeBack(*fs, board); return MOVE_COLLIDED;
@@ -260,34 +254,21 @@ int resolveCascade(FSBoard* fs, ThinkBoard* board) {
             case Event::Advanced: break;
         }
     }
-    ++handOverCount;
-    return simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(fs, board, FRICTION) ? MOVE_COLLIDED : MOVE_UNCHANGED;
+    ++state.diagnostics.rigidBodyHandOvers;
+    return simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(fs, board, FRICTION, state.diagnostics) ? MOVE_COLLIDED
+                                                                                             : MOVE_UNCHANGED;
 }
-
-uint64_t rigidBodyHandOvers() { return handOverCount; }
-void countRigidBodyHandOver() { ++handOverCount; }
-uint64_t nonClosingContacts() { return nonClosingCount; }
-uint64_t spinsBeyondBound() { return spinBeyondCount; }
-
-bool kineticEnergyWatched() { return energyWatched; }
-void noteKineticEnergy(double joulesPerKg) { peakEnergy = std::max(peakEnergy, joulesPerKg); }
-double peakKineticEnergy() { return peakEnergy; }
-void resetKineticEnergyWatch() {
-    peakEnergy = 0.0;
-    energyWatched = true;
-}
-
-ContactRule contactRule() { return contactRuleOfThread; }
-void setContactRule(ContactRule rule) { contactRuleOfThread = rule; }
 
 template <int N, class Board, class Stone>
-int loopHitZone1_N(Board* board, const Stone& stone) {
+int loopHitZone1_N(Board* board, const Stone& stone, ShotState& state) {
     const int colour = board->mover();
     // A colour already holding eight stones has no slot for another one.
     if (board->count[colour] >= STONES_PER_COLOUR) return MOVE_UNCHANGED;
+    const ClassicTables& tables = *board->ice.classic;
     const double speed = std::min(std::hypot(stone.vx, stone.vy), FV_MAX);
-    Approach a{stone.x, stone.y, std::atan2(stone.vx, stone.vy), 0.0, speed, 0.0, stone.w, pathFor(speed, stone.w)};
-    a.range = rangeOfSpeed(speed);
+    Approach a{stone.x, stone.y, std::atan2(stone.vx, stone.vy), 0.0, speed,
+               0.0,     stone.w, pathFor(tables, speed, stone.w)};
+    a.range = tables.rangeOfSpeed(speed);
 
     // Stones the thrown stone may reach, with their squared distances.
     struct Candidate {
@@ -311,7 +292,7 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
         if (cand[k].d2 < cand[nearest].d2) nearest = k;
 
     for (int step = 0; cand[nearest].d2 >= CONTACT_DISTANCE_SQ; ++step) {
-        advanceAlongChord(a, std::sqrt(cand[nearest].d2) - STONE_DIAMETER);
+        advanceAlongChord(tables, a, std::sqrt(cand[nearest].d2) - STONE_DIAMETER);
         const double reach = square(a.range + STONE_DIAMETER);
         int kept = 0;
         for (int k = 0; k < n; ++k) {
@@ -346,9 +327,10 @@ int loopHitZone1_N(Board* board, const Stone& stone) {
     fs.stillSet = (bit(records) - 1) & ~fs.movingSet;
     fs.stillCount = records - 2;
     fs.rec[0].nearStill = fs.rec[1].nearStill = fs.stillSet;
-    return resolveCascade(&fs, board);
+    return resolveCascade(&fs, board, state);
 }
 
-template int loopHitZone1_N<1, ThinkBoard, fMStone<double>>(ThinkBoard* board, const fMStone<double>& stone);
+template int loopHitZone1_N<1, ThinkBoard, fMStone<double>>(ThinkBoard* board, const fMStone<double>& stone,
+                                                            ShotState& state);
 
 }  // namespace Pebblon::FastSimulator

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "physics/sheet.h"
+#include "physics/shot_state.h"
 #include "physics/think_board.h"
 #include "physics/working_set.h"
 
@@ -63,57 +64,16 @@ void collisionMoving(FSStone* si, FSStone* sj);
 // MOVE_RESTED (no contact, the stone placed) or MOVE_COLLIDED (the board
 // rebuilt), as makeMove reports them.
 template <int N, class Board, class Stone>
-int loopHitZone1_N(Board* board, const Stone& stone);
+int loopHitZone1_N(Board* board, const Stone& stone, ShotState& state);
 
 extern template int loopHitZone1_N<1, Brumo::ThinkBoard, fMStone<double>>(Brumo::ThinkBoard* board,
-                                                                          const fMStone<double>& stone);
+                                                                          const fMStone<double>& stone,
+                                                                          ShotState& state);
 
 // The event loop from a working set whose moving stones are in movingSet,
 // then the write-back (2) or the rigid-body finish once the event budget is
 // spent (2, or 0 when that finish finds the shot void). 0 also when a
 // protected stone leaves play. The board is written only on success.
-int resolveCascade(FSBoard* fs, Brumo::ThinkBoard* board);
-
-// Which pairs of stones within contact distance collide in the event loop.
-// Closing: only a pair whose relative velocity along the line of centres
-// brings the two together, and spins stay within MAX_SPIN. Stones stay where
-// they are during a collision, so a pair that has just collided still touches
-// at the next pass; under this rule it is no event, nor is a pair that
-// touches or overlaps and moves apart, nor a resting pair.
-// EveryContact: every pair within contact distance collides at every pass,
-// moving apart or not, and spin is unbounded. That was the loop's rule before
-// it was mended: a pair that had just collided collided again and again, its
-// spin growing at every repeat (touching pairs on the sheet ran through the
-// event budget). It is kept only so that tests and the fidelity benchmark can
-// measure the difference; the search never sets it.
-enum class ContactRule { Closing, EveryContact };
-ContactRule contactRule();              // of the calling thread; Closing unless set
-void setContactRule(ContactRule rule);  // for the calling thread
-
-// Kinetic energy per unit mass (1/2 of the sum of squared speeds, J/kg) of
-// the calling thread's stones, noted after every collision of the one-stone
-// path and of the event loop and after every step of the rigid-body finish;
-// the watch keeps the largest value since its reset. Speeds only fall between
-// those points. Observability for tests and tools; never read by the search.
-// A thread's watch is off, and the sums are not taken, until the thread first
-// resets it: the search's workers never pay for it.
-bool kineticEnergyWatched();
-void noteKineticEnergy(double joulesPerKg);
-double peakKineticEnergy();
-void resetKineticEnergyWatch();
-
-// How many times the calling thread's event loop found a pair within contact
-// distance that was not approaching (skipped under Closing, collided under
-// EveryContact). Observability for tests and tools; never read by the search.
-uint64_t nonClosingContacts();
-// How many times a collision left a spin beyond MAX_SPIN (bounded under
-// Closing, left under EveryContact). Observability as above.
-uint64_t spinsBeyondBound();
-
-// How many shots the calling thread has handed to a rigid-body finish, on
-// either ice (the fcv1 model counts its plain stepping of a cluster here).
-// Observability for tests and tools; never read by the search.
-uint64_t rigidBodyHandOvers();
-void countRigidBodyHandOver();
+int resolveCascade(FSBoard* fs, Brumo::ThinkBoard* board, ShotState& state);
 
 }  // namespace Pebblon::FastSimulator

@@ -80,7 +80,8 @@ int stepAll(ThinkBoard& b, const Fcv1Moving& thrown) {
 
 // The thrown stone touches a stone: contacts event by event, and plain
 // stepping from where they got to if a cluster keeps touching.
-int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& tables, int eventBudget) {
+int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& tables, int eventBudget,
+                    FastSimulator::ShotDiagnostics& diagnostics) {
     std::array<Fcv1RigidStone, MAX_STONES + 1> rigid;
     const int n = collectStones(b, thrown, rigid);
     std::array<Fcv1EventStone, MAX_STONES + 1> events;
@@ -95,7 +96,7 @@ int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& t
             return MOVE_COLLIDED;
         case Fcv1Outcome::HandOver: break;
     }
-    FastSimulator::countRigidBodyHandOver();
+    ++diagnostics.rigidBodyHandOvers;
     int kept = 0;
     for (const Fcv1EventStone& s : st)
         if (s.inPlay)
@@ -112,7 +113,8 @@ Fcv1Moving fcv1ThrownStone(const fMoveXY<double>& shot) {
             shot.spin == FCV1_CW_SPIN ? -FCV1_DELIVERED_SPIN : FCV1_DELIVERED_SPIN};
 }
 
-int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<double>& shot, int eventBudget) {
+int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<double>& shot,
+                      FastSimulator::ShotDiagnostics& diagnostics, int eventBudget) {
     const Fcv1Tables& tables = model.tables;
     Fcv1Moving a = fcv1ThrownStone(shot);
     // A velocity that is not a number cannot come to rest anywhere: the stone
@@ -134,7 +136,7 @@ int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<doubl
     for (int step = 0; n > 0 && step < MAX_APPROACH_STEPS; ++step) {
         double gap = gapTo(a, *near[0]);
         for (int k = 1; k < n; ++k) gap = std::min(gap, gapTo(a, *near[k]));
-        if (gap < CONTACT_TOLERANCE) return resolveContacts(b, a, tables, eventBudget);
+        if (gap < CONTACT_TOLERANCE) return resolveContacts(b, a, tables, eventBudget, diagnostics);
         // A path at least as long as the gap covers a chord no longer than
         // it: the stone cannot pass through a stone on the way.
         a = fcv1Advance(tables, a, gap);

@@ -1,4 +1,4 @@
-// A shot on a board that plays the fcv1 model (ThinkBoard::fcv1Model): the
+// A shot on a board that plays the fcv1 model (ThinkBoard::ice): the
 // thrown stone's free path from the tables up to its first contact, then the
 // contacts, then the write-back, with the results the classic makeMoveExact
 // reports (MOVE_UNCHANGED, MOVE_RESTED, MOVE_COLLIDED).
@@ -7,6 +7,7 @@
 #include "physics/fcv1_events.h"
 #include "physics/fcv1_model.h"
 #include "physics/fcv1_path.h"
+#include "physics/shot_state.h"
 #include "physics/think_board.h"
 
 namespace Pebblon {
@@ -14,9 +15,10 @@ namespace Pebblon {
 // The shot exactly as given (model units, no noise), not counted as thrown.
 // Contacts go event by event up to `eventBudget` iterations, then to plain
 // stepping from where the events left the stones (0: stepping from the
-// first contact on, the reference the events are measured against).
+// first contact on, the reference the events are measured against). A
+// hand-over to plain stepping is counted in `diagnostics`.
 int fcv1MakeMoveExact(Brumo::ThinkBoard& board, const Fcv1Model& model, const fMoveXY<double>& shot,
-                      int eventBudget = FCV1_EVENT_BUDGET);
+                      FastSimulator::ShotDiagnostics& diagnostics, int eventBudget = FCV1_EVENT_BUDGET);
 
 // The same shot by plain stepping of the servers' physics from the release
 // on: the reference the model is measured against (tests, benchmarks).

@@ -1,6 +1,7 @@
 // Shot execution: noise, the choice of path, the free path and the case of
 // exactly one stone on the sheet. Two or more stones go to the collision loop.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "physics/collision.h"
@@ -24,25 +25,26 @@ constexpr double REACH_FROM_RELEASE = RELEASE_DISTANCE - STONE_DIAMETER - CONTAC
 constexpr double RECEDING_TOLERANCE = 1e-05;                                                  // m
 
 // The thrown stone travels alone from the release point.
-int freePath(ThinkBoard* b, double theta, double speed, double w) {
-    const PathEntry e = pathFor(speed, w);
+int freePath(const ClassicTables& tables, ThinkBoard* b, double theta, double speed, double w) {
+    const PathEntry e = pathFor(tables, speed, w);
     return placeThrownStone(b, b->mover(), restingPoint(0.0, -RELEASE_DISTANCE, theta, e));
 }
 
 // Exactly one stone on the sheet: step along the path chord by chord until
 // the thrown stone touches it, recedes from it or stops short of it.
-int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double w) {
+int oneStonePath(const ClassicTables& tables, ThinkBoard* b, double theta, double speed, double range, double w,
+                 ShotDiagnostics& diagnostics) {
     const int qc = b->count[0] != 0 ? 0 : 1;
     const fPosXYRT<double> q = b->stones[qc][0];
     const int colour = b->mover();
 
-    Approach a{0.0, -RELEASE_DISTANCE, theta, 0.0, speed, range, w, pathFor(speed, w)};
+    Approach a{0.0, -RELEASE_DISTANCE, theta, 0.0, speed, range, w, pathFor(tables, speed, w)};
     double gap = std::hypot(q.x - a.x, q.y - a.y) - STONE_DIAMETER;
     if (range < gap) return placeThrownStone(b, colour, restingPoint(a.x, a.y, a.direction, a.entry));
 
     if (!(gap < CONTACT_TOLERANCE)) {
         for (int step = 0;; ++step) {
-            advanceAlongChord(a, gap);
+            advanceAlongChord(tables, a, gap);
             const double newGap = std::hypot(q.x - a.x, q.y - a.y) - STONE_DIAMETER;
             if (newGap > gap + RECEDING_TOLERANCE || a.range < newGap || step >= MAX_APPROACH_STEPS)
                 return placeThrownStone(b, colour, restingPoint(a.x, a.y, a.direction, a.entry));
@@ -54,9 +56,10 @@ int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double
     FMoment thrown{a.x, a.y, a.direction, a.time, a.speed, w};
     FMoment struck{q.x, q.y, 0.0, 0.0, 0.0, 0.0};
     collisionAw_As(&thrown, &struck);
-    if (kineticEnergyWatched()) noteKineticEnergy(0.5 * (thrown.speed * thrown.speed + struck.speed * struck.speed));
-    const fPosXY<double> struckRest = restingPointOf(struck);
-    const fPosXY<double> thrownRest = restingPointOf(thrown);
+    if (diagnostics.kineticEnergyWatched)
+        diagnostics.noteKineticEnergy(0.5 * (thrown.speed * thrown.speed + struck.speed * struck.speed));
+    const fPosXY<double> struckRest = restingPointOf(tables, struck);
+    const fPosXY<double> thrownRest = restingPointOf(tables, thrown);
     const bool struckInPlay = inPlayArea(struckRest.x, struckRest.y);
     if (!struckInPlay && (b->flags[qc][0] & FLAG_PROTECTED)) return MOVE_UNCHANGED;
 
@@ -69,10 +72,10 @@ int oneStonePath(ThinkBoard* b, double theta, double speed, double range, double
 
 }  // namespace
 
-int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
-    const NoiseDraw draw = drawNoise(noiseEngine());
-    const int result =
-        makeMoveExact(fcv1Model ? applyFcv1Noise(shot, fcv1Model->noise, fcv1NoiseDraw(draw)) : applyNoise(shot, draw));
+int ThinkBoard::makeMove(const fMoveXY<double>& shot, ShotState& state) {
+    const NoiseDraw draw = drawNoise(state.noise);
+    const int result = makeMoveExact(
+        ice.fcv1 ? applyFcv1Noise(shot, ice.fcv1->noise, fcv1NoiseDraw(draw)) : applyNoise(shot, draw), state);
     if (shotsLeft > 0) {
         --shotsLeft;
         updateAfterShot(*this, result);
@@ -83,7 +86,14 @@ int ThinkBoard::makeMove(const fMoveXY<double>& shot) {
 }
 
 int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {
-    if (fcv1Model) return fcv1MakeMoveExact(*this, *fcv1Model, shot);
+    ShotState state;
+    return makeMoveExact(shot, state);
+}
+
+int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot, ShotState& state) {
+    if (ice.fcv1) return fcv1MakeMoveExact(*this, *ice.fcv1, shot, state.diagnostics);
+    assert(ice.classic && "a board on the classic ice needs its tables");
+    const ClassicTables& tables = *ice.classic;
     const double speed = std::hypot(shot.vx, shot.vy);
     // A velocity that is not a number cannot come to rest anywhere: the stone
     // is lost and nothing on the sheet moves.
@@ -94,15 +104,15 @@ int ThinkBoard::makeMoveExact(const fMoveXY<double>& shot) {
     const double w = shot.spin == 0 ? CURL_RATE : -CURL_RATE;
 
     const int stonesOnSheet = count[0] + count[1];
-    if (stonesOnSheet == 0) return freePath(this, theta, speed, w);
+    if (stonesOnSheet == 0) return freePath(tables, this, theta, speed, w);
 
     const double s = std::min(speed, FV_MAX);
-    const double range = rangeOfSpeed(s);
-    if (range < REACH_FROM_RELEASE + frontY) return freePath(this, theta, s, w);
-    if (stonesOnSheet == 1) return oneStonePath(this, theta, s, range, w);
+    const double range = tables.rangeOfSpeed(s);
+    if (range < REACH_FROM_RELEASE + frontY) return freePath(tables, this, theta, s, w);
+    if (stonesOnSheet == 1) return oneStonePath(tables, this, theta, s, range, w, state.diagnostics);
 
     const fMStone<double> stone{0.0, -RELEASE_DISTANCE, shot.vx, shot.vy, w};
-    return loopHitZone1_N<1, ThinkBoard, fMStone<double>>(this, stone);
+    return loopHitZone1_N<1, ThinkBoard, fMStone<double>>(this, stone, state);
 }
 
 }  // namespace Pebblon::Brumo

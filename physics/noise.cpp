@@ -24,13 +24,6 @@ constexpr double SQRT_TWO_FRICTION = 4.900860395602746;      // sqrt(2 FRICTION)
 constexpr double REFERENCE_VX = -0.99073974;                 // m/s
 constexpr double REFERENCE_VY = 29.559775;                   // m/s
 
-NoiseEngine makeSeededEngine() {
-    std::random_device device;
-    return NoiseEngine(noiseSeedFromDevice(device()));
-}
-
-thread_local NoiseEngine threadEngine = makeSeededEngine();
-
 }  // namespace
 
 uint32_t noiseSeedFromDevice(uint32_t deviceValue) {
@@ -38,11 +31,14 @@ uint32_t noiseSeedFromDevice(uint32_t deviceValue) {
     return seed == 0 ? 1u : seed;
 }
 
-NoiseEngine& noiseEngine() { return threadEngine; }
+NoiseEngine noiseEngineFromDevice() {
+    std::random_device device;
+    return NoiseEngine(noiseSeedFromDevice(device()));
+}
 
-void seedNoiseEngine(uint64_t seed) {
+void seedNoiseEngine(NoiseEngine& engine, uint64_t seed) {
     const uint32_t s = static_cast<uint32_t>(seed % LCG_MODULUS);
-    threadEngine.seed(s == 0 ? 1u : s);
+    engine.seed(s == 0 ? 1u : s);
 }
 
 double dist(NoiseEngine& engine) {

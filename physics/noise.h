@@ -1,9 +1,10 @@
 // Execution noise: every simulated throw misses the requested release
 // velocity the way a real delivery does.
 //
-// Each thread owns one minimal-standard generator (x <- 16807 x mod 2^31-1),
-// seeded from the random device the first time the thread throws, so no two
-// search threads ever draw from one engine and no lock is taken.
+// Every thread that throws owns one minimal-standard generator (x <- 16807 x
+// mod 2^31-1) in its ShotState (physics/shot_state.h): each search worker
+// seeds its own from the random device when it starts, so no two search
+// threads ever draw from one engine and no lock is taken.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +16,13 @@ namespace Pebblon::FastSimulator {
 
 using NoiseEngine = std::minstd_rand0;  // multiplier 16807, modulus 2147483647
 
-// The calling thread's engine.
-NoiseEngine& noiseEngine();
+// An engine seeded from one value of the random device: what production
+// throws with.
+NoiseEngine noiseEngineFromDevice();
 
-// Restarts the calling thread's engine from `seed`: seed mod 2147483647, with
-// 1 in place of 0. Production seeds once from the random device; tests call
-// this to make throws reproducible.
-void seedNoiseEngine(uint64_t seed);
+// Restarts `engine` from `seed`: seed mod 2147483647, with 1 in place of 0.
+// Tests and benches call this to make throws reproducible.
+void seedNoiseEngine(NoiseEngine& engine, uint64_t seed);
 
 // Engine seed from one random-device value: value mod 2147483647, 0 -> 1.
 uint32_t noiseSeedFromDevice(uint32_t deviceValue);

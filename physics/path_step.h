@@ -27,7 +27,9 @@ inline PathEntry mirroredFor(PathEntry e, double w) {
     return e;
 }
 
-inline PathEntry pathFor(double speed, double w) { return mirroredFor(pathEntry(speed), w); }
+inline PathEntry pathFor(const ClassicTables& tables, double speed, double w) {
+    return mirroredFor(tables.pathEntry(speed), w);
+}
 
 // A table displacement (dx, dy) expressed in the sheet frame for a stone
 // whose path frame is rotated by phi = direction + turn.
@@ -46,8 +48,8 @@ inline fPosXY<double> restingPoint(double x, double y, double direction, const P
 // Resting point of a stone described by a moment-like record; speeds are
 // kept within the tables before the look-up.
 template <class M>
-inline fPosXY<double> restingPointOf(const M& m) {
-    return restingPoint(m.x, m.y, m.direction, pathFor(std::min(m.speed, FV_MAX), m.w));
+inline fPosXY<double> restingPointOf(const ClassicTables& tables, const M& m) {
+    return restingPoint(m.x, m.y, m.direction, pathFor(tables, std::min(m.speed, FV_MAX), m.w));
 }
 
 // The thrown stone while it approaches resting stones.
@@ -65,9 +67,9 @@ struct Approach {
 // `chord`: the range left is estimated from the triangle of range and chord,
 // and position, direction, time and speed follow from the difference of the
 // two table entries.
-inline void advanceAlongChord(Approach& a, double chord) {
+inline void advanceAlongChord(const ClassicTables& tables, Approach& a, double chord) {
     const double rangeLeft = std::sqrt(a.range * a.range + chord * chord - a.range * chord * CHORD_COSINE_TWICE);
-    const PathEntry next = pathFor(speedOfRange(rangeLeft), a.w);
+    const PathEntry next = pathFor(tables, tables.speedOfRange(rangeLeft), a.w);
     const fPosXY<double> p =
         displaced(a.x, a.y, a.direction + a.entry.turn, a.entry.dx - next.dx, a.entry.dy - next.dy);
     a.x = p.x;

@@ -5,8 +5,6 @@
 #include <bit>
 #include <cmath>
 
-#include "physics/collision.h"  // the kinetic-energy watch
-
 namespace Pebblon::FastSimulator {
 
 namespace {
@@ -129,7 +127,7 @@ b2Body* createBody(double x, double y, b2World* world) {
 }
 
 template <int N, class FS, class Board>
-bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
+bool simulateF_b2d_FSB(FS* fs, Board* board, double friction, ShotDiagnostics& diagnostics) {
     const double fullKick = rigidKick(friction);
     const double fullSideKick = rigidSideKick(friction);
     const double halfKick = fullKick * 0.5;
@@ -159,7 +157,7 @@ bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
 
     for (int step = 0; step < MAX_STEPS; ++step) {
         world.Step(RIGID_STEP_SECONDS, RIGID_VELOCITY_ITERATIONS, RIGID_POSITION_ITERATIONS);
-        if (kineticEnergyWatched()) noteKineticEnergy(kineticEnergy(set));
+        if (diagnostics.kineticEnergyWatched) diagnostics.noteKineticEnergy(kineticEnergy(set));
 
         for (int i = set.moving - 1; i >= 0; --i) {
             b2Body* body = set.body[i];
@@ -194,6 +192,7 @@ bool simulateF_b2d_FSB(FS* fs, Board* board, double friction) {
     return true;  // the world destroys its bodies
 }
 
-template bool simulateF_b2d_FSB<1, FSBoard, Brumo::ThinkBoard>(FSBoard* fs, Brumo::ThinkBoard* board, double friction);
+template bool simulateF_b2d_FSB<1, FSBoard, Brumo::ThinkBoard>(FSBoard* fs, Brumo::ThinkBoard* board, double friction,
+                                                               ShotDiagnostics& diagnostics);
 
 }  // namespace Pebblon::FastSimulator

@@ -4,6 +4,7 @@
 // resolves the contacts until every stone rests.
 #pragma once
 
+#include "physics/shot_state.h"
 #include "physics/think_board.h"
 #include "physics/working_set.h"
 
@@ -26,11 +27,12 @@ b2Body* createBody(double x, double y, b2World* world);
 
 // Finishes the shot from the working set: true when the stones came to rest
 // and the board was rewritten, false when a protected stone left play (the
-// shot is void and the board is untouched).
+// shot is void and the board is untouched). The stones' energy goes to
+// `diagnostics` after every step while its watch is on.
 template <int N, class FS, class Board>
-bool simulateF_b2d_FSB(FS* fs, Board* board, double friction);
+bool simulateF_b2d_FSB(FS* fs, Board* board, double friction, ShotDiagnostics& diagnostics);
 
 extern template bool simulateF_b2d_FSB<1, FSBoard, Brumo::ThinkBoard>(FSBoard* fs, Brumo::ThinkBoard* board,
-                                                                      double friction);
+                                                                      double friction, ShotDiagnostics& diagnostics);
 
 }  // namespace Pebblon::FastSimulator

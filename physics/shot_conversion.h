@@ -1,47 +1,36 @@
-// Conversions from a target on the sheet to a shot, answered from the
-// simulator tables: the draw that stops on a point, and shots whose path
-// passes through a point. Each reads the spin from the record it fills, so
-// the caller sets the spin first; any spin other than 0 curls as spin 1.
+// Conversions from a target on the sheet to a shot, answered from the ice's
+// tables: the draw that stops on a point, and shots whose path passes through
+// a point. Each reads the spin from the record it fills, so the caller sets
+// the spin first; any spin other than 0 curls as spin 1. Each answers for the
+// ice it is given (a board's IceModel): the classic tables, or the fcv1
+// model's tables in its shot units when the ice has one.
 #pragma once
 
+#include "physics/ice_model.h"
 #include "physics/sheet.h"
-
-namespace Pebblon {
-struct Fcv1Model;
-}
 
 namespace Pebblon::FastSimulator {
 
 // The draw that comes to rest at target.
-void FXYtoFMV(const fPosXY<double>& target, fMoveXY<double>* shot);
-void FXYtoFMV(const fPosXY<double>& target, fRMoveXY<double>* shot);
+void FXYtoFMV(const fPosXY<double>& target, fMoveXY<double>* shot, IceModel ice);
+void FXYtoFMV(const fPosXY<double>& target, fRMoveXY<double>* shot, IceModel ice);
 
-// Where a stone launched at `speed` (above FV_MAX: FV_MAX) is when it is
-// `distance` (straight line) from its release point, in the frame of its
-// release direction (+y), and in turnOut the angle to add to the wanted
-// direction of that point to aim the stone. Callers keep the range left
-// after `distance` above 0.0006 m; outside that the result is unspecified
-// but the search for the point always ends.
+// Where a stone launched at `speed` (above FV_MAX: FV_MAX) on the classic
+// ice is when it is `distance` (straight line) from its release point, in
+// the frame of its release direction (+y), and in turnOut the angle to add
+// to the wanted direction of that point to aim the stone. Callers keep the
+// range left after `distance` above 0.0006 m; outside that the result is
+// unspecified but the search for the point always ends.
 template <int spin>
-void FV_FRtoFXY(double speed, double distance, fPosXY<double>* point, double* turnOut);
+void FV_FRtoFXY(const ClassicTables& tables, double speed, double distance, fPosXY<double>* point, double* turnOut);
 
 // The shot whose path passes through p and whose straight-line range is
 // |p - release point| + extra.
-void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fMoveXY<double>* shot);
-void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double>* shot);
+void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fMoveXY<double>* shot, IceModel ice);
+void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double>* shot, IceModel ice);
 
 // The shot of the given speed whose path passes through p.
-void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot);
-void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot);
-
-// The same conversions for the model a board plays (ThinkBoard::fcv1Model):
-// null answers as the classic ones above, bit for bit; an fcv1 model answers
-// from its own tables, in its shot units.
-void FXYtoFMV(const fPosXY<double>& target, fMoveXY<double>* shot, const Fcv1Model* model);
-void FXYtoFMV(const fPosXY<double>& target, fRMoveXY<double>* shot, const Fcv1Model* model);
-void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fMoveXY<double>* shot, const Fcv1Model* model);
-void rotateToPassPointGoF(const fPosXY<double>& p, double extra, fRMoveXY<double>* shot, const Fcv1Model* model);
-void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot, const Fcv1Model* model);
-void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot, const Fcv1Model* model);
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fMoveXY<double>* shot, IceModel ice);
+void rotateToPassPointF(const fPosXY<double>& p, double speed, fRMoveXY<double>* shot, IceModel ice);
 
 }  // namespace Pebblon::FastSimulator

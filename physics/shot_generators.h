@@ -89,40 +89,40 @@ fPosXY<double> freezePoint(const P& p) {
 
 }  // namespace ShotGeometry
 
-// Each generator aims on the board's ice: `model` null is the classic ice.
+// Each generator aims on the given ice (a board's IceModel).
 template <class P, class M>
-void genStrongHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointF(ShotGeometry::frontPoint(p), HARD_HIT_SPEED, shot, model);
+void genStrongHit(const P& p, M* shot, IceModel ice) {
+    FastSimulator::rotateToPassPointF(ShotGeometry::frontPoint(p), HARD_HIT_SPEED, shot, ice);
 }
 
 template <class P, class M>
-void genMiddleHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), MIDDLE_HIT_EXTRA_RANGE, shot, model);
+void genMiddleHit(const P& p, M* shot, IceModel ice) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), MIDDLE_HIT_EXTRA_RANGE, shot, ice);
 }
 
 template <class P, class M>
-void genWeakHit(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), WEAK_HIT_EXTRA_RANGE, shot, model);
+void genWeakHit(const P& p, M* shot, IceModel ice) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::frontPoint(p), WEAK_HIT_EXTRA_RANGE, shot, ice);
 }
 
 template <class P, class M>
-void gen_Raise_Shot(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::raisePoint(p), RAISE_EXTRA_RANGE, shot, model);
+void gen_Raise_Shot(const P& p, M* shot, IceModel ice) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::raisePoint(p), RAISE_EXTRA_RANGE, shot, ice);
 }
 
 template <class P, class M>
-void gen_Tick_Shot(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointGoF(ShotGeometry::tickPoint(p), TICK_EXTRA_RANGE, shot, model);
+void gen_Tick_Shot(const P& p, M* shot, IceModel ice) {
+    FastSimulator::rotateToPassPointGoF(ShotGeometry::tickPoint(p), TICK_EXTRA_RANGE, shot, ice);
 }
 
 template <class P, class M>
-void gen_RunBack(const P& p1, const P& p2, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::rotateToPassPointF(ShotGeometry::runBackPoint(p1, p2), HARD_HIT_SPEED, shot, model);
+void gen_RunBack(const P& p1, const P& p2, M* shot, IceModel ice) {
+    FastSimulator::rotateToPassPointF(ShotGeometry::runBackPoint(p1, p2), HARD_HIT_SPEED, shot, ice);
 }
 
 template <class P, class M>
-void gen_Center_Freeze(const P& p, M* shot, const Fcv1Model* model = nullptr) {
-    FastSimulator::FXYtoFMV(ShotGeometry::freezePoint(p), shot, model);
+void gen_Center_Freeze(const P& p, M* shot, IceModel ice) {
+    FastSimulator::FXYtoFMV(ShotGeometry::freezePoint(p), shot, ice);
 }
 
 }  // namespace Pebblon

@@ -6,14 +6,9 @@
 #include "physics/sim_tables.h"
 
 #include <cmath>
-#include <mutex>
 #include <thread>
 
 namespace Pebblon::FastSimulator {
-
-double FV_FRTable[SPEED_TABLE_SIZE];
-double FR_FVTable[RANGE_TABLE_SIZE];
-PathEntry V_ALLTable[PATH_TABLE_SIZE];
 
 namespace {
 
@@ -119,16 +114,16 @@ BackwardStepConstants backwardStepConstants(double dt) {
     return {dt, K, K * static_cast<Real>(CURL_RATE), SEED_SPEED_FRACTION * K};
 }
 
-void initV_R() {
+void initV_R(ClassicTables& tables) {
     const StepConstants c = backwardStepConstants(SPEED_TABLE_DT);
     Stone<Real> s;
     for (int i = 0; i < SPEED_TABLE_SIZE; ++i) {
-        FV_FRTable[i] = static_cast<double>(distanceFromRest(s));
+        tables.FV_FRTable[i] = static_cast<double>(distanceFromRest(s));
         for (int step = 0; step < SPEED_TABLE_STEPS_PER_ENTRY; ++step) backwardStep(s, c);
     }
 }
 
-void initR_V() {
+void initR_V(ClassicTables& tables) {
     const StepConstants c = backwardStepConstants(FINE_DT);
     Stone<double> s;  // kept in double between steps
     for (int i = 0; i < RANGE_TABLE_SIZE; ++i) {
@@ -136,13 +131,13 @@ void initR_V() {
         while (distanceFromRest(s) < target) backwardStep(s, c);
         const Stone<Real> prev = previousState(s, c);
         const Real alpha = crossingWeight(target, distanceFromRest(prev), distanceFromRest(s));
-        FR_FVTable[i] = static_cast<double>(alpha * speedOf(s) + (1 - alpha) * speedOf(prev));
+        tables.FR_FVTable[i] = static_cast<double>(alpha * speedOf(s) + (1 - alpha) * speedOf(prev));
     }
 }
 
-void initALL() {
+void initALL(ClassicTables& tables) {
     const StepConstants c = backwardStepConstants(FINE_DT);
-    V_ALLTable[0] = {0, 0, 0, 0};
+    tables.V_ALLTable[0] = {0, 0, 0, 0};
     Stone<Real> s;
     for (int k = 1; k < PATH_TABLE_SIZE; ++k) {
         const Real target = k * PATH_SPEED_STEP;
@@ -151,7 +146,7 @@ void initALL() {
         const Real g = crossingWeight(target, speedOf(prev), speedOf(s));
         const Real direction = std::atan2(s.vx, s.vy);
         const Real prevDirection = std::atan2(prev.vx, prev.vy);
-        V_ALLTable[k] = {
+        tables.V_ALLTable[k] = {
             static_cast<double>(-((1 - g) * prev.x + g * s.x)),
             static_cast<double>(-((1 - g) * prev.y + g * s.y)),
             static_cast<double>(-((1 - g) * prevDirection + g * direction)),
@@ -160,18 +155,16 @@ void initALL() {
     }
 }
 
-void buildSimulatorTables() {
-    std::thread speedToRange(initV_R);
-    std::thread rangeToSpeed(initR_V);
-    std::thread paths(initALL);
+std::unique_ptr<ClassicTables> buildClassicTables() {
+    std::unique_ptr<ClassicTables> tables(new ClassicTables);
+    ClassicTables& t = *tables;
+    std::thread speedToRange([&t] { initV_R(t); });
+    std::thread rangeToSpeed([&t] { initR_V(t); });
+    std::thread paths([&t] { initALL(t); });
     speedToRange.join();
     rangeToSpeed.join();
     paths.join();
-}
-
-void buildSimulatorTablesOnce() {
-    static std::once_flag built;
-    std::call_once(built, buildSimulatorTables);
+    return tables;
 }
 
 }  // namespace Pebblon::FastSimulator

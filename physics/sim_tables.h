@@ -1,5 +1,8 @@
-// The fast simulator's tables: a lone stone's free motion, integrated once at
-// start-up and answered afterwards by look-ups.
+// The classic ice's tables: a lone stone's free motion, integrated once at
+// start-up and answered afterwards by look-ups. One ClassicTables object
+// (about 8.9 MB, on the heap) belongs to whoever owns the game's context;
+// boards reach it through their IceModel, the shot conversions through the
+// IceModel they are given.
 //
 // FV_FRTable: straight-line range of a stone by speed.
 // FR_FVTable: speed a stone needs for a straight-line range.
@@ -12,6 +15,8 @@
 // table before all three have finished. Afterwards every thread reads them
 // without locking.
 #pragma once
+
+#include <memory>
 
 #include "physics/sheet.h"
 
@@ -62,19 +67,6 @@ struct BackwardStepConstants {
 };
 BackwardStepConstants backwardStepConstants(double dt);
 
-extern double FV_FRTable[SPEED_TABLE_SIZE];
-extern double FR_FVTable[RANGE_TABLE_SIZE];
-extern PathEntry V_ALLTable[PATH_TABLE_SIZE];
-
-void initV_R();  // fills FV_FRTable
-void initR_V();  // fills FR_FVTable
-void initALL();  // fills V_ALLTable
-
-// Start-up: the three builders on three threads, started and joined in order.
-void buildSimulatorTables();
-// Thread-safe and idempotent, for tests and tools.
-void buildSimulatorTablesOnce();
-
 // Linear interpolation in an evenly spaced table, argument clamped to
 // [0, limit] (NaN -> 0) so that entries i and i + 1 always exist.
 inline double interpolateTable(const double* table, double x, double limit, double step, double stepInv) {
@@ -85,17 +77,6 @@ inline double interpolateTable(const double* table, double x, double limit, doub
     return (1.0 - f) * table[i] + f * table[i + 1];
 }
 
-// Straight-line range of a stone launched at speed v (speeds above FV_MAX
-// answer as FV_MAX).
-inline double rangeOfSpeed(double v) {
-    return interpolateTable(FV_FRTable, v, SPEED_LOOKUP_LIMIT, SPEED_STEP, SPEED_STEP_INV);
-}
-
-// Speed a stone needs to stop R metres (straight line) from its start.
-inline double speedOfRange(double R) {
-    return interpolateTable(FR_FVTable, R, RANGE_LOOKUP_LIMIT, RANGE_STEP, RANGE_STEP_INV);
-}
-
 // V_ALLTable index of speed v, truncated (no interpolation).
 inline int pathIndex(double v) {
     double k = v * PATH_SPEED_STEP_INV;
@@ -104,6 +85,33 @@ inline int pathIndex(double v) {
     return static_cast<int>(k);
 }
 
-inline const PathEntry& pathEntry(double v) { return V_ALLTable[pathIndex(v)]; }
+struct ClassicTables {
+    double FV_FRTable[SPEED_TABLE_SIZE];
+    double FR_FVTable[RANGE_TABLE_SIZE];
+    PathEntry V_ALLTable[PATH_TABLE_SIZE];
+
+    // Straight-line range of a stone launched at speed v (speeds above
+    // FV_MAX answer as FV_MAX).
+    double rangeOfSpeed(double v) const {
+        return interpolateTable(FV_FRTable, v, SPEED_LOOKUP_LIMIT, SPEED_STEP, SPEED_STEP_INV);
+    }
+
+    // Speed a stone needs to stop R metres (straight line) from its start.
+    double speedOfRange(double R) const {
+        return interpolateTable(FR_FVTable, R, RANGE_LOOKUP_LIMIT, RANGE_STEP, RANGE_STEP_INV);
+    }
+
+    const PathEntry& pathEntry(double v) const { return V_ALLTable[pathIndex(v)]; }
+};
+static_assert(sizeof(ClassicTables) ==
+              8 * SPEED_TABLE_SIZE + 8 * RANGE_TABLE_SIZE + sizeof(PathEntry) * PATH_TABLE_SIZE);
+
+void initV_R(ClassicTables& tables);  // fills FV_FRTable
+void initR_V(ClassicTables& tables);  // fills FR_FVTable
+void initALL(ClassicTables& tables);  // fills V_ALLTable
+
+// A new set of tables, filled by the three builders on three threads,
+// started and joined in order.
+std::unique_ptr<ClassicTables> buildClassicTables();
 
 }  // namespace Pebblon::FastSimulator

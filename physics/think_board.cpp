@@ -80,7 +80,10 @@ void ThinkBoard::rehash() {
 }
 
 void ThinkBoard::clear() {
-    std::memset(this, 0, sizeof *this);
+    const IceModel kept = ice;
+    // Every byte, padding too: tests compare boards byte by byte.
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    ice = kept;
     lastSlot = -1;
     frontY = 999.0;
     freeGuardEndShotsLeft = STANDARD_RULES.freeGuardEndShotsLeft();

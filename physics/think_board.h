@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "physics/game_rules.h"
+#include "physics/ice_model.h"
 #include "physics/sheet.h"
 
-namespace Pebblon {
-struct Fcv1Model;
+namespace Pebblon::FastSimulator {
+struct ShotState;
 }
 
 namespace Pebblon::Brumo {
@@ -50,15 +51,14 @@ struct ThinkBoard {
     int flags[2][STONES_PER_COLOUR];
     int lastSlot;   // slot of the last stone thrown without contact, -1 after set-up
     double frontY;  // lower bound of every stone's y; 999.0 on an empty sheet
-    // The model of stone motion the board plays. Null (what clear() leaves):
-    // the classic ice, its tables and its noise. Otherwise the newer
-    // servers' ice (`fcv1`): shots are in the model's units (FCV1_SHOT_SCALE
-    // times m/s, physics/fcv1_frame.h), released FCV1_RELEASE_DISTANCE from
-    // the tee, a stone resting short of the hog line is out of play, and
-    // makeMove throws with that model's noise. A caller selects it after
-    // clear(), as it sets freeGuardEndShotsLeft; the model must outlive
-    // every board (and copy of a board) that points to it.
-    const Fcv1Model* fcv1Model = nullptr;
+    // The ice the board plays (physics/ice_model.h): the classic one, its
+    // tables and its noise, unless `ice.fcv1` points to the newer servers'
+    // model: then shots are in that model's units (FCV1_SHOT_SCALE times
+    // m/s, physics/fcv1_frame.h), released FCV1_RELEASE_DISTANCE from the
+    // tee, a stone resting short of the hog line is out of play, and
+    // makeMove throws with that model's noise. Set once when the board is
+    // set up; clear() keeps it, as it is no part of the position.
+    IceModel ice;
 
     // Sorted insertion by r, for setting up a position: flags, keys,
     // endScore, lastSlot and frontY follow with deriveFromStones once every
@@ -85,17 +85,21 @@ struct ThinkBoard {
     // gives the new slot the flag word `flag`; returns the slot used.
     int insertStone(int colour, double x, double y, int flag);
 
-    // Throws one shot with execution noise and counts it as thrown; returns
-    // MOVE_UNCHANGED, MOVE_RESTED or MOVE_COLLIDED. Afterwards the board is
-    // whole: with shots left, shotsLeft is one less and flags, keys, frontY
-    // and endScore are those of the new position (updateAfterShot); after
-    // the last shot of the end (shotsLeft 0, which stays) endScore is the
-    // end's result.
-    int makeMove(const fMoveXY<double>& shot);
+    // Throws one shot with execution noise drawn from the thrower's `state`
+    // (physics/shot_state.h, which also holds its contact rule and
+    // diagnostics) and counts it as thrown; returns MOVE_UNCHANGED,
+    // MOVE_RESTED or MOVE_COLLIDED. Afterwards the board is whole: with
+    // shots left, shotsLeft is one less and flags, keys, frontY and endScore
+    // are those of the new position (updateAfterShot); after the last shot
+    // of the end (shotsLeft 0, which stays) endScore is the end's result.
+    int makeMove(const fMoveXY<double>& shot, FastSimulator::ShotState& state);
 
     // The same shot thrown exactly as given, without execution noise and
     // without counting it: the stones only (what makeMove does between its
-    // noise step and its update). Used by tests and offline checks.
+    // noise step and its update). Used by tests and offline checks; without
+    // a state, under the closing contact rule with nobody reading the
+    // diagnostics.
+    int makeMoveExact(const fMoveXY<double>& shot, FastSimulator::ShotState& state);
     int makeMoveExact(const fMoveXY<double>& shot);
 
     // The colour about to throw, and the other one.
@@ -109,12 +113,12 @@ struct ThinkBoard {
     void rehash();
 
     // The set-up state before stones are pushed: everything zero, lastSlot -1,
-    // frontY 999.0, the standard rules' free-guard-zone bound, the classic
-    // model (fcv1Model null).
+    // frontY 999.0, the standard rules' free-guard-zone bound; the ice is
+    // kept.
     void clear();
 };
 
-static_assert(sizeof(ThinkBoard) == 32 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8 + 8);
+static_assert(sizeof(ThinkBoard) == 32 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8 + 16);
 
 // XORs one stone's contribution into the twelve keys.
 void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y);

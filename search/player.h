@@ -34,14 +34,17 @@
 //     chooseRootChild, dive_largest, genNR         player_candidates.cpp, div_record.cpp
 //
 // Who may write what
-//   - The start-up thread, before any worker exists: the simulator,
-//     evaluation, Zobrist and blocking-zone tables. Read-only afterwards.
+//   - The start-up thread, before any worker exists: the player's context
+//     with the classic ice's and the evaluation tables (the Zobrist and
+//     blocking-zone tables are compile-time constants). Read-only
+//     afterwards; boards reach the ice's tables through ThinkBoard::ice.
 //   - The answering thread (MoveDecision), only while no worker runs, that
 //     is after finishSearch: the decision's board, its candidate codes, the
 //     root (clear, addChild, time and playout limits), worker 0's generator
 //     before the search, and the table resets between decisions.
-//   - Each worker: its own ThreadTools (generators, noise engine) and its
-//     private board copies; nothing of another worker's own.
+//   - Each worker: its own ThreadTools (generators, the state it throws
+//     shots with: noise engine, contact rule, diagnostics) and its private
+//     board copies; nothing of another worker's own.
 //   - All workers, concurrently, and only so:
 //       root cells and mvTT records: statistics in recordResult, under the
 //         record's spin lock; read without it as relaxed atomics;
@@ -74,8 +77,11 @@ struct SearchSettings {
     int workers = WORKER_COUNT;             // search threads per decision, 1..WORKER_COUNT
     uint32_t playoutLimit = 0;              // 0: stop on time only
     std::optional<uint64_t> fixedBudgetMs;  // replaces the clock-derived budget
-    // Runs first on every worker thread, with the worker's index (benches
-    // seed the thread's execution noise here).
+    // Worker k's execution noise restarts from noiseSeedBase + k at every
+    // search (benches, for runs that repeat); none: from the random device,
+    // a fresh value for every worker of every search.
+    std::optional<uint64_t> noiseSeedBase;
+    // Runs first on every worker thread, with the worker's index.
     void (*workerPrologue)(int index) = nullptr;
 };
 

@@ -27,11 +27,11 @@ DecisionStones stonesFromServerPositions(const float stone[RECEIVED_STONES][2]) 
     return out;
 }
 
-void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, const Fcv1Model* model) {
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, IceModel ice) {
     b->clear();
-    // The one place where the game's model of stone motion meets the board;
-    // every copy the search makes keeps it.
-    b->fcv1Model = model;
+    // The one place where the game's ice meets the board; every copy the
+    // search makes keeps it.
+    b->ice = ice;
     b->freeGuardEndShotsLeft = rules.freeGuardEndShotsLeft();
     // An extra end is a last end, whether the server keeps the number of
     // ends (end >= numEnds) or grows it to end + 1: a tie is then broken by

@@ -50,10 +50,10 @@ DecisionInput readDecisionInput(const Field& field) {
 }
 
 // The cleared board with the header of this decision (plans left at 0),
-// under the game's rules and model of stone motion (`model` null: the
-// classic ice).
+// under the game's rules, on the game's ice (none given: a board for the
+// header alone, which no shot may be thrown on).
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board, const GameRules& rules = STANDARD_RULES,
-                      const Fcv1Model* model = nullptr);
+                      IceModel ice = {});
 
 // Pushes the present stones that lie in play (colour 0 slots first) and
 // derives flags, frontY, keys and endScore. Returns the number placed.

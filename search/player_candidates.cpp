@@ -20,9 +20,9 @@ MoveXY immediateShot(const ThinkBoard& board, const KillerMove& code) {
     return MoveXY::fromShotIndices(shot);
 }
 
-MoveXY fallbackTeeDraw(const Fcv1Model* model) {
+MoveXY fallbackTeeDraw(IceModel ice) {
     fMoveXY<double> shot{0.0, 0.0, 0};
-    FastSimulator::FXYtoFMV(fPosXY<double>{0.0, 0.0}, &shot, model);
+    FastSimulator::FXYtoFMV(fPosXY<double>{0.0, 0.0}, &shot, ice);
     return MoveXY::fromShotIndices(shot);
 }
 
@@ -34,7 +34,7 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
                             b.stones[opp][code.targetSlot()], b.stones[opp][0], b.stones[opp][1]};
     const NamedShot shot = rootShot(code.kind(), code.offsetTenths(), stones);
     if (shot.shape == ShotShape::None) return false;
-    throwNamedShot(shot, w, b.fcv1Model);
+    throwNamedShot(shot, w, b.ice);
     if (shot.shape != ShotShape::Pass) {
         w->wx = shot.region;
         w->wy = shot.region;
@@ -47,7 +47,7 @@ MoveXY unsearchedShot(const ThinkBoard& board, const KillerMove* codes, int n) {
         fRMoveXY<double> work{0.0, 0.0, 0, 0.0, 0.0};
         if (rootCandidateShot(board, codes[i], &work)) return MoveXY::fromShotIndices({work.vx, work.vy, work.spin});
     }
-    return fallbackTeeDraw(board.fcv1Model);
+    return fallbackTeeDraw(board.ice);
 }
 
 RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const KillerMove* codes, int n, DSFMT* rng) {

@@ -23,8 +23,8 @@ int immediateCandidate(const KillerMove* codes, int n, int shotsLeft);
 MoveXY immediateShot(const ThinkBoard& board, const KillerMove& code);
 
 // The shot sent when the root has no child: a spin-0 draw to the tee, on
-// the ice of `model` (null: the classic ice).
-MoveXY fallbackTeeDraw(const Fcv1Model* model = nullptr);
+// `ice`.
+MoveXY fallbackTeeDraw(IceModel ice);
 
 // Converts one candidate into `work`, the shot and its tolerances, as the
 // table of named shots (strategy/named_shots.h) gives them. A kind

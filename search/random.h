@@ -1,6 +1,7 @@
 // Per-worker random sources: a dSFMT-521 generator for every selection and
-// random shot, and a xorshift generator for the playout policy's curl. The
-// search's context holds one ThreadTools per worker.
+// random shot, a xorshift generator for the playout policy's curl, and the
+// state the worker throws its shots with (execution noise, contact rule,
+// diagnostics). The search's context holds one ThreadTools per worker.
 #pragma once
 
 // Debian's libdSFMT is built with SSE2 and reads the state with aligned
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "physics/shot_state.h"
 #include "search/workers.h"
 
 namespace Pebblon {
@@ -29,8 +31,12 @@ inline constexpr size_t CACHE_LINE_BYTES = 64;
 struct alignas(CACHE_LINE_BYTES) ThreadTools {
     uint64_t xorshift[4];
     DSFMT dsfmt;
+    // Seeded from the random device when the worker starts (benches may
+    // reseed it, MoveDecision's SearchSettings).
+    FastSimulator::ShotState shots;
 };
-static_assert(sizeof(ThreadTools) == 128);
+static_assert(sizeof(FastSimulator::ShotState) == 56);
+static_assert(sizeof(ThreadTools) == 192);
 
 // The next raw 64-bit output word: the bit pattern of a double in [1, 2).
 inline uint64_t nextWord(DSFMT& g) {

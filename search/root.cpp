@@ -67,7 +67,7 @@ int mc_thread(int index, Root* root, const ThinkBoard* board, SearchContext* sea
             break;
         }
     }
-    flushSearchCounts();
+    flushSearchCounts(search->countTotals);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // What the search works on besides its boards and its root: the
 // transposition tables, the evaluation tables, the game played (its rules and
-// its model of stone motion), the end-reward table of the decision and every
-// worker's random sources. The player's context owns one;
+// its ice), the end-reward table of the decision, every worker's random
+// sources and shot state, and the workers' event counts. The player's
+// context owns one;
 // the move decision lends it to its workers, each of which sees it through a
 // Worker of its own.
 #pragma once
@@ -12,7 +13,10 @@
 #include "physics/fcv1_model.h"
 #include "physics/game_profile.h"
 #include "physics/game_rules.h"
+#include "physics/ice_model.h"
+#include "physics/sim_tables.h"
 #include "search/random.h"
+#include "search/search_counters.h"
 #include "search/transposition.h"
 #include "search/workers.h"
 
@@ -20,10 +24,13 @@ namespace Pebblon::Brumo {
 
 struct SearchContext {
     // Null when the memory cannot be reserved.
-    static std::unique_ptr<SearchContext> create(const EvalTables& eval);
+    static std::unique_ptr<SearchContext> create(const EvalTables& eval, const FastSimulator::ClassicTables& classic);
 
     SearchTables& tables;
     const EvalTables& eval;
+    // The classic ice's tables, owned by the player's context; the boards of
+    // every game point to them.
+    const FastSimulator::ClassicTables& classic;
     // The game played, set before the first decision of a game and read-only
     // while workers run.
     GameRules rules = STANDARD_RULES;
@@ -33,16 +40,19 @@ struct SearchContext {
     // process; boards of an fcv1 game point to it.
     std::unique_ptr<Fcv1Model> fcv1;
 
-    // The model a board of the game in play simulates: null for the classic ice.
-    const Fcv1Model* boardModel() const { return model == MotionModel::Fcv1 ? fcv1.get() : nullptr; }
+    // The ice the boards of the game in play are on.
+    IceModel boardIce() const { return {&classic, model == MotionModel::Fcv1 ? fcv1.get() : nullptr}; }
     // Written by the answering thread before the workers start, read-only
     // while they run.
     EndRewardTable dTmpEndReward{};
     // Worker i touches only thread_tools[i] while a search runs.
     ThreadTools thread_tools[WORKER_COUNT]{};
+    // What the workers counted, in a build with search counters.
+    SearchCountTotals countTotals;
 
-    SearchContext(std::unique_ptr<SearchTables> owned, const EvalTables& evalTables)
-        : tables(*owned), eval(evalTables), ownedTables_(std::move(owned)) {}
+    SearchContext(std::unique_ptr<SearchTables> owned, const EvalTables& evalTables,
+                  const FastSimulator::ClassicTables& classicTables)
+        : tables(*owned), eval(evalTables), classic(classicTables), ownedTables_(std::move(owned)) {}
 
 private:
     std::unique_ptr<SearchTables> ownedTables_;

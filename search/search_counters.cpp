@@ -13,7 +13,6 @@ constexpr size_t WRITER_SLOTS = size_t{1} << 20;  // lines told apart; others sh
 
 // Last writer (worker + 1, 0 = none) per cache line, hashed by address.
 std::atomic<uint8_t> lastWriter[WRITER_SLOTS];
-std::atomic<uint64_t> totals[SEARCH_EVENT_KINDS];
 
 }  // namespace
 
@@ -27,31 +26,27 @@ void detail::noteLineWrite(const void* address) {
         ++threadSearchCounts.n[static_cast<int>(SearchEvent::LineHandover)];
 }
 #else
-namespace {
-std::atomic<uint64_t> totals[SEARCH_EVENT_KINDS];
-}  // namespace
-
 void detail::noteLineWrite(const void*) {}
 #endif
 
-void flushSearchCounts() {
+void flushSearchCounts(SearchCountTotals& totals) {
     if (!SEARCH_COUNTERS_ENABLED) return;
     for (int i = 0; i < SEARCH_EVENT_KINDS; ++i) {
-        totals[i].fetch_add(detail::threadSearchCounts.n[i], std::memory_order_relaxed);
+        totals.n[i].fetch_add(detail::threadSearchCounts.n[i], std::memory_order_relaxed);
         detail::threadSearchCounts.n[i] = 0;
     }
 }
 
-SearchCounts takeSearchCounts() {
+SearchCounts takeSearchCounts(SearchCountTotals& totals) {
     SearchCounts c;
-    for (int i = 0; i < SEARCH_EVENT_KINDS; ++i) c.n[i] = totals[i].exchange(0, std::memory_order_relaxed);
+    for (int i = 0; i < SEARCH_EVENT_KINDS; ++i) c.n[i] = totals.n[i].exchange(0, std::memory_order_relaxed);
     return c;
 }
 
 const char* searchEventName(SearchEvent e) {
-    static const char* const names[SEARCH_EVENT_KINDS] = {"locks",     "contended", "pauses",      "yields",
-                                                          "key-waits", "claims",    "claims-lost", "line-handovers"};
-    return names[static_cast<int>(e)];
+    static constexpr const char* NAMES[SEARCH_EVENT_KINDS] = {
+        "locks", "contended", "pauses", "yields", "key-waits", "claims", "claims-lost", "line-handovers"};
+    return NAMES[static_cast<int>(e)];
 }
 
 }  // namespace Pebblon

@@ -1,8 +1,14 @@
-// Where search workers wait on or disturb each other, counted per thread in a
-// build configured with -DPEBBLON_SEARCH_COUNTERS=ON (for benches). In every
-// other build the counting calls compile to nothing.
+// Where search workers wait on or disturb each other, counted in a build
+// configured with -DPEBBLON_SEARCH_COUNTERS=ON (for benches). In every other
+// build the counting calls compile to nothing and nothing below holds state.
+// In a counting build the events are noted where they happen, in the spin
+// locks and table look-ups, which do not see the worker: the counts are kept
+// per thread (and the last writer of each cache line in one table for the
+// process) until the worker stops and adds them to its search context's
+// totals.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Pebblon {
@@ -52,10 +58,15 @@ inline void setCountingWorker(int index) {
     if constexpr (SEARCH_COUNTERS_ENABLED) detail::threadWorker = index;
 }
 
-// Adds the calling thread's counts to the process totals and zeroes them.
-void flushSearchCounts();
-// The process totals since the last call; zeroes them.
-SearchCounts takeSearchCounts();
+// The counts of a search context's workers, added up as each worker stops.
+struct SearchCountTotals {
+    std::atomic<uint64_t> n[SEARCH_EVENT_KINDS]{};
+};
+
+// Adds the calling worker's counts to `totals` and zeroes them.
+void flushSearchCounts(SearchCountTotals& totals);
+// The totals since the last call; zeroes them.
+SearchCounts takeSearchCounts(SearchCountTotals& totals);
 const char* searchEventName(SearchEvent e);
 
 }  // namespace Pebblon

@@ -100,10 +100,10 @@ fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools& tools)
         const fPosXYRT<double>& s = b.stones[thrower][0];
         shot.spin = s.x <= 0.0 ? 1 : 0;
         FastSimulator::rotateToPassPointGoF({s.x, s.y - PLAYOUT.policyHitAimOffsetM}, PLAYOUT.policyHitExtraM, &shot,
-                                            b.fcv1Model);
+                                            b.ice);
     } else {
         shot.spin = static_cast<int>(nextXorshift(tools) & 1);
-        FastSimulator::FXYtoFMV({0.0, 0.0}, &shot, b.fcv1Model);
+        FastSimulator::FXYtoFMV({0.0, 0.0}, &shot, b.ice);
     }
     return shot;
 }
@@ -127,7 +127,7 @@ template <class Board, class Shot>
 double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, const Worker& worker) {
     const int rootThrower = board.mover();  // whose view every value takes
     const int thrownAt = board.shotsLeft;
-    board.makeMove(toShot(given));
+    board.makeMove(toShot(given), worker.tools.shots);
     const double bias = stoneBias(board, thrownAt, treeLevels);
     // makeMove leaves the end's result on the board after its last shot.
     auto scoreEnd = [&] { return worker.endReward(rootThrower, board.endScore) + bias; };
@@ -157,7 +157,7 @@ double do_uct(Board& board, const Shot& given, int treeLevels, int shotBudget, c
             if (haveNode) return next == rootThrower ? bias + r.value : bias - r.value;
         }
 
-        board.makeMove(policyShot(board, thrower, worker.tools));
+        board.makeMove(policyShot(board, thrower, worker.tools), worker.tools.shots);
         if (shotsLeft == 0) return scoreEnd();
     }
     return scoreEnd();

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Pebblon {
 
@@ -131,11 +132,11 @@ static_assert(KillerMove::make(Kind::Stone_Guard_R, 0, 0, 20).code == 5242962);
 static_assert(KillerMove::make(Kind::SHORT_TEE_SHOT_R, 0, 0, 0, true).code == 65539);
 
 // Kind names, indexed by kind; plan names, indexed by plan (0: empty).
-extern const std::string KillerStr[KILLER_KIND_COUNT];
-extern const std::string EndPlanStr[END_PLAN_COUNT];
+extern const std::string_view KillerStr[KILLER_KIND_COUNT];
+extern const std::string_view EndPlanStr[END_PLAN_COUNT];
 
 // The name of a kind or plan; the empty name for a number that is none.
-const std::string& killerKindName(int kind);
-const std::string& endPlanName(int plan);
+std::string_view killerKindName(int kind);
+std::string_view endPlanName(int plan);
 
 }  // namespace Pebblon

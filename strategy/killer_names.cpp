@@ -4,7 +4,7 @@ namespace Pebblon {
 
 // In the layout of the kinds and plans they name.
 // clang-format off
-const std::string KillerStr[KILLER_KIND_COUNT] = {
+constexpr std::string_view KillerStr[KILLER_KIND_COUNT] = {
     "PASS",
     "TEE_SHOT_R", "TEE_SHOT_L",
     "SHORT_TEE_SHOT_R", "SHORT_TEE_SHOT_L",
@@ -50,7 +50,7 @@ const std::string KillerStr[KILLER_KIND_COUNT] = {
     "Tee_Line_Shot_OPS_L", "Tee_Line_Shot_OPS_R",
 };
 
-const std::string EndPlanStr[END_PLAN_COUNT] = {
+constexpr std::string_view EndPlanStr[END_PLAN_COUNT] = {
     "",
     "FORCE_1_AGG", "FORCE_1_CON",
     "STEAL_AGG", "STEAL_CON",
@@ -61,14 +61,8 @@ const std::string EndPlanStr[END_PLAN_COUNT] = {
 };
 // clang-format on
 
-namespace {
-const std::string NO_NAME;
-}  // namespace
+std::string_view killerKindName(int kind) { return kind >= 0 && kind < KILLER_KIND_COUNT ? KillerStr[kind] : ""; }
 
-const std::string& killerKindName(int kind) {
-    return kind >= 0 && kind < KILLER_KIND_COUNT ? KillerStr[kind] : NO_NAME;
-}
-
-const std::string& endPlanName(int plan) { return plan >= 0 && plan < END_PLAN_COUNT ? EndPlanStr[plan] : NO_NAME; }
+std::string_view endPlanName(int plan) { return plan >= 0 && plan < END_PLAN_COUNT ? EndPlanStr[plan] : ""; }
 
 }  // namespace Pebblon

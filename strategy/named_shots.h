@@ -70,11 +70,10 @@ NamedShot treeShot(int kind, int offsetTenths, const ShotStones& stones);
 // kinds, which always come to be played at once, and for the tick kinds).
 NamedShot rootShot(int kind, int offsetTenths, const ShotStones& stones);
 
-// Writes the named shot's curl and velocity into `shot`, aimed on the ice of
-// `model` (null: the classic ice); None leaves it as it was, Pass writes the
-// velocity only.
+// Writes the named shot's curl and velocity into `shot`, aimed on `ice`;
+// None leaves it as it was, Pass writes the velocity only.
 template <class M>
-void throwNamedShot(const NamedShot& s, M* shot, const Fcv1Model* model) {
+void throwNamedShot(const NamedShot& s, M* shot, IceModel ice) {
     if (s.shape == ShotShape::None) return;
     if (s.spin >= 0) shot->spin = s.spin;
     switch (s.shape) {
@@ -83,13 +82,13 @@ void throwNamedShot(const NamedShot& s, M* shot, const Fcv1Model* model) {
             shot->vx = PASS_VX;
             shot->vy = PASS_VY;
             return;
-        case ShotShape::Draw: return FastSimulator::FXYtoFMV(s.point, shot, model);
-        case ShotShape::StrongHit: return genStrongHit(*s.stone, shot, model);
-        case ShotShape::MiddleHit: return genMiddleHit(*s.stone, shot, model);
-        case ShotShape::WeakHit: return genWeakHit(*s.stone, shot, model);
-        case ShotShape::Raise: return gen_Raise_Shot(*s.stone, shot, model);
-        case ShotShape::Tick: return gen_Tick_Shot(*s.stone, shot, model);
-        case ShotShape::RunBack: return gen_RunBack(*s.stone, *s.second, shot, model);
+        case ShotShape::Draw: return FastSimulator::FXYtoFMV(s.point, shot, ice);
+        case ShotShape::StrongHit: return genStrongHit(*s.stone, shot, ice);
+        case ShotShape::MiddleHit: return genMiddleHit(*s.stone, shot, ice);
+        case ShotShape::WeakHit: return genWeakHit(*s.stone, shot, ice);
+        case ShotShape::Raise: return gen_Raise_Shot(*s.stone, shot, ice);
+        case ShotShape::Tick: return gen_Tick_Shot(*s.stone, shot, ice);
+        case ShotShape::RunBack: return gen_RunBack(*s.stone, *s.second, shot, ice);
     }
 }
 

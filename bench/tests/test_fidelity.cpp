@@ -10,7 +10,6 @@
 #include "bench/fidelity_compare.h"
 #include "bench/fidelity_model.h"
 #include "bench/fidelity_shots.h"
-#include "physics/sim_tables.h"
 #include "referee/builtin_players.h"
 #include "referee/record_json.h"
 #include "referee/server_frame.h"
@@ -34,10 +33,7 @@ RecordedShot straightShot(double speed, bool ccw, int slot, std::initializer_lis
     return shot;
 }
 
-class Fcv1Fidelity : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { FastSimulator::buildSimulatorTablesOnce(); }
-};
+class Fcv1Fidelity : public ::testing::Test {};
 
 TEST_F(Fcv1Fidelity, AStoneOffThePathStaysPutAndTheDrawCurlsToTheSameSide) {
     // A guard on the side the draw does not curl to: a frame mirrored on

@@ -35,8 +35,11 @@ TEST(StartUp, BuildsTablesSeedsGeneratorsAndMakesAClearedContext) {
     const ClientField zero{};
     EXPECT_EQ(std::memcmp(&field, &zero, sizeof field), 0);
 
-    EXPECT_GT(FastSimulator::FV_FRTable[FastSimulator::SPEED_TABLE_SIZE / 2], 0.0);
-    EXPECT_GT(FastSimulator::V_ALLTable[FastSimulator::PATH_TABLE_SIZE / 2].time, 0.0);
+    EXPECT_GT(context.classicTables().FV_FRTable[FastSimulator::SPEED_TABLE_SIZE / 2], 0.0);
+    EXPECT_GT(context.classicTables().V_ALLTable[FastSimulator::PATH_TABLE_SIZE / 2].time, 0.0);
+    // The boards of a classic game play on the context's own tables.
+    EXPECT_EQ(context.search().boardIce().classic, &context.classicTables());
+    EXPECT_EQ(context.search().boardIce().fcv1, nullptr);
     bool anyWinProbability = false;
     for (const auto& row : context.eval().dWinningPercentage)
         for (double p : row) anyWinProbability = anyWinProbability || p > 0.0;

@@ -195,13 +195,13 @@ TEST_F(CollisionLoop, SpentBudgetHandsTheShotToTheRigidBodyFinish) {
     fs.stillSet = 4u;
     fs.stillCount = 1;
     fs.rec[0].nearStill = fs.rec[1].nearStill = 4u;
-    const fPosXY<double> rest0 = restingPointOf(fs.rec[0]);
-    const fPosXY<double> rest1 = restingPointOf(fs.rec[1]);
+    const fPosXY<double> rest0 = restingPointOf(classicTables(), fs.rec[0]);
+    const fPosXY<double> rest1 = restingPointOf(classicTables(), fs.rec[1]);
 
     ThinkBoard b = makeBoard(10, {});
-    const uint64_t before = rigidBodyHandOvers();
-    ASSERT_EQ(resolveCascade(&fs, &b), 2);
-    EXPECT_EQ(rigidBodyHandOvers(), before + 1);
+    ShotState state;
+    ASSERT_EQ(resolveCascade(&fs, &b, state), 2);
+    EXPECT_EQ(state.diagnostics.rigidBodyHandOvers, 1u);
     ASSERT_EQ(b.count[0], 2);
     ASSERT_EQ(b.count[1], 1);
     // Sliding apart untouched, each stone ends near its own table resting point.
@@ -241,11 +241,11 @@ TEST_F(CollisionLoop, CrowdedHouseCascadeIsFinishedByTheRigidBody) {
         const fMoveXY<double> shot = throughPoint(ux(rng) * 0.5, uy(rng), extra(rng), attempt % 2);
 
         ThinkBoard b = start;
-        const uint64_t before = rigidBodyHandOvers();
-        const int result = b.makeMoveExact(shot);
-        if (rigidBodyHandOvers() == before) continue;
+        ShotState state;
+        const int result = b.makeMoveExact(shot, state);
+        if (state.diagnostics.rigidBodyHandOvers == 0) continue;
         ++handedOver;
-        ASSERT_EQ(rigidBodyHandOvers(), before + 1);
+        ASSERT_EQ(state.diagnostics.rigidBodyHandOvers, 1u);
         ASSERT_EQ(result, 2);
         expectConsistent(b);
         EXPECT_LE(b.count[0] + b.count[1], stones + 1);

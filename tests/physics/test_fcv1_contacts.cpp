@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/collision.h"
 #include "physics/fcv1_contact.h"
 #include "physics/fcv1_make_move.h"
@@ -23,9 +24,11 @@ const Fcv1Model& model() {
     return m;
 }
 
+IceModel fcv1Ice() { return {nullptr, &model()}; }
+
 ThinkBoard fcv1Board(int shotsLeft, std::initializer_list<PlacedStone> stones) {
     ThinkBoard b = makeBoard(shotsLeft, stones);
-    b.fcv1Model = &model();
+    b.ice.fcv1 = &model();
     return b;
 }
 
@@ -34,7 +37,7 @@ TEST(Fcv1Aiming, DrawsComeToRestOnTheirTarget) {
     for (const fPosXY<double>& t : targets)
         for (int spin : {FCV1_CW_SPIN, FCV1_CCW_SPIN}) {
             fMoveXY<double> shot{0.0, 0.0, spin};
-            FastSimulator::FXYtoFMV(t, &shot, &model());
+            FastSimulator::FXYtoFMV(t, &shot, fcv1Ice());
             ThinkBoard b = fcv1Board(10, {});
             ASSERT_EQ(b.makeMoveExact(shot), Brumo::MOVE_RESTED) << t.x << " " << t.y << " " << spin;
             EXPECT_NEAR(b.stones[b.mover()][0].x, t.x, 1e-4) << t.x << " " << t.y << " " << spin;
@@ -62,8 +65,8 @@ TEST(Fcv1Aiming, PassThroughShotsPassThroughTheirPoint) {
     for (const Case& c : cases)
         for (int spin : {FCV1_CW_SPIN, FCV1_CCW_SPIN}) {
             fMoveXY<double> fixed{0.0, 0.0, spin}, weighted{0.0, 0.0, spin};
-            FastSimulator::rotateToPassPointF(c.p, c.speed * FCV1_SHOT_SCALE, &fixed, &model());
-            FastSimulator::rotateToPassPointGoF(c.p, c.extra, &weighted, &model());
+            FastSimulator::rotateToPassPointF(c.p, c.speed * FCV1_SHOT_SCALE, &fixed, fcv1Ice());
+            FastSimulator::rotateToPassPointGoF(c.p, c.extra, &weighted, fcv1Ice());
             EXPECT_NEAR(std::hypot(fixed.vx, fixed.vy), c.speed * FCV1_SHOT_SCALE, 1e-9);
             EXPECT_LT(closestApproach(fixed, c.p), 1e-3) << c.p.x << " " << c.p.y << " " << spin;
             EXPECT_LT(closestApproach(weighted, c.p), 1e-3) << c.p.x << " " << c.p.y << " " << spin;
@@ -136,7 +139,7 @@ struct ContactCase {
 
 fMoveXY<double> aimedShot(const ContactCase& c) {
     fMoveXY<double> shot{0.0, 0.0, c.spin};
-    FastSimulator::rotateToPassPointF(c.through, c.speed * FCV1_SHOT_SCALE, &shot, &model());
+    FastSimulator::rotateToPassPointF(c.through, c.speed * FCV1_SHOT_SCALE, &shot, fcv1Ice());
     return shot;
 }
 
@@ -188,9 +191,9 @@ TEST(Fcv1Contacts, ACascadeStepsLikeTheRefereeAndTheEventsKeepItsOutcome) {
     const fMoveXY<double> shot = aimedShot(c);
     ThinkBoard stepped = fcv1Board(10, c.stones), events = stepped;
     const auto reference = refereeThrow(stepped, shot);
-    const uint64_t handOvers = FastSimulator::rigidBodyHandOvers();
-    EXPECT_EQ(fcv1MakeMoveExact(stepped, model(), shot, 0), Brumo::MOVE_COLLIDED);
-    EXPECT_EQ(FastSimulator::rigidBodyHandOvers(), handOvers + 1) << "with no events allowed the shot is stepped";
+    FastSimulator::ShotDiagnostics diagnostics;
+    EXPECT_EQ(fcv1MakeMoveExact(stepped, model(), shot, diagnostics, 0), Brumo::MOVE_COLLIDED);
+    EXPECT_EQ(diagnostics.rigidBodyHandOvers, 1u) << "with no events allowed the shot is stepped";
     EXPECT_EQ(events.makeMoveExact(shot), Brumo::MOVE_COLLIDED);
     const double steppedMiss = largestMiss(stonesOf(stepped), reference);
     const double eventsMiss = largestMiss(stonesOf(events), reference);
@@ -206,7 +209,7 @@ TEST(Fcv1Contacts, ACascadeStepsLikeTheRefereeAndTheEventsKeepItsOutcome) {
 // nearly always the same stones stay in play, most within two centimetres,
 // and the events never leave two stones resting inside each other.
 TEST(Fcv1Contacts, RandomHitsAgreeWithPlainSteppingAndLeaveNoStonesInsideEachOther) {
-    FastSimulator::buildSimulatorTablesOnce();  // the random boards' classic shots, unused here
+    classicTables();  // the random boards' classic shots, unused here
     std::mt19937_64 rng(20261215);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     constexpr int SHOTS = 48;
@@ -214,12 +217,12 @@ TEST(Fcv1Contacts, RandomHitsAgreeWithPlainSteppingAndLeaveNoStonesInsideEachOth
     for (int k = 0; k < SHOTS; ++k) {
         const RandomShot r = randomShot(rng, k % 2 ? TOUCHING_BOARDS : CLOSE_BOARDS);
         ThinkBoard events = r.board;
-        events.fcv1Model = &model();
+        events.ice.fcv1 = &model();
         const auto& target = events.stones[k % 2][0].r < 9 && events.count[k % 2] ? events.stones[k % 2][0]
                                                                                   : events.stones[1 - k % 2][0];
         fMoveXY<double> shot{0.0, 0.0, k % 3 == 0 ? FCV1_CCW_SPIN : FCV1_CW_SPIN};
         FastSimulator::rotateToPassPointGoF({target.x + 0.3 * (unit(rng) - 0.5), target.y}, 0.5 + 6.0 * unit(rng),
-                                            &shot, &model());
+                                            &shot, fcv1Ice());
         ThinkBoard stepped = events;
         const int result = events.makeMoveExact(shot);
         fcv1MakeMoveStepped(stepped, shot);

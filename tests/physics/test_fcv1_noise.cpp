@@ -51,19 +51,21 @@ TEST(Fcv1Noise, DrawsAreStandardNormalAndFiniteForEveryUniform) {
     EXPECT_TRUE(std::isfinite(edge.speed) && std::isfinite(edge.angle));
 }
 
-TEST(Fcv1Noise, AnFcv1BoardThrowsWithTheModelsNoiseFromTheThreadsEngine) {
+TEST(Fcv1Noise, AnFcv1BoardThrowsWithTheModelsNoiseFromTheThrowersEngine) {
     static const Fcv1Model model;
     const fMoveXY<double> shot = fcv1ShotToModel(-0.05, 2.4, false);
     for (uint64_t seed : {1u, 77u, 4242u}) {
         ThinkBoard thrown = makeBoard(10, {});
-        thrown.fcv1Model = &model;
-        FastSimulator::seedNoiseEngine(seed);
-        thrown.makeMove(shot);
+        thrown.ice.fcv1 = &model;
+        FastSimulator::ShotState state;
+        FastSimulator::seedNoiseEngine(state.noise, seed);
+        thrown.makeMove(shot, state);
 
         ThinkBoard expected = makeBoard(10, {});
-        expected.fcv1Model = &model;
-        FastSimulator::seedNoiseEngine(seed);
-        const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(FastSimulator::noiseEngine()));
+        expected.ice.fcv1 = &model;
+        FastSimulator::NoiseEngine engine;
+        FastSimulator::seedNoiseEngine(engine, seed);
+        const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(engine));
         expected.makeMoveExact(applyFcv1Noise(shot, model.noise, draw));
         ASSERT_EQ(thrown.count[1], 1);
         ASSERT_EQ(expected.count[1], 1);

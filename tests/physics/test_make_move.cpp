@@ -10,6 +10,7 @@
 
 #include "physics/noise.h"
 #include "physics/shot_conversion.h"
+#include "physics/shot_state.h"
 #include "tests/physics/test_make_move_boards.h"
 
 namespace Pebblon::Testing {
@@ -59,34 +60,18 @@ TEST(NoiseEngine, DistCombinesTwoOutputsAndStaysWithinOneUlpOfTheLibraryDistribu
     EXPECT_LT(differing, 200000 / 10);
 }
 
-TEST(NoiseEngine, ReseedingTheThreadsEngineRepeatsItsDraws) {
-    seedNoiseEngine(987654321);
-    const NoiseDraw a = drawNoise(noiseEngine());
-    seedNoiseEngine(987654321);
-    const NoiseDraw b = drawNoise(noiseEngine());
+TEST(NoiseEngine, ReseedingAnEngineRepeatsItsDraws) {
+    NoiseEngine engine;
+    seedNoiseEngine(engine, 987654321);
+    const NoiseDraw a = drawNoise(engine);
+    seedNoiseEngine(engine, 987654321);
+    const NoiseDraw b = drawNoise(engine);
     EXPECT_EQ(a.u1, b.u1);
     EXPECT_EQ(a.u4, b.u4);
-    seedNoiseEngine(0);  // 0 acts as 1
-    const double fromZero = dist(noiseEngine());
-    seedNoiseEngine(1);
-    EXPECT_EQ(dist(noiseEngine()), fromZero);
-}
-
-TEST(NoiseEngine, EachThreadHasItsOwnEngine) {
-    seedNoiseEngine(42);
-    const double mainFirst = dist(noiseEngine());
-    seedNoiseEngine(42);
-    double otherFirst = -1.0;
-    NoiseEngine* otherEngine = nullptr;
-    std::thread t([&] {
-        seedNoiseEngine(42);
-        otherFirst = dist(noiseEngine());
-        otherEngine = &noiseEngine();
-    });
-    t.join();
-    EXPECT_NE(otherEngine, &noiseEngine());
-    EXPECT_EQ(otherFirst, mainFirst);
-    EXPECT_EQ(dist(noiseEngine()), mainFirst);  // the other thread did not advance ours
+    seedNoiseEngine(engine, 0);  // 0 acts as 1
+    const double fromZero = dist(engine);
+    seedNoiseEngine(engine, 1);
+    EXPECT_EQ(dist(engine), fromZero);
 }
 
 // ---- noise formula --------------------------------------------------------
@@ -136,16 +121,17 @@ TEST_F(NoisyDraw, SeededEngineGivesReproducibleBoards) {
     const ThinkBoard start = makeBoard(8, {{0, 0.3, 0.2}, {1, -0.5, -0.4}, {0, 0.1, -3.0}});
     const fMoveXY<double> shots[] = {drawTo(0.0, 0.5, 0), throughPoint(0.3, 0.2, 2.0, 1), drawTo(-1.0, 1.0, 1)};
     ThinkBoard first[3], second[3];
-    seedNoiseEngine(123456789);
-    for (int i = 0; i < 3; ++i) (first[i] = start).makeMove(shots[i]);
-    seedNoiseEngine(123456789);
-    for (int i = 0; i < 3; ++i) (second[i] = start).makeMove(shots[i]);
+    ShotState state;
+    seedNoiseEngine(state.noise, 123456789);
+    for (int i = 0; i < 3; ++i) (first[i] = start).makeMove(shots[i], state);
+    seedNoiseEngine(state.noise, 123456789);
+    for (int i = 0; i < 3; ++i) (second[i] = start).makeMove(shots[i], state);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(sameBytes(first[i], second[i])) << i;
 
     // The noise does move the stone: a different seed rests elsewhere.
-    seedNoiseEngine(555);
+    seedNoiseEngine(state.noise, 555);
     ThinkBoard other = start;
-    other.makeMove(shots[0]);
+    other.makeMove(shots[0], state);
     EXPECT_FALSE(sameBytes(other, first[0]));
 }
 
@@ -158,10 +144,11 @@ TEST_F(NoisyDraw, ConcurrentThrowersMatchTheSameThrowsMadeInTurn) {
                                      throughPoint(-0.5, -0.4, 2.0, 1), drawTo(0.9, 0.6, 0)};
     constexpr int THREADS = 4, THROWS = 200;
     auto play = [&](int seed, ThinkBoard* out) {
-        seedNoiseEngine(1000 + seed);
+        ShotState state;
+        seedNoiseEngine(state.noise, 1000 + seed);
         for (int i = 0; i < THROWS; ++i) {
             out[i] = start;
-            out[i].makeMove(shots[(i + seed) % 4]);
+            out[i].makeMove(shots[(i + seed) % 4], state);
         }
     };
     static ThinkBoard concurrent[THREADS][THROWS], inTurn[THREADS][THROWS];
@@ -174,13 +161,14 @@ TEST_F(NoisyDraw, ConcurrentThrowersMatchTheSameThrowsMadeInTurn) {
 }
 
 TEST_F(NoisyDraw, NoisyTeeDrawsScatterAroundTheTeeWithTheNoiseScale) {
-    seedNoiseEngine(2718281);
+    ShotState state;
+    seedNoiseEngine(state.noise, 2718281);
     const fMoveXY<double> tee = drawTo(0.0, 0.0, 0);
     double sumX = 0, sumY = 0, sumXX = 0, sumYY = 0;
     const int n = 4000;
     for (int i = 0; i < n; ++i) {
         ThinkBoard b = makeBoard(15, {});
-        ASSERT_EQ(b.makeMove(tee), 1);
+        ASSERT_EQ(b.makeMove(tee, state), 1);
         sumX += b.stones[0][0].x;
         sumY += b.stones[0][0].y;
         sumXX += b.stones[0][0].x * b.stones[0][0].x;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/shot_conversion.h"
 #include "physics/sim_tables.h"
 #include "physics/think_board.h"
@@ -27,13 +28,14 @@ struct PlacedStone {
 // Tables and keys once per test binary.
 class ShotTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { FastSimulator::buildSimulatorTablesOnce(); }
+    static void SetUpTestSuite() { classicTables(); }
 };
 
 // A board set up the way the move decision does it: stones pushed, each flag
 // word its colour plus the given bits, frontY the bound of the stones.
 inline ThinkBoard makeBoard(int shotsLeft, std::span<const PlacedStone> stones) {
     ThinkBoard b;
+    b.ice = classicIce();
     b.clear();
     b.shotsLeft = shotsLeft;
     double front = 999.0;
@@ -60,14 +62,14 @@ inline ThinkBoard makeBoard(int shotsLeft, std::initializer_list<PlacedStone> st
 // The draw that comes to rest at (x, y).
 inline fMoveXY<double> drawTo(double x, double y, int spin) {
     fMoveXY<double> s{0.0, 0.0, spin};
-    FastSimulator::FXYtoFMV({x, y}, &s);
+    FastSimulator::FXYtoFMV({x, y}, &s, classicIce());
     return s;
 }
 
 // The shot through (x, y) whose straight-line range reaches `extra` beyond it.
 inline fMoveXY<double> throughPoint(double x, double y, double extra, int spin) {
     fMoveXY<double> s{0.0, 0.0, spin};
-    FastSimulator::rotateToPassPointGoF({x, y}, extra, &s);
+    FastSimulator::rotateToPassPointGoF({x, y}, extra, &s, classicIce());
     return s;
 }
 

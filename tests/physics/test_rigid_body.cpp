@@ -33,7 +33,10 @@ FSBoard workingSet(std::initializer_list<FSStone> records, int moving) {
 
 double widened(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-class RigidBody : public ShotTest {};
+class RigidBody : public ShotTest {
+protected:
+    ShotDiagnostics diagnostics;
+};
 
 TEST(RigidKicks, AreTheDecelerationAndCurlOfOneSingleStep) {
     EXPECT_EQ(rigidKick(FRICTION), 0.12009216040166848);
@@ -69,7 +72,7 @@ TEST_F(RigidBody, StoneBelowTheHalfKickStopsBeforeTheFirstStep) {
     for (double speed : {0.06004, 0.03, 0.0}) {
         FSBoard fs = workingSet({stone(0.3, -0.7, 0.4, speed, CURL_RATE, 1), stone(-1.0, 1.0, 0.0, 0.0, 0.0, 0)}, 1);
         ThinkBoard b = makeBoard(10, {{0, 1.7, 1.7}});
-        ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
+        ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION, diagnostics)));
         ASSERT_EQ(b.count[1], 1);
         EXPECT_EQ(b.stones[1][0].x, widened(0.3));
         EXPECT_EQ(b.stones[1][0].y, widened(-0.7));
@@ -81,10 +84,10 @@ TEST_F(RigidBody, StoneBelowTheHalfKickStopsBeforeTheFirstStep) {
 
 TEST_F(RigidBody, StonesSlidingApartStopNearTheirTableRestingPoints) {
     FSBoard fs = workingSet({stone(-0.4, -1.0, -0.6, 2.0, CURL_RATE, 0), stone(0.4, -1.0, 0.5, 2.5, -CURL_RATE, 1)}, 2);
-    const fPosXY<double> rest0 = restingPointOf(fs.rec[0]);
-    const fPosXY<double> rest1 = restingPointOf(fs.rec[1]);
+    const fPosXY<double> rest0 = restingPointOf(classicTables(), fs.rec[0]);
+    const fPosXY<double> rest1 = restingPointOf(classicTables(), fs.rec[1]);
     ThinkBoard b = makeBoard(10, {});
-    ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
+    ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION, diagnostics)));
     ASSERT_EQ(b.count[0], 1);
     ASSERT_EQ(b.count[1], 1);
     // Half kick, then full kicks around each step: within a millimetre or two.
@@ -97,7 +100,7 @@ TEST_F(RigidBody, StruckRestingStoneMovesOnAndTheStrikerStops) {
         {stone(0.0, -1.0, 0.0, 3.0, 0.0, 1), stone(0.0, -0.6, 0.0, 0.0, 0.0, 0), stone(1.5, -1.5, 0.0, 0.0, 0.0, 0)},
         1);
     ThinkBoard b = makeBoard(10, {});
-    ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
+    ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION, diagnostics)));
     ASSERT_EQ(b.count[0], 2);
     ASSERT_EQ(b.count[1], 1);
     const int struck = nearestSlot(b, 0, 0.0, 0.0);
@@ -115,7 +118,7 @@ TEST_F(RigidBody, StoneCrossingTheBackLineIsRemovedOrVoidsTheShotWhenProtected) 
         FSBoard fs = workingSet({stone(0.0, 1.0, 0.0, 5.0, CURL_RATE, flag), stone(-1.0, -1.0, 0.0, 0.0, 0.0, 1)}, 1);
         const ThinkBoard start = makeBoard(10, {{1, 0.5, 0.5}});
         ThinkBoard b = start;
-        const bool finished = simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION);
+        const bool finished = simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION, diagnostics);
         if (flag) {
             EXPECT_FALSE(finished);
             EXPECT_TRUE(sameBytes(b, start));
@@ -134,11 +137,11 @@ TEST_F(RigidBody, ProtectedRestingStoneKnockedOutVoidsTheShot) {
     const ThinkBoard start = makeBoard(10, {{1, 0.5, 0.5}});
     FSBoard unprotected = fs;
     ThinkBoard b = start;
-    EXPECT_FALSE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION)));
+    EXPECT_FALSE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION, diagnostics)));
     EXPECT_TRUE(sameBytes(b, start));
 
     unprotected.rec[1].flagWord = 0;
-    ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&unprotected, &b, FRICTION)));
+    ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&unprotected, &b, FRICTION, diagnostics)));
     EXPECT_EQ(b.count[0], 0);
     EXPECT_EQ(b.count[1], 1);
 }

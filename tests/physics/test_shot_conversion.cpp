@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/shot_conversion.h"
 #include "physics/sim_tables.h"
 #include "tests/physics/test_sim_tables_motion.h"
@@ -21,15 +22,15 @@ constexpr double POSITION_TOLERANCE = 1e-3;  // m
 
 class ShotConversion : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { buildSimulatorTablesOnce(); }
+    static void SetUpTestSuite() { classicTables(); }
 };
 
 double distanceFromRelease(double x, double y) { return std::hypot(x, y + RELEASE_DISTANCE); }
 
 TEST_F(ShotConversion, DrawToTheTeeIsTheReferenceDrawAndSpinMirrorsIt) {
     fMoveXY<double> right{0, 0, 0}, left{0, 0, 1};
-    FXYtoFMV({0, 0}, &right);
-    FXYtoFMV({0, 0}, &left);
+    FXYtoFMV({0, 0}, &right, classicIce());
+    FXYtoFMV({0, 0}, &left, classicIce());
     // The reference draw of shot execution: about (-0.99, 29.56), aimed
     // 1.22 m to the -x side of the tee.
     EXPECT_NEAR(right.vx, -0.99073974, 0.01);
@@ -46,16 +47,16 @@ TEST_F(ShotConversion, BothRecordsGetTheSameShotAndKeepTheirOtherFields) {
     for (int spin : {0, 1}) {
         fMoveXY<double> plain{0, 0, spin};
         fRMoveXY<double> ranged{0, 0, spin, 0.25, 0.5};
-        FXYtoFMV(p, &plain);
-        FXYtoFMV(p, &ranged);
+        FXYtoFMV(p, &plain, classicIce());
+        FXYtoFMV(p, &ranged, classicIce());
         EXPECT_EQ(plain.vx, ranged.vx);
         EXPECT_EQ(plain.vy, ranged.vy);
-        rotateToPassPointGoF(p, 2.0, &plain);
-        rotateToPassPointGoF(p, 2.0, &ranged);
+        rotateToPassPointGoF(p, 2.0, &plain, classicIce());
+        rotateToPassPointGoF(p, 2.0, &ranged, classicIce());
         EXPECT_EQ(plain.vx, ranged.vx);
         EXPECT_EQ(plain.vy, ranged.vy);
-        rotateToPassPointF(p, 33.0, &plain);
-        rotateToPassPointF(p, 33.0, &ranged);
+        rotateToPassPointF(p, 33.0, &plain, classicIce());
+        rotateToPassPointF(p, 33.0, &ranged, classicIce());
         EXPECT_EQ(plain.vx, ranged.vx);
         EXPECT_EQ(plain.vy, ranged.vy);
         EXPECT_EQ(ranged.spin, spin);
@@ -72,7 +73,7 @@ TEST_F(ShotConversion, DrawsComeToRestOnTheirTargets) {
     for (int spin : {0, 1}) {
         for (const fPosXY<double>& t : targets) {
             fMoveXY<double> shot{0, 0, spin};
-            FXYtoFMV(t, &shot);
+            FXYtoFMV(t, &shot, classicIce());
             ForwardStone stone = thrown(shot.vx, shot.vy, spin);
             stone.runToRest();
             EXPECT_NEAR(stone.x, t.x, POSITION_TOLERANCE) << "spin " << spin << " y " << t.y;
@@ -87,7 +88,7 @@ TEST_F(ShotConversion, ShotWithExtraRangePassesThroughThePoint) {
         for (const fPosXY<double>& p : points) {
             SCOPED_TRACE(::testing::Message() << "spin " << spin << " p " << p.x << "," << p.y);
             fMoveXY<double> shot{0, 0, spin};
-            rotateToPassPointGoF(p, 5.0, &shot);
+            rotateToPassPointGoF(p, 5.0, &shot, classicIce());
             ForwardStone stone = thrown(shot.vx, shot.vy, spin);
             EXPECT_LT(stone.runToRestPassing(p.x, p.y), POSITION_TOLERANCE);
             // Range: the speed comes from one interpolation in the range
@@ -103,7 +104,7 @@ TEST_F(ShotConversion, ShotOfGivenSpeedPassesThroughThePoint) {
         for (const fPosXY<double>& p : points) {
             SCOPED_TRACE(::testing::Message() << "spin " << spin << " p " << p.x << "," << p.y);
             fRMoveXY<double> shot{0, 0, spin, 0.296875, 0.296875};
-            rotateToPassPointF(p, 33.0, &shot);
+            rotateToPassPointF(p, 33.0, &shot, classicIce());
             EXPECT_NEAR(std::hypot(shot.vx, shot.vy), 33.0, 1e-12);
             ForwardStone stone = thrown(shot.vx, shot.vy, spin);
             EXPECT_LT(stone.runToRestPassing(p.x, p.y), POSITION_TOLERANCE);
@@ -120,8 +121,8 @@ TEST_F(ShotConversion, PointOnThePathIsAtTheWantedDistanceAndMirrorsWithSpin) {
         SCOPED_TRACE(::testing::Message() << "speed " << c.speed << " distance " << c.distance);
         fPosXY<double> right, left;
         double turnRight, turnLeft;
-        FV_FRtoFXY<0>(c.speed, c.distance, &right, &turnRight);
-        FV_FRtoFXY<1>(c.speed, c.distance, &left, &turnLeft);
+        FV_FRtoFXY<0>(classicTables(), c.speed, c.distance, &right, &turnRight);
+        FV_FRtoFXY<1>(classicTables(), c.speed, c.distance, &left, &turnLeft);
         // Accepted within 0.6 mm beyond the distance; the first guess may fall
         // short by up to one V_ALLTable step of path (under 0.5 mm).
         const double chord = std::hypot(right.x, right.y);
@@ -149,7 +150,7 @@ TEST_F(ShotConversion, PointSearchEndsOnOddInput) {
     for (const Case& c : cases) {
         fPosXY<double> point{99, 99};
         double turn = 99;
-        FV_FRtoFXY<0>(c.speed, c.distance, &point, &turn);
+        FV_FRtoFXY<0>(classicTables(), c.speed, c.distance, &point, &turn);
         if (c.finite) {
             EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(turn))
                 << c.speed << " " << c.distance;

@@ -31,14 +31,17 @@ struct EnergyTally {
     double worstRatio = 0.0;  // peak energy over release energy
 };
 
-EnergyTally throwRandomShots(uint64_t seed, int shots, const RandomBoardKind& kind) {
+EnergyTally throwRandomShots(uint64_t seed, int shots, const RandomBoardKind& kind,
+                             ContactRule rule = ContactRule::Closing) {
     std::mt19937_64 rng(seed);
     EnergyTally t;
+    ShotState state;
+    state.contactRule = rule;
     for (int k = 0; k < shots; ++k) {
         RandomShot r = randomShot(rng, kind);
-        resetKineticEnergyWatch();
-        const int result = r.board.makeMoveExact(r.shot);
-        const double ratio = peakKineticEnergy() / releaseEnergy(r.shot);
+        state.diagnostics.resetKineticEnergyWatch();
+        const int result = r.board.makeMoveExact(r.shot, state);
+        const double ratio = state.diagnostics.peakKineticEnergy / releaseEnergy(r.shot);
         ++t.shots;
         if (result == 2) ++t.collided;
         if (ratio > 1.0 + ENERGY_ROUNDING) ++t.exceeded;
@@ -47,10 +50,7 @@ EnergyTally throwRandomShots(uint64_t seed, int shots, const RandomBoardKind& ki
     return t;
 }
 
-class ShotProperties : public ShotTest {
-protected:
-    void TearDown() override { setContactRule(ContactRule::Closing); }
-};
+class ShotProperties : public ShotTest {};
 
 TEST_F(ShotProperties, NoShotRaisesTheEnergyAboveTheThrownStonesAtRelease) {
     struct Case {
@@ -70,8 +70,7 @@ TEST_F(ShotProperties, NoShotRaisesTheEnergyAboveTheThrownStonesAtRelease) {
 // The watch sees the fault the closing rule mends: with every touching pair
 // colliding at every pass, shots onto touching pairs gain energy.
 TEST_F(ShotProperties, TheEnergyWatchCatchesRepeatedContacts) {
-    setContactRule(ContactRule::EveryContact);
-    const EnergyTally t = throwRandomShots(11, 20000, TOUCHING_BOARDS);
+    const EnergyTally t = throwRandomShots(11, 20000, TOUCHING_BOARDS, ContactRule::EveryContact);
     EXPECT_GT(t.exceeded, 0) << "worst ratio " << t.worstRatio;
 }
 
@@ -97,15 +96,16 @@ struct RuleComparison {
 RuleComparison compareRules(uint64_t seed, int shots, const RandomBoardKind& kind) {
     std::mt19937_64 rng(seed);
     RuleComparison t;
+    ShotState closing, everyContact;
+    everyContact.contactRule = ContactRule::EveryContact;
     for (int k = 0; k < shots; ++k) {
         const RandomShot r = randomShot(rng, kind);
         ThinkBoard now = r.board, before = r.board;
-        setContactRule(ContactRule::Closing);
-        const int resultNow = now.makeMoveExact(r.shot);
-        setContactRule(ContactRule::EveryContact);
-        const uint64_t nonClosing = nonClosingContacts(), spins = spinsBeyondBound();
-        const int resultBefore = before.makeMoveExact(r.shot);
-        const bool mended = nonClosingContacts() != nonClosing || spinsBeyondBound() != spins;
+        const int resultNow = now.makeMoveExact(r.shot, closing);
+        const ShotDiagnostics seen = everyContact.diagnostics;
+        const int resultBefore = before.makeMoveExact(r.shot, everyContact);
+        const bool mended = everyContact.diagnostics.nonClosingContacts != seen.nonClosingContacts ||
+                            everyContact.diagnostics.spinsBeyondBound != seen.spinsBeyondBound;
         const bool same = sameOutcome(resultNow, now, resultBefore, before);
         ++t.shots;
         if (resultNow == 2) ++t.collided;
@@ -113,7 +113,6 @@ RuleComparison compareRules(uint64_t seed, int shots, const RandomBoardKind& kin
         if (!same) ++t.differing;
         if (!same && !mended) ++t.differingUnmended;
     }
-    setContactRule(ContactRule::Closing);
     return t;
 }
 

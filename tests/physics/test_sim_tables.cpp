@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/sim_tables.h"
 #include "tests/physics/test_sim_tables_motion.h"
 
@@ -20,7 +21,8 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 
 class SimTables : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { buildSimulatorTablesOnce(); }
+    static void SetUpTestSuite() { classicTables(); }
+    const ClassicTables& T = classicTables();
 };
 
 TEST(SimTableConstants, IndexStepsAndIntegrationStepsAreTheExactDoubles) {
@@ -50,21 +52,21 @@ TEST(SimTableConstants, IndexStepsAndIntegrationStepsAreTheExactDoubles) {
 }
 
 TEST_F(SimTables, StartAtRestAndGrowToTheTop) {
-    EXPECT_EQ(FV_FRTable[0], 0.0);
-    EXPECT_EQ(FR_FVTable[0], 0.0);
-    EXPECT_EQ(V_ALLTable[0].dx, 0.0);
-    EXPECT_EQ(V_ALLTable[0].dy, 0.0);
-    EXPECT_EQ(V_ALLTable[0].turn, 0.0);
-    EXPECT_EQ(V_ALLTable[0].time, 0.0);
+    EXPECT_EQ(T.FV_FRTable[0], 0.0);
+    EXPECT_EQ(T.FR_FVTable[0], 0.0);
+    EXPECT_EQ(T.V_ALLTable[0].dx, 0.0);
+    EXPECT_EQ(T.V_ALLTable[0].dy, 0.0);
+    EXPECT_EQ(T.V_ALLTable[0].turn, 0.0);
+    EXPECT_EQ(T.V_ALLTable[0].time, 0.0);
 
     // Range grows with speed and speed with range, all the way to the last
     // entry (an early stop would leave zeros at the top).
-    for (int i = 1; i < SPEED_TABLE_SIZE; ++i) ASSERT_GT(FV_FRTable[i], FV_FRTable[i - 1]) << i;
-    for (int i = 1; i < RANGE_TABLE_SIZE; ++i) ASSERT_GT(FR_FVTable[i], FR_FVTable[i - 1]) << i;
+    for (int i = 1; i < SPEED_TABLE_SIZE; ++i) ASSERT_GT(T.FV_FRTable[i], T.FV_FRTable[i - 1]) << i;
+    for (int i = 1; i < RANGE_TABLE_SIZE; ++i) ASSERT_GT(T.FR_FVTable[i], T.FR_FVTable[i - 1]) << i;
     for (int k = 1; k < PATH_TABLE_SIZE; ++k) {
-        ASSERT_GT(V_ALLTable[k].time, V_ALLTable[k - 1].time) << k;
-        ASSERT_GT(V_ALLTable[k].dy, V_ALLTable[k - 1].dy) << k;
-        ASSERT_GT(V_ALLTable[k].turn, 0.0) << k;  // spin 0 turns clockwise
+        ASSERT_GT(T.V_ALLTable[k].time, T.V_ALLTable[k - 1].time) << k;
+        ASSERT_GT(T.V_ALLTable[k].dy, T.V_ALLTable[k - 1].dy) << k;
+        ASSERT_GT(T.V_ALLTable[k].turn, 0.0) << k;  // spin 0 turns clockwise
     }
 }
 
@@ -75,22 +77,22 @@ TEST_F(SimTables, PathEntriesAgreeWithTheRangeTableAndTheDeceleration) {
     for (int k = 7334; k < PATH_TABLE_SIZE; k += 4099) {
         const double speed = k * PATH_SPEED_STEP;
         if (speed > FV_MAX) break;
-        const PathEntry& e = V_ALLTable[k];
+        const PathEntry& e = T.V_ALLTable[k];
         EXPECT_NEAR(e.time, speed / FRICTION, 1e-6) << speed;
-        EXPECT_NEAR(std::hypot(e.dx, e.dy), rangeOfSpeed(speed), 2e-5) << speed;
+        EXPECT_NEAR(std::hypot(e.dx, e.dy), T.rangeOfSpeed(speed), 2e-5) << speed;
     }
 }
 
 TEST_F(SimTables, RangeAndSpeedLookUpsInvertEachOther) {
     // The two tables are integrated with different steps; they agree to
     // 1e-4 m/s from 1 m/s up (within 6e-5 in practice).
-    for (double v = 1.0; v <= FV_MAX; v += 0.37) { EXPECT_NEAR(speedOfRange(rangeOfSpeed(v)), v, 1e-4) << v; }
-    for (double R = 0.5; R < 47.0; R += 0.53) { EXPECT_NEAR(rangeOfSpeed(speedOfRange(R)), R, 1e-4) << R; }
+    for (double v = 1.0; v <= FV_MAX; v += 0.37) { EXPECT_NEAR(T.speedOfRange(T.rangeOfSpeed(v)), v, 1e-4) << v; }
+    for (double R = 0.5; R < 47.0; R += 0.53) { EXPECT_NEAR(T.rangeOfSpeed(T.speedOfRange(R)), R, 1e-4) << R; }
 }
 
 TEST_F(SimTables, RangeOfThirtyIsJustShortOfTheStraightStoppingDistance) {
     const double straight = 30.0 * 30.0 / (2 * FRICTION);
-    const double range = rangeOfSpeed(30.0);
+    const double range = T.rangeOfSpeed(30.0);
     EXPECT_LT(range, straight);
     EXPECT_GT(range, straight - 0.05);  // the path bends by only a few degrees
 
@@ -100,22 +102,22 @@ TEST_F(SimTables, RangeOfThirtyIsJustShortOfTheStraightStoppingDistance) {
 }
 
 TEST_F(SimTables, LookUpsClampBadInputToTheTableEnds) {
-    const double topRange = rangeOfSpeed(FV_MAX);
+    const double topRange = T.rangeOfSpeed(FV_MAX);
     for (double v : {FV_MAX + 1e-9, 34.0, FV_MAX + 2, 40.0, 1e300, INF}) {
-        EXPECT_EQ(rangeOfSpeed(v), topRange) << v;
-        EXPECT_TRUE(std::isfinite(speedOfRange(v * v))) << v;
+        EXPECT_EQ(T.rangeOfSpeed(v), topRange) << v;
+        EXPECT_TRUE(std::isfinite(T.speedOfRange(v * v))) << v;
     }
-    EXPECT_EQ(speedOfRange(49.5), FR_FVTable[RANGE_TABLE_SIZE - 2]);
-    EXPECT_EQ(speedOfRange(INF), FR_FVTable[RANGE_TABLE_SIZE - 2]);
+    EXPECT_EQ(T.speedOfRange(49.5), T.FR_FVTable[RANGE_TABLE_SIZE - 2]);
+    EXPECT_EQ(T.speedOfRange(INF), T.FR_FVTable[RANGE_TABLE_SIZE - 2]);
     EXPECT_EQ(pathIndex(FV_MAX + 3), PATH_TABLE_SIZE - 1);
     EXPECT_EQ(pathIndex(INF), PATH_TABLE_SIZE - 1);
-    EXPECT_EQ(&pathEntry(1e300), &V_ALLTable[PATH_TABLE_SIZE - 1]);
+    EXPECT_EQ(&T.pathEntry(1e300), &T.V_ALLTable[PATH_TABLE_SIZE - 1]);
 
     for (double bad : {NaN, -NaN, -1e-12, -3.0, -INF}) {
-        EXPECT_EQ(rangeOfSpeed(bad), 0.0) << bad;
-        EXPECT_EQ(speedOfRange(bad), 0.0) << bad;
+        EXPECT_EQ(T.rangeOfSpeed(bad), 0.0) << bad;
+        EXPECT_EQ(T.speedOfRange(bad), 0.0) << bad;
         EXPECT_EQ(pathIndex(bad), 0) << bad;
-        EXPECT_EQ(&pathEntry(bad), &V_ALLTable[0]) << bad;
+        EXPECT_EQ(&T.pathEntry(bad), &T.V_ALLTable[0]) << bad;
     }
 }
 
@@ -142,8 +144,8 @@ TEST_F(SimTables, FreePathMatchesForwardIntegration) {
         SCOPED_TRACE(::testing::Message() << "speed " << c.speed << " spin " << c.spin);
         const double mirror = c.spin == 0 ? 1.0 : -1.0;
         const int k1 = pathIndex(c.speed), k2 = pathIndex(c.speed * 0.4);
-        const PathEntry& e1 = V_ALLTable[k1];
-        const PathEntry& e2 = V_ALLTable[k2];
+        const PathEntry& e1 = T.V_ALLTable[k1];
+        const PathEntry& e2 = T.V_ALLTable[k2];
         const double s1 = k1 * PATH_SPEED_STEP, s2 = k2 * PATH_SPEED_STEP;
 
         ForwardStone stone(startX, startY, s1 * std::sin(c.direction), s1 * std::cos(c.direction), c.spin);

@@ -32,7 +32,10 @@ std::vector<fPosXY<double>> positions(const ThinkBoard& b, int c) {
     return p;
 }
 
-class TouchingStones : public ShotTest {};
+class TouchingStones : public ShotTest {
+protected:
+    ShotDiagnostics diagnostics;
+};
 
 // The reference is the same pair two millimetres apart, where every stone
 // meets the next exactly once. Touching (+0.3 mm) and overlapping (-0.7 mm)
@@ -58,9 +61,9 @@ TEST_F(TouchingStones, ShotsOnAFrozenPairLeaveWhatASeparatedPairLeaves) {
         ASSERT_EQ(reference.count[0] + reference.count[1], s.stonesLeft) << s.name;
         for (double gap : {0.0003, -0.0007}) {
             ThinkBoard b = teePair(gap);
-            const uint64_t handOvers = rigidBodyHandOvers();
-            ASSERT_EQ(b.makeMoveExact(s.shot), 2) << s.name << " gap " << gap;
-            EXPECT_EQ(rigidBodyHandOvers(), handOvers) << s.name << " gap " << gap;
+            ShotState state;
+            ASSERT_EQ(b.makeMoveExact(s.shot, state), 2) << s.name << " gap " << gap;
+            EXPECT_EQ(state.diagnostics.rigidBodyHandOvers, 0u) << s.name << " gap " << gap;
             expectConsistent(b);
             for (int c = 0; c < 2; ++c) {
                 ASSERT_EQ(b.count[c], reference.count[c]) << s.name << " gap " << gap << " colour " << c;
@@ -109,7 +112,7 @@ TEST_F(TouchingStones, RigidBodyFinishLeavesARestingOverlappingPairWhereItWas) {
         fs.stillSet = 6u;
         fs.stillCount = 2;
         ThinkBoard b = makeBoard(8, {});
-        ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION))) << gap;
+        ASSERT_TRUE((simulateF_b2d_FSB<1, FSBoard, ThinkBoard>(&fs, &b, FRICTION, diagnostics))) << gap;
         ASSERT_EQ(b.count[0], 2) << gap;
         for (int k : {1, 2}) {
             const double x = static_cast<float>(fs.rec[k].x), y = static_cast<float>(fs.rec[k].y);

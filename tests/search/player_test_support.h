@@ -6,6 +6,7 @@
 
 #include "client/client_field.h"
 #include "eval/eval_tables.h"
+#include "tests/physics/classic_ice.h"
 #include "physics/sheet.h"
 #include "physics/sim_tables.h"
 #include "physics/think_board.h"
@@ -19,7 +20,7 @@ namespace Pebblon::Brumo::PlayerTest {
 inline void buildTablesOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        FastSimulator::buildSimulatorTablesOnce();
+        classicTables();
         initPredicateTables();
     });
 }
@@ -49,6 +50,7 @@ inline ClientField fieldAt(int shot, int end, int scoreBalance, int hammer0) {
 inline ThinkBoard boardWith(int shotsLeft, std::initializer_list<fPosXY<double>> colour0,
                             std::initializer_list<fPosXY<double>> colour1) {
     ThinkBoard b;
+    b.ice = classicIce();
     b.clear();
     b.shotsLeft = shotsLeft;
     b.ownColour = 1 - shotsLeft % 2;

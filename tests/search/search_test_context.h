@@ -7,6 +7,7 @@
 
 #include "eval/eval_tables.h"
 #include "search/search_context.h"
+#include "tests/physics/classic_ice.h"
 
 namespace Pebblon::Brumo {
 
@@ -16,7 +17,7 @@ inline SearchContext& testSearch() {
         buildEvaluationTables(t);
         return t;
     }();
-    static const std::unique_ptr<SearchContext> context = SearchContext::create(eval);
+    static const std::unique_ptr<SearchContext> context = SearchContext::create(eval, classicTables());
     if (!context) std::abort();  // no test can run without the tables
     return *context;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/game_rules.h"
 #include "physics/shot_conversion.h"
 #include "physics/think_board.h"
@@ -47,19 +48,19 @@ int throwExactly(ThinkBoard& b, const fMoveXY<double>& shot) {
 
 fMoveXY<double> takeout(const Stone& s) {
     fMoveXY<double> shot{0.0, 0.0, 0};
-    FastSimulator::rotateToPassPointGoF({s.x, s.y}, 8.0, &shot);
+    FastSimulator::rotateToPassPointGoF({s.x, s.y}, 8.0, &shot, classicIce());
     return shot;
 }
 
 fMoveXY<double> tap(const Stone& s) {
     fMoveXY<double> shot{0.0, 0.0, 0};
-    FastSimulator::rotateToPassPointGoF({s.x, s.y}, 1.0, &shot);
+    FastSimulator::rotateToPassPointGoF({s.x, s.y}, 1.0, &shot, classicIce());
     return shot;
 }
 
 fMoveXY<double> drawTo(const Stone& s) {
     fMoveXY<double> shot{0.0, 0.0, 0};
-    FastSimulator::FXYtoFMV({s.x, s.y}, &shot);
+    FastSimulator::FXYtoFMV({s.x, s.y}, &shot, classicIce());
     return shot;
 }
 

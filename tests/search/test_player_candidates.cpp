@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/shot_conversion.h"
 #include "physics/shot_generators.h"
 #include "search/player_candidates.h"
@@ -34,7 +35,7 @@ void expectSameShot(const fRMoveXY<double>& got, const fRMoveXY<double>& want, c
 
 fRMoveXY<double> drawShot(double x, double y, int spin, double tolerance) {
     fRMoveXY<double> s{0.0, 0.0, spin, 0.0, 0.0};
-    FastSimulator::FXYtoFMV(fPosXY<double>{x, y}, &s);
+    FastSimulator::FXYtoFMV(fPosXY<double>{x, y}, &s, classicIce());
     s.wx = s.wy = tolerance;
     return s;
 }
@@ -93,7 +94,7 @@ TEST_F(PlayerCandidates, ImmediateShotIsTheLevelZeroWordOfTheExactShot) {
 
 TEST_F(PlayerCandidates, FallbackIsASpinZeroTeeDraw) {
     const fRMoveXY<double> tee = drawShot(0.0, 0.0, 0, 0.0);
-    const MoveXY word = fallbackTeeDraw();
+    const MoveXY word = fallbackTeeDraw(classicIce());
     EXPECT_EQ(word.spin(), 0);
     EXPECT_EQ(word.level(), 0);
     EXPECT_EQ(word.vxIndex(), static_cast<int>(std::trunc((tee.vx + 3.1) * 5285.1612903225805)));
@@ -135,14 +136,20 @@ TEST_F(PlayerCandidates, EveryKindFollowsItsRule) {
     } cases[] = {
         {"TEE_SHOT_R", code(Kind::TEE_SHOT_R), drawShot(0.0, 0.0, 0, 0.59375)},
         {"TEE_SHOT_L", code(Kind::TEE_SHOT_L), drawShot(0.0, 0.0, 1, 0.59375)},
-        {"HITSTRONG_OPS1_R", code(Kind::HITSTRONG_OPS1_R, 5), generated(0, [&](G s) { genStrongHit(opp0, s); })},
-        {"HITMIDDLE_OPS1_L", code(Kind::HITMIDDLE_OPS1_L), generated(1, [&](G s) { genMiddleHit(opp0, s); })},
-        {"HITWEAK_OPS1_R", code(Kind::HITWEAK_OPS1_R), generated(0, [&](G s) { genWeakHit(opp0, s); })},
-        {"FREEZE_OPS1_L", code(Kind::FREEZE_OPS1_L), generated(1, [&](G s) { gen_Center_Freeze(opp0, s); })},
-        {"HITSTRONG_OPS2_L", code(Kind::HITSTRONG_OPS2_L), generated(1, [&](G s) { genStrongHit(opp1, s); })},
-        {"HITMIDDLE_OPS2_R", code(Kind::HITMIDDLE_OPS2_R), generated(0, [&](G s) { genMiddleHit(opp1, s); })},
-        {"HITWEAK_OPS2_L", code(Kind::HITWEAK_OPS2_L), generated(1, [&](G s) { genWeakHit(opp1, s); })},
-        {"FREEZE_OPS2_R", code(Kind::FREEZE_OPS2_R), generated(0, [&](G s) { gen_Center_Freeze(opp1, s); })},
+        {"HITSTRONG_OPS1_R", code(Kind::HITSTRONG_OPS1_R, 5),
+         generated(0, [&](G s) { genStrongHit(opp0, s, classicIce()); })},
+        {"HITMIDDLE_OPS1_L", code(Kind::HITMIDDLE_OPS1_L),
+         generated(1, [&](G s) { genMiddleHit(opp0, s, classicIce()); })},
+        {"HITWEAK_OPS1_R", code(Kind::HITWEAK_OPS1_R), generated(0, [&](G s) { genWeakHit(opp0, s, classicIce()); })},
+        {"FREEZE_OPS1_L", code(Kind::FREEZE_OPS1_L),
+         generated(1, [&](G s) { gen_Center_Freeze(opp0, s, classicIce()); })},
+        {"HITSTRONG_OPS2_L", code(Kind::HITSTRONG_OPS2_L),
+         generated(1, [&](G s) { genStrongHit(opp1, s, classicIce()); })},
+        {"HITMIDDLE_OPS2_R", code(Kind::HITMIDDLE_OPS2_R),
+         generated(0, [&](G s) { genMiddleHit(opp1, s, classicIce()); })},
+        {"HITWEAK_OPS2_L", code(Kind::HITWEAK_OPS2_L), generated(1, [&](G s) { genWeakHit(opp1, s, classicIce()); })},
+        {"FREEZE_OPS2_R", code(Kind::FREEZE_OPS2_R),
+         generated(0, [&](G s) { gen_Center_Freeze(opp1, s, classicIce()); })},
         {"Center_Guard", code(Kind::Center_Guard), drawShot(0.0, -4.0, 0, 0.59375)},
         {"Center_Tight_Guard", code(Kind::Center_Tight_Guard), drawShot(0.0, -2.5, 0, 0.59375)},
         {"Center_High_Guard", code(Kind::Center_High_Guard), drawShot(0.0, -6.0, 0, 0.59375)},
@@ -165,10 +172,11 @@ TEST_F(PlayerCandidates, EveryKindFollowsItsRule) {
         {"Left_Side_Shot1_R", code(Kind::Left_Side_Shot1_R), drawShot(-0.6100000143051147, 0.0, 0, 0.59375)},
         {"Left_Side_Shot2_L", code(Kind::Left_Side_Shot2_L), drawShot(-1.2200000286102295, 0.0, 1, 0.59375)},
         {"Come_Around_L", code(Kind::Come_Around_L, 1, 0, false, 55),
-         generated(1, [&](G s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(own1, 55), s); })},
+         generated(1, [&](G s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(own1, 55), s, classicIce()); })},
         {"Come_Around_OPS_R", code(Kind::Come_Around_OPS_R, 1, 0, false, 40),
-         generated(0, [&](G s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(opp1, 40), s); })},
-        {"Center_Freeze_L", code(Kind::Center_Freeze_L), generated(1, [&](G s) { gen_Center_Freeze(own0, s); })},
+         generated(0, [&](G s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(opp1, 40), s, classicIce()); })},
+        {"Center_Freeze_L", code(Kind::Center_Freeze_L),
+         generated(1, [&](G s) { gen_Center_Freeze(own0, s, classicIce()); })},
         {"Corner_Freeze_L", code(Kind::Corner_Freeze_L),
          drawShot(own0.x - 0.20506096064353999, own0.y - 0.19506096064354, 1, 0.296875)},
         {"Corner_Freeze_R", code(Kind::Corner_Freeze_R, 1),
@@ -178,13 +186,20 @@ TEST_F(PlayerCandidates, EveryKindFollowsItsRule) {
         {"Corner_Freeze_OPS_R", code(Kind::Corner_Freeze_OPS_R),
          drawShot(opp0.x + 0.20506096064353999, opp0.y - 0.19506096064354, 0, 0.296875)},
         {"Split_Shot_L", code(Kind::Split_Shot_L), drawShot(-own0.x, own0.y, 1, 0.296875)},
-        {"Split_Tick_Shot_R", code(Kind::Split_Tick_Shot_R), generated(0, [&](G s) { gen_Tick_Shot(own0, s); })},
-        {"Raise_Shot_L", code(Kind::Raise_Shot_L, 1), generated(1, [&](G s) { gen_Raise_Shot(own1, s); })},
-        {"Hit_And_Stay_R", code(Kind::Hit_And_Stay_R, 1), generated(0, [&](G s) { genStrongHit(opp1, s); })},
-        {"RunBack_L", code(Kind::RunBack_L, 1, 0), generated(1, [&](G s) { gen_RunBack(opp1, opp0, s); })},
-        {"RunBack_COL_R", code(Kind::RunBack_COL_R, 0, 1), generated(0, [&](G s) { gen_RunBack(own0, opp1, s); })},
-        {"Hit_And_Stay_COL_L", code(Kind::Hit_And_Stay_COL_L), generated(1, [&](G s) { genStrongHit(own0, s); })},
-        {"Raise_Shot_OPS_R", code(Kind::Raise_Shot_OPS_R, 1), generated(0, [&](G s) { gen_Raise_Shot(opp1, s); })},
+        {"Split_Tick_Shot_R", code(Kind::Split_Tick_Shot_R),
+         generated(0, [&](G s) { gen_Tick_Shot(own0, s, classicIce()); })},
+        {"Raise_Shot_L", code(Kind::Raise_Shot_L, 1),
+         generated(1, [&](G s) { gen_Raise_Shot(own1, s, classicIce()); })},
+        {"Hit_And_Stay_R", code(Kind::Hit_And_Stay_R, 1),
+         generated(0, [&](G s) { genStrongHit(opp1, s, classicIce()); })},
+        {"RunBack_L", code(Kind::RunBack_L, 1, 0),
+         generated(1, [&](G s) { gen_RunBack(opp1, opp0, s, classicIce()); })},
+        {"RunBack_COL_R", code(Kind::RunBack_COL_R, 0, 1),
+         generated(0, [&](G s) { gen_RunBack(own0, opp1, s, classicIce()); })},
+        {"Hit_And_Stay_COL_L", code(Kind::Hit_And_Stay_COL_L),
+         generated(1, [&](G s) { genStrongHit(own0, s, classicIce()); })},
+        {"Raise_Shot_OPS_R", code(Kind::Raise_Shot_OPS_R, 1),
+         generated(0, [&](G s) { gen_Raise_Shot(opp1, s, classicIce()); })},
         {"Tee_Line_Shot_OPS_L", code(Kind::Tee_Line_Shot_OPS_L, 1), drawShot(opp1.x, 0.0, 1, 0.59375)},
     };
     for (const Case& c : cases) {
@@ -197,7 +212,8 @@ TEST_F(PlayerCandidates, EveryKindFollowsItsRule) {
 TEST_F(PlayerCandidates, OpponentFreezeIsTheCentreFreezeGenerator) {
     // shotsLeft 5: colour 0 moves; the opponent's stone in slot 1 is aimed at.
     const ThinkBoard b = boardWith(5, {{0.0, -0.2}}, {{0.3, 0.1}, {-0.8, 0.7}});
-    const fRMoveXY<double> expected = generated(0, [&](fRMoveXY<double>* s) { gen_Center_Freeze(b.stones[1][1], s); });
+    const fRMoveXY<double> expected =
+        generated(0, [&](fRMoveXY<double>* s) { gen_Center_Freeze(b.stones[1][1], s, classicIce()); });
     fRMoveXY<double> work = STALE;
     ASSERT_TRUE(rootCandidateShot(b, code(Kind::Center_Freeze_OPS_R, 1), &work));
     expectSameShot(work, expected, "Center_Freeze_OPS_R");

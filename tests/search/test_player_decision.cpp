@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/shot_conversion.h"
 #include "search/player.h"
 #include "search/player_candidates.h"
@@ -169,7 +170,7 @@ TEST_F(PlayerDecision, TooShortAClockWithNoCandidateDrawsToTheTee) {
     putStone(f.stone, 0, 0.0, -4.0);
     MoveXY result{};
     EXPECT_EQ(player.play(f, result), 0);
-    EXPECT_EQ(result, fallbackTeeDraw());
+    EXPECT_EQ(result, fallbackTeeDraw(classicIce()));
 }
 
 TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
@@ -195,7 +196,7 @@ TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
     MoveXY result{};
     EXPECT_EQ(player.play(f, result), 1);
     fMoveXY<double> tee{0.0, 0.0, 0};
-    FastSimulator::FXYtoFMV(fPosXY<double>{0.0, 0.0}, &tee);
+    FastSimulator::FXYtoFMV(fPosXY<double>{0.0, 0.0}, &tee, classicIce());
     EXPECT_EQ(result, MoveXY::fromShotIndices(tee));
     float vx, vy;
     int spin;
@@ -218,7 +219,7 @@ TEST_F(PlayerDecision, NoPlanYetFallsBackToTheTeeDraw) {
     EXPECT_EQ(player.play(f, result), 0);
     EXPECT_EQ(player.board().endPlan, 0);
     EXPECT_EQ(player.root().childCount, 0);
-    EXPECT_EQ(result, fallbackTeeDraw());
+    EXPECT_EQ(result, fallbackTeeDraw(classicIce()));
     EXPECT_EQ(bits.calls, 0);
 }
 

@@ -139,7 +139,7 @@ TEST_F(UctTest, EmptySheetUsesTheReservedNode) {
 
 TEST_F(UctTest, WithoutTreeLevelsThePolicyPlaysTheEndAlone) {
     for (int seed = 1; seed <= 3; ++seed) {
-        FastSimulator::seedNoiseEngine(seed);
+        FastSimulator::seedNoiseEngine(testSearch().thread_tools[0].shots.noise, seed);
         ThinkBoard b = makeBoard({.shotsLeft = 9, .endsLeft = 3}, {{0.3, -3.0}}, {{0.2, 0.5}});
         const double v = do_uct<ThinkBoard, fMoveXY<double>>(b, OUT_OF_PLAY, 0, 1023, testWorker());
         EXPECT_EQ(b.shotsLeft, 0);

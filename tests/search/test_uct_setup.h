@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "eval/eval_tables.h"
+#include "tests/physics/classic_ice.h"
 #include "physics/noise.h"
 #include "physics/sim_tables.h"
 #include "physics/think_board.h"
@@ -42,6 +43,7 @@ struct Header {
 inline Brumo::ThinkBoard makeBoard(const Header& h, std::initializer_list<Stone> colour0,
                                    std::initializer_list<Stone> colour1) {
     Brumo::ThinkBoard b;
+    b.ice = classicIce();
     b.clear();
     b.shotsLeft = h.shotsLeft;
     b.endsLeft = h.endsLeft;
@@ -81,12 +83,12 @@ inline constexpr fMoveXY<double> OUT_OF_PLAY{10.0, 0.0, 0};
 class SearchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        FastSimulator::buildSimulatorTablesOnce();
+        classicTables();
         initPredicateTables();
     }
     void SetUp() override {
         seedThreadTools(testSearch().thread_tools, 20261215);
-        FastSimulator::seedNoiseEngine(4242);
+        FastSimulator::seedNoiseEngine(testSearch().thread_tools[0].shots.noise, 4242);
         testTables().resetBoardTable();
         testTables().clearMoveTable();
         fillDistinctRewards();

@@ -1,11 +1,13 @@
 // Positions for the strategy tests, built the way the move decision builds
-// its root board: cleared record, header ints, stones pushed in order.
+// its root board: cleared record on the classic ice, header ints, stones
+// pushed in order.
 #pragma once
 
 #include <vector>
 
 #include "physics/game_rules.h"
 #include "physics/think_board.h"
+#include "tests/physics/classic_ice.h"
 
 namespace Pebblon::TestBoards {
 
@@ -51,6 +53,7 @@ inline void finishSetUp(Brumo::ThinkBoard* b) {
 inline Brumo::ThinkBoard makeBoard(const Position& pos, const std::vector<Stone>& colour0,
                                    const std::vector<Stone>& colour1) {
     Brumo::ThinkBoard b;
+    b.ice = classicIce();
     b.clear();
     b.shotsLeft = pos.shotsLeft;
     b.endsLeft = pos.endsLeft;

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/physics/classic_ice.h"
 #include "physics/sim_tables.h"
 
 namespace Pebblon {
 
 class WithSimulatorTables : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { FastSimulator::buildSimulatorTablesOnce(); }
+    static void SetUpTestSuite() { classicTables(); }
 };
 
 }  // namespace Pebblon

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "tests/physics/classic_ice.h"
 #include "board_builder.h"
 #include "physics/fcv1_model.h"
 #include "physics/shot_conversion.h"
@@ -34,11 +35,11 @@ Shot convert(const Brumo::ThinkBoard& b, int32_t code) {
 
 Shot drawTo(double x, double y, int spin) {
     Shot s{0.0, 0.0, spin};
-    FastSimulator::FXYtoFMV(fPosXY<double>{x, y}, &s);
+    FastSimulator::FXYtoFMV(fPosXY<double>{x, y}, &s, classicIce());
     return s;
 }
 
-void expectSameShot(const Shot& a, const Shot& b, const std::string& what) {
+void expectSameShot(const Shot& a, const Shot& b, std::string_view what) {
     EXPECT_EQ(a.vx, b.vx) << what;
     EXPECT_EQ(a.vy, b.vy) << what;
     EXPECT_EQ(a.spin, b.spin) << what;
@@ -106,35 +107,38 @@ TEST_F(GenKiller, NamedShotsUseTheirStonesAndGenerators) {
     };
     const Case cases[] = {
         {"middle hit on the nearest opponent stone, whatever the slot field",
-         KillerMove::make(Kind::HITMIDDLE_OPS1_R, 2).code, with(0, [&](Shot* s) { genMiddleHit(opp[0], s); })},
+         KillerMove::make(Kind::HITMIDDLE_OPS1_R, 2).code,
+         with(0, [&](Shot* s) { genMiddleHit(opp[0], s, classicIce()); })},
         {"middle hit on the second opponent stone", KillerMove::make(Kind::HITMIDDLE_OPS2_L).code,
-         with(1, [&](Shot* s) { genMiddleHit(opp[1], s); })},
+         with(1, [&](Shot* s) { genMiddleHit(opp[1], s, classicIce()); })},
         {"hit and stay on opponent slot 1", KillerMove::make(Kind::Hit_And_Stay_R, 1).code,
-         with(0, [&](Shot* s) { genStrongHit(opp[1], s); })},
+         with(0, [&](Shot* s) { genStrongHit(opp[1], s, classicIce()); })},
         {"hit and stay on own slot 0", KillerMove::make(Kind::Hit_And_Stay_COL_L, 0).code,
-         with(1, [&](Shot* s) { genStrongHit(own[0], s); })},
+         with(1, [&](Shot* s) { genStrongHit(own[0], s, classicIce()); })},
         {"run opponent 0 back onto opponent 1", KillerMove::make(Kind::RunBack_L, 0, 1).code,
-         with(1, [&](Shot* s) { gen_RunBack(opp[0], opp[1], s); })},
+         with(1, [&](Shot* s) { gen_RunBack(opp[0], opp[1], s, classicIce()); })},
         {"run own 0 back onto opponent 0", KillerMove::make(Kind::RunBack_COL_R, 0, 0).code,
-         with(0, [&](Shot* s) { gen_RunBack(own[0], opp[0], s); })},
+         with(0, [&](Shot* s) { gen_RunBack(own[0], opp[0], s, classicIce()); })},
         {"come around the opponent's guard at 4.5 m", KillerMove::make(Kind::Come_Around_OPS_R, 2, 0, 45).code,
-         with(0, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(opp[2], 45), s); })},
+         with(0, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(opp[2], 45), s, classicIce()); })},
         {"come around own guard at 4.0 m", KillerMove::make(Kind::Come_Around_L, 1, 0, 40).code,
-         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(own[1], 40), s); })},
+         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(own[1], 40), s, classicIce()); })},
         {"centre freeze on own", KillerMove::make(Kind::Center_Freeze_R, 0).code,
-         with(0, [&](Shot* s) { gen_Center_Freeze(own[0], s); })},
+         with(0, [&](Shot* s) { gen_Center_Freeze(own[0], s, classicIce()); })},
         {"corner freeze left on opponent", KillerMove::make(Kind::Corner_Freeze_OPS_L, 1).code,
-         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeLeftPoint(opp[1]), s); })},
+         with(1,
+              [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeLeftPoint(opp[1]), s, classicIce()); })},
         {"corner freeze right on own", KillerMove::make(Kind::Corner_Freeze_R, 0).code,
-         with(0, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeRightPoint(own[0]), s); })},
+         with(0,
+              [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeRightPoint(own[0]), s, classicIce()); })},
         {"split of own slot 1", KillerMove::make(Kind::Split_Shot_L, 1).code,
-         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::splitPoint(own[1]), s); })},
+         with(1, [&](Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::splitPoint(own[1]), s, classicIce()); })},
         {"split tick of own", KillerMove::make(Kind::Split_Tick_Shot_R, 0).code,
-         with(0, [&](Shot* s) { gen_Tick_Shot(own[0], s); })},
+         with(0, [&](Shot* s) { gen_Tick_Shot(own[0], s, classicIce()); })},
         {"raise own", KillerMove::make(Kind::Raise_Shot_L, 0).code,
-         with(1, [&](Shot* s) { gen_Raise_Shot(own[0], s); })},
+         with(1, [&](Shot* s) { gen_Raise_Shot(own[0], s, classicIce()); })},
         {"raise opponent", KillerMove::make(Kind::Raise_Shot_OPS_R, 1).code,
-         with(0, [&](Shot* s) { gen_Raise_Shot(opp[1], s); })},
+         with(0, [&](Shot* s) { gen_Raise_Shot(opp[1], s, classicIce()); })},
         {"level with the opponent on the tee line", KillerMove::make(Kind::Tee_Line_Shot_OPS_L, 1).code,
          drawTo(0.5, 0.0, 1)},
         {"shot guard 4 m in front of own", KillerMove::make(Kind::Shot_Guard_R, 0).code, drawTo(0.1, -4.5, 0)},
@@ -156,7 +160,7 @@ TEST_F(GenKiller, SpinFollowsTheNameOfEveryConvertedKind) {
     const std::set<int> rootOnly = {12, 13, 16, 17, 18, 19, 20, 21, 24, 25, 26, 27, 71, 72};
     for (int kind = 1; kind < KILLER_KIND_COUNT; ++kind) {
         if (rootOnly.count(kind)) continue;
-        const std::string& name = KillerStr[kind];
+        const std::string name(KillerStr[kind]);
         int expectedSpin;
         if (name.ends_with("_R")) expectedSpin = 0;
         else if (name.ends_with("_L")) expectedSpin = 1;
@@ -184,7 +188,7 @@ TEST_F(GenKiller, TreeAndRootThrowTheSameShotForEveryKindBothOffer) {
         const NamedShot root = rootShot(kind, 40, stones);
         if (tree.shape == ShotShape::None || root.shape == ShotShape::None) continue;
         ++both;
-        for (const Fcv1Model* ice : {static_cast<const Fcv1Model*>(nullptr), &fcv1Ice()}) {
+        for (const IceModel ice : {classicIce(), IceModel{nullptr, &fcv1Ice()}}) {
             Shot exact{0.0, 0.0, 0};
             throwNamedShot(tree, &exact, ice);
             fRMoveXY<double> ranged{0.0, 0.0, 0, 0.0, 0.0};
@@ -202,12 +206,12 @@ TEST_F(GenKiller, TreeAndRootThrowTheSameShotForEveryKindBothOffer) {
 // thrown on: aimed with the other ice's tables it would miss by metres.
 TEST_F(GenKiller, NamedDrawsAreAimedOnTheBoardsIce) {
     const fPosXY<double> points[] = {{0.0, 0.0}, {0.6, -0.8}, {-1.2, 0.4}, {0.3, -4.5}};
-    for (const Fcv1Model* ice : {static_cast<const Fcv1Model*>(nullptr), &fcv1Ice()}) {
+    for (const IceModel ice : {classicIce(), IceModel{nullptr, &fcv1Ice()}}) {
         for (const fPosXY<double>& p : points) {
             for (int spin = 0; spin < 2; ++spin) {
                 Brumo::ThinkBoard b;
                 b.clear();
-                b.fcv1Model = ice;
+                b.ice = ice;
                 b.shotsLeft = 15;
                 NamedShot draw;
                 draw.shape = ShotShape::Draw;
@@ -218,7 +222,7 @@ TEST_F(GenKiller, NamedDrawsAreAimedOnTheBoardsIce) {
                 ASSERT_EQ(b.makeMoveExact(shot), Brumo::MOVE_RESTED);
                 const fPosXYRT<double>& rest = b.stones[b.mover()][0];
                 EXPECT_LT(std::hypot(rest.x - p.x, rest.y - p.y), 0.02)
-                    << (ice ? "fcv1" : "classic") << " draw to (" << p.x << ", " << p.y << ") spin " << spin;
+                    << (ice.fcv1 ? "fcv1" : "classic") << " draw to (" << p.x << ", " << p.y << ") spin " << spin;
             }
         }
     }

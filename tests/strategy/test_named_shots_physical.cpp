@@ -265,8 +265,8 @@ std::map<Category, Tally> tallyScenes(const std::vector<Scene>& scenes, std::vec
             ++tally[v.category].proposed;
             if (v.success) ++tally[v.category].worked;
             else
-                failures->push_back({std::string(s.what) + ": " + KillerStr[KillerMove{code}.kind()] + " slot " +
-                                         std::to_string(KillerMove{code}.stoneSlot()) + " depth/offset " +
+                failures->push_back({std::string(s.what) + ": " + std::string(KillerStr[KillerMove{code}.kind()]) +
+                                         " slot " + std::to_string(KillerMove{code}.stoneSlot()) + " depth/offset " +
                                          std::to_string(KillerMove{code}.offsetTenths()),
                                      v.mustHold});
         }

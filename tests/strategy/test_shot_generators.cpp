@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/physics/classic_ice.h"
 #include "board_builder.h"
 #include "physics/shot_conversion.h"
 #include "physics/shot_generators.h"
@@ -21,9 +22,9 @@ enum class Conversion { Draw, PassWithExtraRange, PassAtSpeed };
 Shot convert(Conversion how, fPosXY<double> p, double parameter, int spin) {
     Shot s{0, 0, spin};
     switch (how) {
-        case Conversion::Draw: FastSimulator::FXYtoFMV(p, &s); break;
-        case Conversion::PassWithExtraRange: FastSimulator::rotateToPassPointGoF(p, parameter, &s); break;
-        case Conversion::PassAtSpeed: FastSimulator::rotateToPassPointF(p, parameter, &s); break;
+        case Conversion::Draw: FastSimulator::FXYtoFMV(p, &s, classicIce()); break;
+        case Conversion::PassWithExtraRange: FastSimulator::rotateToPassPointGoF(p, parameter, &s, classicIce()); break;
+        case Conversion::PassAtSpeed: FastSimulator::rotateToPassPointF(p, parameter, &s, classicIce()); break;
     }
     return s;
 }
@@ -39,55 +40,56 @@ struct GeneratorCase {
 // The points written out with the tuned constants, independently of the
 // geometry helpers.
 const GeneratorCase kGenerators[] = {
-    {"strong hit", [](const Target& p, Shot* s) { genStrongHit(p, s); },
+    {"strong hit", [](const Target& p, Shot* s) { genStrongHit(p, s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassAtSpeed, 33.0},
-    {"middle hit", [](const Target& p, Shot* s) { genMiddleHit(p, s); },
+    {"middle hit", [](const Target& p, Shot* s) { genMiddleHit(p, s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassWithExtraRange, 5.0},
-    {"weak hit", [](const Target& p, Shot* s) { genWeakHit(p, s); },
+    {"weak hit", [](const Target& p, Shot* s) { genWeakHit(p, s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.01};
      },
      Conversion::PassWithExtraRange, 0.8},
-    {"raise", [](const Target& p, Shot* s) { gen_Raise_Shot(p, s); },
+    {"raise", [](const Target& p, Shot* s) { gen_Raise_Shot(p, s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.28999999165534973 - 0.01};
      },
      Conversion::PassWithExtraRange, 0.9150000214576721},
-    {"tick", [](const Target& p, Shot* s) { gen_Tick_Shot(p, s); },
+    {"tick", [](const Target& p, Shot* s) { gen_Tick_Shot(p, s, classicIce()); },
      [](const Target& p) {
          return p.x > 0 ? fPosXY<double>{p.x + 0.0511054806186589, p.y - 0.2854614247334284 - 0.01}
                         : fPosXY<double>{p.x - 0.05110548061865898, p.y - 0.28546142473342834 - 0.01};
      },
      Conversion::PassWithExtraRange, 2.440000057220459},
-    {"centre freeze", [](const Target& p, Shot* s) { gen_Center_Freeze(p, s); },
+    {"centre freeze", [](const Target& p, Shot* s) { gen_Center_Freeze(p, s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y - 0.2799999916553497};
      },
      Conversion::Draw, 0},
     {"corner freeze left",
-     [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeLeftPoint(p), s); },
+     [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeLeftPoint(p), s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x - 0.20506096064353999, p.y - 0.19506096064354};
      },
      Conversion::Draw, 0},
     {"corner freeze right",
-     [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeRightPoint(p), s); },
+     [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::cornerFreezeRightPoint(p), s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x + 0.20506096064353999, p.y - 0.19506096064354};
      },
      Conversion::Draw, 0},
-    {"come around 45", [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(p, 45), s); },
+    {"come around 45",
+     [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(p, 45), s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{p.x, p.y + 4.5};
      },
      Conversion::Draw, 0},
-    {"split", [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::splitPoint(p), s); },
+    {"split", [](const Target& p, Shot* s) { FastSimulator::FXYtoFMV(DrawTarget::splitPoint(p), s, classicIce()); },
      [](const Target& p) {
          return fPosXY<double>{-p.x, p.y};
      },
@@ -119,7 +121,7 @@ TEST_F(ShotGenerators, SplitOfAStoneOnTheCentreLineDrawsToTheStone) {
     const Target p = point(0.0, 0.7);
     for (int spin : {0, 1}) {
         Shot split{0, 0, spin};
-        FastSimulator::FXYtoFMV(DrawTarget::splitPoint(p), &split);
+        FastSimulator::FXYtoFMV(DrawTarget::splitPoint(p), &split, classicIce());
         const Shot draw = convert(Conversion::Draw, {0.0, 0.7}, 0, spin);
         EXPECT_EQ(split.vx, draw.vx);
         EXPECT_EQ(split.vy, draw.vy);
@@ -135,7 +137,7 @@ TEST_F(ShotGenerators, RunBackStraightBehindAimsFullOnWhateverTheGap) {
             EXPECT_EQ(aim.x, p1.x + 3.4582152323847933e-09) << gap << " " << lateral;
             EXPECT_NEAR(aim.y, p1.y - 0.2899999916553497 - 0.01, 1e-15) << gap << " " << lateral;
             Shot s{0, 0, 1};
-            gen_RunBack(p1, p2, &s);
+            gen_RunBack(p1, p2, &s, classicIce());
             const Shot expected = convert(Conversion::PassAtSpeed, aim, 33.0, 1);
             EXPECT_EQ(s.vx, expected.vx);
             EXPECT_EQ(s.vy, expected.vy);
@@ -169,7 +171,7 @@ TEST_F(ShotGenerators, ComeAroundDepthIsASinglePrecisionProduct) {
     EXPECT_EQ(DrawTarget::comeAroundPoint(guard, 35).y, -4.0 + 3.5);
     for (int spin : {0, 1}) {
         Shot s{0, 0, spin};
-        FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(guard, -3), &s);
+        FastSimulator::FXYtoFMV(DrawTarget::comeAroundPoint(guard, -3), &s, classicIce());
         const Shot expected = convert(Conversion::Draw, {0.3, -4.0 + -0.30000001192092896}, 0, spin);
         EXPECT_EQ(s.vx, expected.vx);
         EXPECT_EQ(s.vy, expected.vy);
