@@ -8,6 +8,10 @@
 //       the newer servers' (their ice, noise and five-rock rule)
 //   pebblon-fidelity [--physics classic|fcv1] --records games.jsonl ...
 //       takes the shots of referee records of that physics instead
+//   pebblon-fidelity [--physics classic|fcv1] --touching-pairs N [--seed S]
+//       makes up N shots at a pair of stones in contact instead (hits on a
+//       stone of the pair and draws against it, with the referee's noise),
+//       since games on the newer servers' ice seldom leave such a pair
 //
 // Each shot is thrown as the referee threw it (its noise already applied,
 // no more added) from the stones before it, through the player's model and
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "bench/fidelity_compare.h"
+#include "bench/fidelity_pairs.h"
 #include "bench/fidelity_shots.h"
 #include "bench/fidelity_table.h"
 #include "physics/collision.h"
@@ -59,7 +64,7 @@ int main(int argc, char** argv) {
     using namespace Pebblon::Fidelity;
 
     CLI::App app{"The player's model of stone motion against the referee's physics"};
-    int games = 14, ends = 10;
+    int games = 14, ends = 10, touchingPairs = 0;
     uint64_t seed = 1;
     std::vector<std::string> records;
     Referee::PhysicsModel physics = Referee::PhysicsModel::Classic;
@@ -68,14 +73,23 @@ int main(int argc, char** argv) {
             {"classic", Referee::PhysicsModel::Classic}, {"fcv1", Referee::PhysicsModel::Fcv1}}));
     app.add_option("--games", games, "built-in games to play for shots")->check(CLI::PositiveNumber);
     app.add_option("--ends", ends, "ends per built-in game")->check(CLI::PositiveNumber);
-    app.add_option("--seed", seed, "seed of the built-in games");
-    app.add_option("--records", records, "referee records (games.jsonl) to take the shots from instead")
-        ->check(CLI::ExistingFile);
+    app.add_option("--seed", seed, "seed of the built-in games or of the made-up touching pairs");
+    CLI::Option* fromRecords =
+        app.add_option("--records", records, "referee records (games.jsonl) to take the shots from instead")
+            ->check(CLI::ExistingFile);
+    app.add_option("--touching-pairs", touchingPairs, "made-up shots at a pair of stones in contact to take instead")
+        ->check(CLI::PositiveNumber)
+        ->excludes(fromRecords);
     CLI11_PARSE(app, argc, argv);
 
     const bool fcv1 = physics == Referee::PhysicsModel::Fcv1;
     std::vector<RecordedShot> shots;
-    if (records.empty()) {
+    if (touchingPairs > 0) {
+        shots = touchingPairShots(touchingPairs, physics, seed);
+        std::cout << "Shots at a touching pair, made up with seed " << seed << " under "
+                  << Referee::physicsName(physics) << ": " << shots.size()
+                  << " (the touching-pair row counts those that moved a stone of the pair)\n";
+    } else if (records.empty()) {
         const Referee::GameProfile profile =
             fcv1 ? Referee::GameProfile{physics, Referee::RuleSet::FiveRock} : Referee::GameProfile{};
         shots = shotsFromBuiltinGames(games, ends, seed, profile);

@@ -10,6 +10,7 @@
 #include "bench/fidelity_compare.h"
 #include "bench/fidelity_model.h"
 #include "bench/fidelity_shots.h"
+#include "bench/tests/same_shot.h"
 #include "referee/builtin_players.h"
 #include "referee/record_json.h"
 #include "referee/server_frame.h"
@@ -100,18 +101,7 @@ TEST(FidelityRecords, OnlyGamesOfTheAskedPhysicsAreRead) {
         EXPECT_EQ(skipped.otherPhysics, 1);
         EXPECT_EQ(skipped.malformed, 1);
         ASSERT_EQ(read.size(), expected.size());
-        for (size_t i = 0; i < read.size(); ++i) {
-            EXPECT_EQ(read[i].slot, expected[i].slot);
-            EXPECT_EQ(read[i].thrown.spin, expected[i].thrown.spin);
-            EXPECT_DOUBLE_EQ(read[i].thrown.vx, expected[i].thrown.vx);
-            EXPECT_DOUBLE_EQ(read[i].thrown.vy, expected[i].thrown.vy);
-            for (int k = 0; k < Referee::STONES_PER_END; ++k) {
-                ASSERT_EQ(read[i].before[k].inPlay, expected[i].before[k].inPlay);
-                if (!read[i].before[k].inPlay) continue;  // where a stone left play is not recorded
-                EXPECT_DOUBLE_EQ(read[i].before[k].at.x, expected[i].before[k].at.x);
-                EXPECT_DOUBLE_EQ(read[i].before[k].at.y, expected[i].before[k].at.y);
-            }
-        }
+        for (size_t i = 0; i < read.size(); ++i) expectSameShot(read[i], expected[i]);
     }
     std::remove(path.c_str());
 }
