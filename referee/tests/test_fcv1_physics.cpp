@@ -67,6 +67,19 @@ TEST(Fcv1Physics, AimedDrawsAndATakeout) {
     }
 }
 
+// A throw of 0.5519 m/s slows, in single precision, to a speed above zero but
+// at the servers' rest speed, where their ice no longer acts on it: its flight
+// must end there, not creep on for ever (the aiming's bisection meets such
+// speeds, and a built-in player aiming a draw would hang).
+TEST(Fcv1Physics, AFlightThatSlowsToTheRestSpeedEndsThere) {
+    constexpr double CREEPING = 0.55189999999995587;  // m/s, found by a sweep of release speeds
+    const Point before = restingOffset(CREEPING - 1e-4, 0, PhysicsModel::Fcv1);
+    const Point creeping = restingOffset(CREEPING, 0, PhysicsModel::Fcv1);
+    const Point after = restingOffset(CREEPING + 1e-4, 0, PhysicsModel::Fcv1);
+    EXPECT_GT(std::hypot(creeping.x, creeping.y), std::hypot(before.x, before.y));
+    EXPECT_LT(std::hypot(creeping.x, creeping.y), std::hypot(after.x, after.y));
+}
+
 TEST(Fcv1Physics, StonesLeavePlayAtTheServersLines) {
     const double r = SERVER_STONE_RADIUS, half = SERVER_SHEET_WIDTH / 2, mm = 0.001;
     struct Case {
