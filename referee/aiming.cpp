@@ -38,10 +38,8 @@ Point fly(PhysicsModel physics, double speed, int spin, Visit visit) {
         Fcv1Motion m{0.0f, static_cast<float>(speed), spin == 0 ? FCV1_DELIVERED_SPIN : -FCV1_DELIVERED_SPIN};
         for (;;) {
             applyFcv1Ice(m, FCV1_STEP_SECONDS);
-            // The ice stops a stone exactly, or leaves it at a speed no more
-            // than the rest speed, where it no longer acts on it: either way
-            // the stone has stopped sliding (it would otherwise creep on).
-            if (std::sqrt(m.vx * m.vx + m.vy * m.vy) <= FCV1_REST) return {-x, -y};
+            // Not a test for zero: a stone left at the rest speed would creep on.
+            if (fcv1StoppedSliding(m)) return {-x, -y};
             const float nx = x + FCV1_STEP_SECONDS * m.vx, ny = y + FCV1_STEP_SECONDS * m.vy;
             if (visit(Point{-x, -y}, Point{-nx, -ny}) || std::hypot(nx, ny) > FCV1_FLIGHT_LIMIT) return {-nx, -ny};
             x = nx;

@@ -55,10 +55,12 @@ inline void applyFcv1Ice(Fcv1Motion& m, float dt) {
     else m.w -= m.w > 0.0f ? decay : -decay;
 }
 
+// A stone at or below the rest speed no longer slides: the ice stops it
+// exactly, or leaves it there without acting on it any more.
+inline bool fcv1StoppedSliding(const Fcv1Motion& m) { return std::sqrt(m.vx * m.vx + m.vy * m.vy) <= FCV1_REST; }
+
 // The servers' stop test compares the signed spin with epsilon, so a
 // clockwise stone counts as still once it stops sliding.
-inline bool fcv1Resting(const Fcv1Motion& m) {
-    return std::sqrt(m.vx * m.vx + m.vy * m.vy) <= FCV1_REST && m.w <= FCV1_REST;
-}
+inline bool fcv1Resting(const Fcv1Motion& m) { return fcv1StoppedSliding(m) && m.w <= FCV1_REST; }
 
 }  // namespace Pebblon::Referee
