@@ -16,8 +16,6 @@ using Referee::Shot;
 constexpr double HALF_SPAN_ACROSS_M = 2.1;   // m either side of the centre line; the sheet's edge is 2.375
 constexpr double DRAW_BEHIND_BACK_M = 0.3;   // m, deepest draw target behind the back line
 constexpr double DRAW_SHORT_OF_HOG_M = 0.3;  // m, shortest draw target in front of the hog line
-// Hits: where the stone would stop on empty ice, in metres past the tee.
-constexpr double HIT_WEIGHTS_PAST_TEE_M[] = {3.0, 10.0, 25.0};
 constexpr double SMOOTHING_REACH_SIGMAS = 3.0;
 
 // A shot of the grid with its place, so that neighbours can be found.
@@ -46,7 +44,7 @@ std::vector<GridShot> gridShots(const ReferenceSettings& settings) {
             for (double x : steps(left, right, settings.drawStepAcrossM))
                 grid.push_back({Referee::drawTo({x, y}, spin), x, y, spin, false});
         int weight = 0;
-        for (double past : HIT_WEIGHTS_PAST_TEE_M) {
+        for (double past : settings.hitWeightsPastTeeM) {
             const double y = Referee::TEE_Y - past;  // the house is at smaller y than the release
             for (double x : steps(left, right, settings.hitStepAcrossM))
                 grid.push_back({Referee::drawTo({x, y}, spin), x, y, 2 + 2 * weight + spin, true});

@@ -16,10 +16,14 @@ struct ReferenceSettings {
     double drawStepAcrossM = 0.10;  // m, between draw targets across the sheet
     double drawStepAlongM = 0.30;   // m, between draw targets along it
     double hitStepAcrossM = 0.05;   // m, between the lines of the hits
-    int screenKeep = 12;            // candidates thrown with noise after the grid
-    int screenThrows = 96;          // noisy throws of each of them
-    int finalKeep = 3;              // candidates thrown again for the reference value
-    int finalThrows = 256;          // noisy throws of each of those, and of the engine's shot
+    // The hits' weights: where the stone would stop on empty ice, in metres
+    // past the tee. 25 m is a heavy hit beyond an engine whose shots stop
+    // at about 33 m/s; give lighter weights to ask what is best within it.
+    std::vector<double> hitWeightsPastTeeM = {3.0, 10.0, 25.0};
+    int screenKeep = 12;    // candidates thrown with noise after the grid
+    int screenThrows = 96;  // noisy throws of each of them
+    int finalKeep = 3;      // candidates thrown again for the reference value
+    int finalThrows = 256;  // noisy throws of each of those, and of the engine's shot
 };
 
 struct Reference {

@@ -5,10 +5,10 @@
 //       takes the positions before the last shot of ends of the referee's
 //       built-in games: the first PER-KIND with two stones within 3 cm of
 //       each other ("close") and the first PER-KIND of the others ("open")
-//   pebblon-laststone reference --positions FILE --out FILE [--threads 2] [--seed 1]
+//   pebblon-laststone reference --positions FILE --out FILE [--threads 2] [--seed 1] [--hit-weights 3,10,25]
 //       finds each position's best shot by an exhaustive one-ply search in
 //       the referee's physics with its noise
-//   pebblon-laststone run --positions FILE --reference FILE --engine CMD [--clock-ms 2000]
+//   pebblon-laststone run --positions FILE --reference FILE --engine CMD [--clock-ms 2000] [--shots-out FILE]
 //       asks the engine for its last shot in each position, throws it with
 //       the referee's noise on the reference's final stream, and prints the
 //       engine's share of the best value overall and per kind, and how many
@@ -94,6 +94,7 @@ int referenceCommand(const std::string& positionsPath, const std::string& out, i
     const Json file = {{"made_by", madeBy},
                        {"seed", seed},
                        {"final_throws", settings.finalThrows},
+                       {"hit_weights_past_tee_m", settings.hitWeightsPastTeeM},
                        {"hammer_trails_by", values.hammerTrailsBy},
                        {"hammer_extra_end_win", values.hammerExtraEndWin},
                        {"references", list}};
@@ -119,7 +120,7 @@ void printTally(const std::string& name, const Tally& t) {
 }
 
 int runCommand(const std::string& positionsPath, const std::string& referencePath, const std::string& engineCommand,
-               int64_t clockMs, const std::string& stderrPath) {
+               int64_t clockMs, const std::string& stderrPath, const std::string& shotsOut) {
     std::vector<Position> positions;
     std::string error;
     if (!readPositions(positionsPath, &positions, &error)) {
@@ -150,6 +151,7 @@ int runCommand(const std::string& positionsPath, const std::string& referencePat
     std::map<std::string, Tally> byKind;
     Tally all;
     int failures = 0;
+    Json played = Json::array();
     std::printf("| position | engine value | best value |   gap  |\n|---|---|---|---|\n");
     for (size_t i = 0; i < positions.size(); ++i) {
         const Json& ref = reference["references"][i];
@@ -169,6 +171,10 @@ int runCommand(const std::string& positionsPath, const std::string& referencePat
             std::fprintf(stderr, "%s: %s\n", positions[i].id.c_str(), error.c_str());
         }
         std::printf("| %-8s | %12.4f | %10.4f | %+6.3f |\n", positions[i].id.c_str(), value, best, value - best);
+        played.push_back({{"id", positions[i].id},
+                          {"shot", shot ? shotJson(*shot) : Json(nullptr)},
+                          {"value", value},
+                          {"best_value", best}});
         all.add(value, best);
         byKind[positions[i].kind].add(value, best);
     }
@@ -179,6 +185,9 @@ int runCommand(const std::string& positionsPath, const std::string& referencePat
     for (const auto& [kind, tally] : byKind) printTally(kind, tally);
     printTally("all", all);
     if (failures) std::printf("\n%d position(s) without a shot in time (valued 0)\n", failures);
+    if (!shotsOut.empty())
+        std::ofstream(shotsOut) << Json{{"engine", engineCommand}, {"clock_ms", clockMs}, {"shots", played}}.dump(1)
+                                << "\n";
     return 0;
 }
 
@@ -214,22 +223,27 @@ int main(int argc, char** argv) {
     ref->add_option("--draw-step-across", settings.drawStepAcrossM, "m between draw targets across");
     ref->add_option("--draw-step-along", settings.drawStepAlongM, "m between draw targets along");
     ref->add_option("--hit-step-across", settings.hitStepAcrossM, "m between hit lines");
+    ref->add_option("--hit-weights", settings.hitWeightsPastTeeM,
+                    "the hits' weights: m past the tee where each would stop on empty ice")
+        ->delimiter(',')
+        ->check(CLI::PositiveNumber);
     ref->add_option("--screen-keep", settings.screenKeep, "candidates thrown with noise");
     ref->add_option("--screen-throws", settings.screenThrows, "noisy throws of each");
     ref->add_option("--final-keep", settings.finalKeep, "candidates thrown again");
     ref->add_option("--final-throws", settings.finalThrows, "noisy throws of each of those");
 
     CLI::App* run = app.add_subcommand("run", "measure an engine on the suite");
-    std::string runPositions, runReference, engineCommand, stderrPath = "/dev/null";
+    std::string runPositions, runReference, engineCommand, stderrPath = "/dev/null", shotsOut;
     int64_t clockMs = 2000;
     run->add_option("--positions", runPositions, "positions file")->required()->check(CLI::ExistingFile);
     run->add_option("--reference", runReference, "reference file")->required()->check(CLI::ExistingFile);
     run->add_option("--engine", engineCommand, "engine command (line protocol)")->required();
     run->add_option("--clock-ms", clockMs, "the engine's clock for its last shot")->check(CLI::PositiveNumber);
     run->add_option("--engine-stderr", stderrPath, "where the engine's standard error goes");
+    run->add_option("--shots-out", shotsOut, "file to write each position's engine shot and value to (JSON)");
     CLI11_PARSE(app, argc, argv);
 
     if (*make) return makeCommand(makeOut, perKind, games, ends, makeSeed, madeBy);
     if (*ref) return referenceCommand(refPositions, refOut, threads, refSeed, settings, values, madeBy);
-    return runCommand(runPositions, runReference, engineCommand, clockMs, stderrPath);
+    return runCommand(runPositions, runReference, engineCommand, clockMs, stderrPath, shotsOut);
 }
