@@ -12,6 +12,27 @@ using Brumo::ThinkBoard;
 // this still to go.
 constexpr int GIVE_AWAY_WHEN_LEVEL_ENDS_LEFT = 4;
 
+// With the end's last stone nothing answers, so every stone in play is worth
+// a look: in a crowded house the shot that scores is often a hit or a raise
+// on a stone beyond the opponent's two nearest. Each opponent stone gets a
+// raise (a strong hit is already offered on the two nearest), each own stone
+// a raise and a strong hit, both curls.
+void pushLastStoneShots(CandidateList<KillerMove>& list, const ThinkBoard& b) {
+    const int own = b.mover();
+    const int opp = b.opponent();
+    for (int slot = 0; slot < b.count[opp]; ++slot) {
+        if (slot >= 2) {
+            list.push(KillerMove::make(Kind::Hit_And_Stay_R, slot));
+            list.push(KillerMove::make(Kind::Hit_And_Stay_L, slot));
+        }
+        list.push(KillerMove::make(Kind::Raise_Shot_OPS_R, slot));
+        list.push(KillerMove::make(Kind::Raise_Shot_OPS_L, slot));
+    }
+    for (int slot = 0; slot < b.count[own]; ++slot)
+        for (int kind : {Kind::Raise_Shot_R, Kind::Raise_Shot_L, Kind::Hit_And_Stay_COL_R, Kind::Hit_And_Stay_COL_L})
+            list.push(KillerMove::make(kind, slot));
+}
+
 // The second half of the end: shots at the opponent's nearest stones, the
 // tee draw with the last stone, and the empty-sheet shots played at once.
 int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
@@ -55,6 +76,7 @@ int pushLateEnd(KillerMove* out, const ThinkBoard& b) {
     if (s == 0) {
         push(Kind::TEE_SHOT_R);
         push(Kind::TEE_SHOT_L);
+        pushLastStoneShots(list, b);
     }
     return list.size();
 }

@@ -46,6 +46,14 @@ const std::vector<int32_t> LANE_GUARDS = {Kind::Right_Guard, Kind::Right_Tight_G
 const std::vector<int32_t> CENTRE_GUARDS = {Kind::Center_Guard, Kind::Center_Tight_Guard};
 const std::vector<int32_t> TEE_DRAWS = {Kind::TEE_SHOT_R, Kind::TEE_SHOT_L};
 
+// A code on a stone slot (of the mover's stones or the opponent's, as the
+// kind says).
+int32_t onSlot(int kind, int slot) { return KillerMove::make(kind, slot).code; }
+
+// The last stone's raises on the opponent's nearest and second stone.
+const std::vector<int32_t> RAISES_OPS1 = {onSlot(Kind::Raise_Shot_OPS_R, 0), onSlot(Kind::Raise_Shot_OPS_L, 0)};
+const std::vector<int32_t> RAISES_OPS2 = {onSlot(Kind::Raise_Shot_OPS_R, 1), onSlot(Kind::Raise_Shot_OPS_L, 1)};
+
 // A candidate played at once, without a search.
 int32_t atOnce(int kind) { return KillerMove::make(kind, 0, 0, 0, true).code; }
 
@@ -77,12 +85,26 @@ TEST(RootCandidates, LateEndLists) {
         {"shot 13, empty sheet, level: nothing", late(2, 0, 3), {}, {}, {}},
         {"last stone, empty sheet, ends to go: tee draw, one curl", late(0, 0, 2), {}, {}, {Kind::TEE_SHOT_R}},
         {"last stone, own stone only: both tee draws", late(0, 0, 2), {{0.5, 0.5}}, {}, TEE_DRAWS},
-        {"last stone, one opponent stone in the house", late(0, 0, 2), {}, {{0.3, 0.2}}, concat(OPS1, TEE_DRAWS)},
+        {"last stone, one opponent stone in the house",
+         late(0, 0, 2),
+         {},
+         {{0.3, 0.2}},
+         concat(concat(OPS1, TEE_DRAWS), RAISES_OPS1)},
         {"last stone, two opponent stones in the house",
          late(0, 0, 2),
          {},
          {{0.3, 0.2}, {-0.5, 0.9}},
-         concat(concat(OPS1, OPS2), TEE_DRAWS)},
+         concat(concat(concat(OPS1, OPS2), TEE_DRAWS), concat(RAISES_OPS1, RAISES_OPS2))},
+        {"last stone, crowded: every stone in play is hit or raised",
+         late(0, 0, 2),
+         {{0.1, 0.6}},
+         {{0.3, 0.2}, {-0.5, 0.9}, {0.8, -1.0}},
+         concat(concat(concat(OPS1, OPS2), TEE_DRAWS),
+                concat(concat(RAISES_OPS1, RAISES_OPS2),
+                       {onSlot(Kind::Hit_And_Stay_R, 2), onSlot(Kind::Hit_And_Stay_L, 2),
+                        onSlot(Kind::Raise_Shot_OPS_R, 2), onSlot(Kind::Raise_Shot_OPS_L, 2),
+                        onSlot(Kind::Raise_Shot_R, 0), onSlot(Kind::Raise_Shot_L, 0),
+                        onSlot(Kind::Hit_And_Stay_COL_R, 0), onSlot(Kind::Hit_And_Stay_COL_L, 0)}))},
         {"shot 13, opponent in the house: no tee draws", late(2, 0, 2), {}, {{0.3, 0.2}}, OPS1},
         {"shot 10, opponent stones only outside the house", late(5, 0, 2), {}, {{0.0, -4.0}, {1.0, 1.9}}, {}},
     };
