@@ -15,8 +15,9 @@ constexpr int GIVE_AWAY_WHEN_LEVEL_ENDS_LEFT = 4;
 // With the end's last stone nothing answers, so every stone in play is worth
 // a look: in a crowded house the shot that scores is often a hit or a raise
 // on a stone beyond the opponent's two nearest. Each opponent stone gets a
-// raise (a strong hit is already offered on the two nearest), each own stone
-// a raise and a strong hit, both curls.
+// raise, and a strong hit from its third stone on (the list already holds
+// one on the nearest, and on the second when that is in the house); each own
+// stone gets a raise and a strong hit; both curls.
 void pushLastStoneShots(CandidateList<KillerMove>& list, const ThinkBoard& b) {
     const int own = b.mover();
     const int opp = b.opponent();
