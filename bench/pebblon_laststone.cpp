@@ -13,6 +13,10 @@
 //       the referee's noise on the reference's final stream, and prints the
 //       engine's share of the best value overall and per kind, and how many
 //       positions it played within 0.05 of the best
+//   pebblon-laststone ceiling --positions FILE --reference FILE --within FILE
+//       the same measure of the best shots of another reference, say one
+//       limited to the shots a player can throw: the most such a player
+//       could reach
 //
 // The value of a shot is the game it decides: the hammer throws the last stone
 // of the last end of a game it trails by one (--trails-by), a win 1, a loss 0,
@@ -23,8 +27,10 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -53,6 +59,8 @@ std::string commandLine(int argc, char** argv) {
 }
 
 Json shotJson(const Referee::Shot& s) { return Json::array({s.vx, s.vy, s.spin}); }
+
+Referee::Shot shotOf(const Json& j) { return {j.at(0).get<double>(), j.at(1).get<double>(), j.at(2).get<int>()}; }
 
 int makeCommand(const std::string& out, int perKind, int games, int ends, uint64_t seed, const std::string& madeBy) {
     const std::vector<Position> positions = positionsFromBuiltinGames(perKind, ends, games, seed);
@@ -119,6 +127,74 @@ void printTally(const std::string& name, const Tally& t) {
                 t.engine / t.positions, t.best / t.positions, 100.0 * t.engine / t.best, t.nearBest);
 }
 
+// Where each position's shot comes from; no shot (an engine out of time)
+// values the end as lost and says why in error.
+using ShotSource = std::function<std::optional<Referee::Shot>(size_t position, std::string* error)>;
+
+bool readReference(const std::string& path, size_t positions, Json* reference) {
+    try {
+        std::ifstream in(path);
+        *reference = Json::parse(in);
+        if (reference->at("references").size() != positions)
+            throw std::runtime_error("the reference holds another number of positions");
+    } catch (const std::exception& e) {
+        std::cerr << path << ": " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+ValueSettings valueSettingsOf(const Json& reference) {
+    ValueSettings values;
+    values.hammerTrailsBy = reference.at("hammer_trails_by").get<int>();
+    values.hammerExtraEndWin = reference.at("hammer_extra_end_win").get<double>();
+    return values;
+}
+
+// Throws each position's shot with the referee's noise on the reference's
+// final stream and prints the share of the best value overall and per kind.
+// Returns the positions without a shot, or -1 when the reference does not
+// match the positions.
+int scoreShots(const std::vector<Position>& positions, const Json& reference, const ShotSource& shotFor, Json* played) {
+    const uint64_t seed = reference.at("seed").get<uint64_t>();
+    const int throws = reference.at("final_throws").get<int>();
+    const ValueSettings values = valueSettingsOf(reference);
+    std::map<std::string, Tally> byKind;
+    Tally all;
+    int failures = 0;
+    std::string error;
+    std::printf("| position | shot value | best value |   gap  |\n|---|---|---|---|\n");
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const Json& ref = reference["references"][i];
+        if (ref.at("id").get<std::string>() != positions[i].id) {
+            std::cerr << "the reference does not match the positions at " << positions[i].id << "\n";
+            return -1;
+        }
+        const double best = ref.at("value").get<double>();
+        const std::optional<Referee::Shot> shot = shotFor(i, &error);
+        double value = 0.0;  // no shot: the end is lost
+        if (shot)
+            value = noisyValue(positions[i].stones, *shot, throws, streamSeed(seed, i, FINAL_STREAM), values).mean;
+        else {
+            ++failures;
+            std::fprintf(stderr, "%s: %s\n", positions[i].id.c_str(), error.c_str());
+        }
+        std::printf("| %-8s | %10.4f | %10.4f | %+6.3f |\n", positions[i].id.c_str(), value, best, value - best);
+        played->push_back({{"id", positions[i].id},
+                           {"shot", shot ? shotJson(*shot) : Json(nullptr)},
+                           {"value", value},
+                           {"best_value", best}});
+        all.add(value, best);
+        byKind[positions[i].kind].add(value, best);
+    }
+    std::printf(
+        "\n| kind     | positions |   shot value |   best value |   share | within %.2f |\n|---|---|---|---|---|---|\n",
+        NEAR_BEST);
+    for (const auto& [kind, tally] : byKind) printTally(kind, tally);
+    printTally("all", all);
+    return failures;
+}
+
 int runCommand(const std::string& positionsPath, const std::string& referencePath, const std::string& engineCommand,
                int64_t clockMs, const std::string& stderrPath, const std::string& shotsOut) {
     std::vector<Position> positions;
@@ -128,67 +204,60 @@ int runCommand(const std::string& positionsPath, const std::string& referencePat
         return 2;
     }
     Json reference;
-    try {
-        std::ifstream in(referencePath);
-        reference = Json::parse(in);
-        if (reference.at("references").size() != positions.size())
-            throw std::runtime_error("the reference holds another number of positions");
-    } catch (const std::exception& e) {
-        std::cerr << referencePath << ": " << e.what() << "\n";
-        return 2;
-    }
-    const uint64_t seed = reference.at("seed").get<uint64_t>();
-    const int throws = reference.at("final_throws").get<int>();
-    ValueSettings values;
-    values.hammerTrailsBy = reference.at("hammer_trails_by").get<int>();
-    values.hammerExtraEndWin = reference.at("hammer_extra_end_win").get<double>();
+    if (!readReference(referencePath, positions.size(), &reference)) return 2;
+    const ValueSettings values = valueSettingsOf(reference);
 
     Engine engine;
     if (!engine.start(engineCommand, stderrPath, &error)) {
         std::cerr << "engine: " << error << "\n";
         return 2;
     }
-    std::map<std::string, Tally> byKind;
-    Tally all;
-    int failures = 0;
     Json played = Json::array();
-    std::printf("| position | engine value | best value |   gap  |\n|---|---|---|---|\n");
-    for (size_t i = 0; i < positions.size(); ++i) {
-        const Json& ref = reference["references"][i];
-        if (ref.at("id").get<std::string>() != positions[i].id) {
-            std::cerr << "the reference does not match the positions at " << positions[i].id << "\n";
-            engine.stop();
-            return 2;
-        }
-        const double best = ref.at("value").get<double>();
-        const std::optional<Referee::Shot> shot =
-            engine.lastShot(positions[i].stones, values.hammerTrailsBy, clockMs, &error);
-        double value = 0.0;  // no shot: the end is lost
-        if (shot)
-            value = noisyValue(positions[i].stones, *shot, throws, streamSeed(seed, i, FINAL_STREAM), values).mean;
-        else {
-            ++failures;
-            std::fprintf(stderr, "%s: %s\n", positions[i].id.c_str(), error.c_str());
-        }
-        std::printf("| %-8s | %12.4f | %10.4f | %+6.3f |\n", positions[i].id.c_str(), value, best, value - best);
-        played.push_back({{"id", positions[i].id},
-                          {"shot", shot ? shotJson(*shot) : Json(nullptr)},
-                          {"value", value},
-                          {"best_value", best}});
-        all.add(value, best);
-        byKind[positions[i].kind].add(value, best);
-    }
+    const int failures = scoreShots(
+        positions, reference,
+        [&](size_t i, std::string* why) {
+            return engine.lastShot(positions[i].stones, values.hammerTrailsBy, clockMs, why);
+        },
+        &played);
     engine.stop();
-    std::printf(
-        "\n| kind     | positions | engine value |   best value |   share | within %.2f |\n|---|---|---|---|---|---|\n",
-        NEAR_BEST);
-    for (const auto& [kind, tally] : byKind) printTally(kind, tally);
-    printTally("all", all);
+    if (failures < 0) return 2;
     if (failures) std::printf("\n%d position(s) without a shot in time (valued 0)\n", failures);
     if (!shotsOut.empty())
         std::ofstream(shotsOut) << Json{{"engine", engineCommand}, {"clock_ms", clockMs}, {"shots", played}}.dump(1)
                                 << "\n";
     return 0;
+}
+
+// The share a player limited to another reference's shots could reach at
+// best: each position's best shot of `within` valued against `reference`.
+int ceilingCommand(const std::string& positionsPath, const std::string& referencePath, const std::string& withinPath) {
+    std::vector<Position> positions;
+    std::string error;
+    if (!readPositions(positionsPath, &positions, &error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    Json reference, within;
+    if (!readReference(referencePath, positions.size(), &reference) ||
+        !readReference(withinPath, positions.size(), &within))
+        return 2;
+    std::vector<Referee::Shot> bestShots;
+    try {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const Json& r = within.at("references").at(i);
+            if (r.at("id").get<std::string>() != positions[i].id)
+                throw std::runtime_error("does not match the positions at " + positions[i].id);
+            bestShots.push_back(shotOf(r.at("best_shot")));
+        }
+    } catch (const std::exception& e) {
+        std::cerr << withinPath << ": " << e.what() << "\n";
+        return 2;
+    }
+    Json played = Json::array();
+    const int failures = scoreShots(
+        positions, reference, [&](size_t i, std::string*) { return std::optional<Referee::Shot>(bestShots[i]); },
+        &played);
+    return failures == 0 ? 0 : 2;
 }
 
 }  // namespace
@@ -241,9 +310,21 @@ int main(int argc, char** argv) {
     run->add_option("--clock-ms", clockMs, "the engine's clock for its last shot")->check(CLI::PositiveNumber);
     run->add_option("--engine-stderr", stderrPath, "where the engine's standard error goes");
     run->add_option("--shots-out", shotsOut, "file to write each position's engine shot and value to (JSON)");
+
+    CLI::App* ceiling =
+        app.add_subcommand("ceiling", "the best share within another reference's shots (say, the player's reach)");
+    std::string ceilingPositions, ceilingReference, ceilingWithin;
+    ceiling->add_option("--positions", ceilingPositions, "positions file")->required()->check(CLI::ExistingFile);
+    ceiling->add_option("--reference", ceilingReference, "reference file the shots are valued against")
+        ->required()
+        ->check(CLI::ExistingFile);
+    ceiling->add_option("--within", ceilingWithin, "reference file whose best shots are played")
+        ->required()
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
 
     if (*make) return makeCommand(makeOut, perKind, games, ends, makeSeed, madeBy);
     if (*ref) return referenceCommand(refPositions, refOut, threads, refSeed, settings, values, madeBy);
+    if (*ceiling) return ceilingCommand(ceilingPositions, ceilingReference, ceilingWithin);
     return runCommand(runPositions, runReference, engineCommand, clockMs, stderrPath, shotsOut);
 }
