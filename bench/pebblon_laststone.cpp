@@ -131,24 +131,29 @@ void printTally(const std::string& name, const Tally& t) {
 // values the end as lost and says why in error.
 using ShotSource = std::function<std::optional<Referee::Shot>(size_t position, std::string* error)>;
 
+ValueSettings valueSettingsOf(const Json& reference) {
+    ValueSettings values;
+    values.hammerTrailsBy = reference.at("hammer_trails_by").get<int>();
+    values.hammerExtraEndWin = reference.at("hammer_extra_end_win").get<double>();
+    return values;
+}
+
+// Reads a reference file and checks that it holds a reference for each
+// position and the settings its values were found with.
 bool readReference(const std::string& path, size_t positions, Json* reference) {
     try {
         std::ifstream in(path);
         *reference = Json::parse(in);
         if (reference->at("references").size() != positions)
             throw std::runtime_error("the reference holds another number of positions");
+        reference->at("seed").get<uint64_t>();
+        reference->at("final_throws").get<int>();
+        valueSettingsOf(*reference);
     } catch (const std::exception& e) {
         std::cerr << path << ": " << e.what() << "\n";
         return false;
     }
     return true;
-}
-
-ValueSettings valueSettingsOf(const Json& reference) {
-    ValueSettings values;
-    values.hammerTrailsBy = reference.at("hammer_trails_by").get<int>();
-    values.hammerExtraEndWin = reference.at("hammer_extra_end_win").get<double>();
-    return values;
 }
 
 // Throws each position's shot with the referee's noise on the reference's
