@@ -106,4 +106,10 @@ bool readPositions(const std::string& path, std::vector<Position>* positions, st
     return true;
 }
 
+Json shotToJson(const Referee::Shot& shot) { return Json::array({shot.vx, shot.vy, shot.spin}); }
+
+Referee::Shot shotFromJson(const Json& shot) {
+    return {shot.at(0).get<double>(), shot.at(1).get<double>(), shot.at(2).get<int>()};
+}
+
 }  // namespace Pebblon::LastStone

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "referee/sheet_geometry.h"
 
 namespace Pebblon::LastStone {
@@ -36,5 +38,10 @@ std::vector<Position> positionsFromBuiltinGames(int perKind, int ends, int games
 void writePositions(const std::string& path, const std::vector<Position>& positions, const std::string& madeBy);
 // False with `error` set when the file is missing or malformed.
 bool readPositions(const std::string& path, std::vector<Position>* positions, std::string* error);
+
+// A shot as the suite's files hold it: [vx, vy, spin]. Reading a malformed
+// one throws the JSON library's exception.
+nlohmann::json shotToJson(const Referee::Shot& shot);
+Referee::Shot shotFromJson(const nlohmann::json& shot);
 
 }  // namespace Pebblon::LastStone

@@ -58,10 +58,6 @@ std::string commandLine(int argc, char** argv) {
     return line;
 }
 
-Json shotJson(const Referee::Shot& s) { return Json::array({s.vx, s.vy, s.spin}); }
-
-Referee::Shot shotOf(const Json& j) { return {j.at(0).get<double>(), j.at(1).get<double>(), j.at(2).get<int>()}; }
-
 int makeCommand(const std::string& out, int perKind, int games, int ends, uint64_t seed, const std::string& madeBy) {
     const std::vector<Position> positions = positionsFromBuiltinGames(perKind, ends, games, seed);
     writePositions(out, positions, madeBy);
@@ -94,7 +90,7 @@ int referenceCommand(const std::string& positionsPath, const std::string& out, i
     Json list = Json::array();
     for (size_t i = 0; i < positions.size(); ++i)
         list.push_back({{"id", positions[i].id},
-                        {"best_shot", shotJson(references[i].best)},
+                        {"best_shot", shotToJson(references[i].best)},
                         {"value", references[i].value.mean},
                         {"standard_error", references[i].value.standardError},
                         {"best_exact_value", references[i].bestExactValue},
@@ -158,8 +154,9 @@ bool readReference(const std::string& path, size_t positions, Json* reference) {
 
 // Throws each position's shot with the referee's noise on the reference's
 // final stream and prints the share of the best value overall and per kind.
-// Returns the positions without a shot, or -1 when the reference does not
-// match the positions.
+// Each position's shot and value go to `played` when it is given. Returns
+// the positions without a shot, or -1 when the reference does not match the
+// positions.
 int scoreShots(const std::vector<Position>& positions, const Json& reference, const ShotSource& shotFor, Json* played) {
     const uint64_t seed = reference.at("seed").get<uint64_t>();
     const int throws = reference.at("final_throws").get<int>();
@@ -185,10 +182,11 @@ int scoreShots(const std::vector<Position>& positions, const Json& reference, co
             std::fprintf(stderr, "%s: %s\n", positions[i].id.c_str(), error.c_str());
         }
         std::printf("| %-8s | %10.4f | %10.4f | %+6.3f |\n", positions[i].id.c_str(), value, best, value - best);
-        played->push_back({{"id", positions[i].id},
-                           {"shot", shot ? shotJson(*shot) : Json(nullptr)},
-                           {"value", value},
-                           {"best_value", best}});
+        if (played)
+            played->push_back({{"id", positions[i].id},
+                               {"shot", shot ? shotToJson(*shot) : Json(nullptr)},
+                               {"value", value},
+                               {"best_value", best}});
         all.add(value, best);
         byKind[positions[i].kind].add(value, best);
     }
@@ -252,16 +250,15 @@ int ceilingCommand(const std::string& positionsPath, const std::string& referenc
             const Json& r = within.at("references").at(i);
             if (r.at("id").get<std::string>() != positions[i].id)
                 throw std::runtime_error("does not match the positions at " + positions[i].id);
-            bestShots.push_back(shotOf(r.at("best_shot")));
+            bestShots.push_back(shotFromJson(r.at("best_shot")));
         }
     } catch (const std::exception& e) {
         std::cerr << withinPath << ": " << e.what() << "\n";
         return 2;
     }
-    Json played = Json::array();
     const int failures = scoreShots(
         positions, reference, [&](size_t i, std::string*) { return std::optional<Referee::Shot>(bestShots[i]); },
-        &played);
+        nullptr);
     return failures == 0 ? 0 : 2;
 }
 

@@ -58,8 +58,6 @@ Values valuesOf(const Referee::EndStones& before, const Referee::Shot& shot, int
     return {LastStone::exactValue(before, shot, v), modelValue(before, shot, v), referee / throws, model / throws};
 }
 
-Referee::Shot shotOf(const Json& j) { return {j.at(0).get<double>(), j.at(1).get<double>(), j.at(2).get<int>()}; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,9 +105,10 @@ int main(int argc, char** argv) {
         }
         if (shots[i].at("shot").is_null()) continue;  // no shot in time: nothing to throw
         const uint64_t stream = Referee::mixSeed(seed, i);
-        const Values best =
-            valuesOf(positions[i].stones, shotOf(references[i].at("best_shot")), throws, stream, settings);
-        const Values played = valuesOf(positions[i].stones, shotOf(shots[i].at("shot")), throws, stream, settings);
+        const Values best = valuesOf(positions[i].stones, LastStone::shotFromJson(references[i].at("best_shot")),
+                                     throws, stream, settings);
+        const Values played =
+            valuesOf(positions[i].stones, LastStone::shotFromJson(shots[i].at("shot")), throws, stream, settings);
         for (const auto& [name, v] : {std::pair{"best", best}, std::pair{"engine", played}})
             std::printf("| %-8s | %-6s | %13.3f | %11.3f | %13.3f | %11.3f |\n", id.c_str(), name, v.refereeExact,
                         v.modelExact, v.refereeNoisy, v.modelNoisy);
