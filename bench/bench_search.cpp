@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "client/client_field.h"
+#include "client/text/client_field.h"
+#include "client/text/decision_input_reader.h"
 #include "client/player_context.h"
 #include "eval/eval_tables.h"
 #include "physics/zobrist.h"
@@ -54,7 +55,7 @@ int fixedPlanBit() { return 1; }
 void BM_RootPreparation(benchmark::State& state) {
     seedThreadTools(search().thread_tools, 1);
     const ClientField field = crowdedHouse();
-    MonteCarloPlayer<ClientField> player(search(), fixedPlanBit);
+    MoveDecision player(search(), fixedPlanBit);
     static RootNode<MoveXY> root;
     static KillerMove codes[ROOT_CANDIDATE_CAPACITY];
     ThinkBoard board;
@@ -74,12 +75,12 @@ void BM_OneWorkerSearch(benchmark::State& state) {
     settings.playoutLimit = static_cast<uint32_t>(state.range(0));
     settings.fixedBudgetMs = 3600 * 1000;
     settings.noiseSeedBase = 1;
-    MonteCarloPlayer<ClientField> player(search(), fixedPlanBit, settings);
+    MoveDecision player(search(), fixedPlanBit, settings);
     uint64_t playouts = 0;
     for (auto _ : state) {
         seedThreadTools(search().thread_tools, 1);
         MoveXY result{};
-        player.play(field, result);
+        player.decide(readDecisionInput(field), &result);
         playouts += player.root().playouts.load();
         state.PauseTiming();
         search().tables.clearMoveTable();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "client/text/decision_input_reader.h"
 #include "physics/collision.h"
 #include "physics/fcv1_frame.h"
 #include "physics/fcv1_model.h"
@@ -26,7 +27,7 @@ void placeClassicStones(const RecordedShot& shot, Brumo::ThinkBoard* b) {
             received[k][0] = static_cast<float>(shot.before[k].at.x);
             received[k][1] = static_cast<float>(shot.before[k].at.y);
         }
-    Brumo::placeReceivedStones(received, b);
+    Brumo::placeReceivedStones(stonesFromServerPositions(received), b);
 }
 
 // The stones as the player places them from the newer servers' state: each

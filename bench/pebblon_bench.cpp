@@ -31,7 +31,8 @@
 
 #include <sys/resource.h>
 
-#include "client/client_field.h"
+#include "client/text/client_field.h"
+#include "client/text/decision_input_reader.h"
 #include "client/process_setup.h"
 #include "client/startup.h"
 #include "physics/sheet.h"
@@ -150,7 +151,7 @@ double processCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-Outcome decide(Brumo::MonteCarloPlayer<ClientField>& player, const Position& p) {
+Outcome decide(Brumo::MoveDecision& player, const Position& p) {
     // Every position starts from the same generator states and empty tables.
     seedThreadTools(benchSearch().thread_tools, BENCH_CLOCK_SEED);
     planBitsDrawn = 0;
@@ -162,13 +163,13 @@ Outcome decide(Brumo::MonteCarloPlayer<ClientField>& player, const Position& p) 
         ClientField opening = fieldOf(p);
         opening.shot = p.shot % 2;
         Brumo::ThinkBoard scratch;
-        player.setUpBoard(Brumo::readDecisionInput(opening), &scratch);
+        player.setUpBoard(readDecisionInput(opening), &scratch);
     }
     const ClientField field = fieldOf(p);
     MoveXY result{};
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const int status = player.play(field, result);
+    const int status = player.decide(readDecisionInput(field), &result);
     // Workers late past the budget are joined before the tables are cleared,
     // and their time and playouts count.
     player.finishSearch();
@@ -228,7 +229,7 @@ int runFixedPlayouts(int workers, uint32_t playouts) {
     settings.playoutLimit = playouts;
     settings.fixedBudgetMs = NO_TIME_LIMIT_MS;
     settings.noiseSeedBase = NOISE_SEED_BASE;
-    Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
+    Brumo::MoveDecision player(benchSearch(), alternatingPlanBit, settings);
 
     std::printf("%d workers, %u playouts per searched position\n", workers, playouts);
     uint64_t signature = 0xcbf29ce484222325ULL;
@@ -250,7 +251,7 @@ Totals searchTimed(int workers, uint64_t ms, bool printEach) {
     settings.workers = workers;
     settings.fixedBudgetMs = ms;
     settings.noiseSeedBase = NOISE_SEED_BASE;
-    Brumo::MonteCarloPlayer<ClientField> player(benchSearch(), alternatingPlanBit, settings);
+    Brumo::MoveDecision player(benchSearch(), alternatingPlanBit, settings);
 
     Totals totals;
     for (const Position& p : POSITIONS) {

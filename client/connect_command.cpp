@@ -7,7 +7,6 @@
 #include <string>
 
 #include "client/game_limit.h"
-#include "client/json_search_engine.h"
 #include "client/json_session.h"
 #include "client/line_socket.h"
 #include "client/player_context.h"
@@ -48,8 +47,7 @@ int runConnectCommand(int argc, const char* const argv[], uint32_t clockSeconds)
         std::cerr << "pebblon: " << server.error() << '\n';
         return EXIT_FAILURE;
     }
-    JsonSearchEngine engine(*context);
-    return playJsonSession(server, engine, options, std::cerr);
+    return playJsonSession(server, context->engine(), options, std::cerr);
 }
 
 }  // namespace Pebblon

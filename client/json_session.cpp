@@ -16,7 +16,7 @@ constexpr std::size_t MOVE_LOG_BYTES = 96;
 
 class Session {
 public:
-    Session(LineSocket& server, JsonEngine& engine, const SessionOptions& options, std::ostream& log)
+    Session(LineSocket& server, Engine& engine, const SessionOptions& options, std::ostream& log)
         : server_(server), engine_(engine), options_(options), log_(log) {}
 
     // Throws ProtocolError on anything the game cannot go on from.
@@ -31,7 +31,7 @@ private:
     void onUpdate(const Json& message, Clock::time_point read);
 
     LineSocket& server_;
-    JsonEngine& engine_;
+    Engine& engine_;
     const SessionOptions& options_;
     std::ostream& log_;
     ServerGameSetup setup_;
@@ -71,7 +71,7 @@ void Session::run() {
     const Json isReady = next("is_ready");
     expectCommand(isReady, "is_ready");
     setup_ = readGameSetup(isReady, options_.forcedModel);
-    engine_.prepare(setup_);
+    engine_.prepare(engineGame(setup_));
     send(readyOkMessage());
 
     const Json newGame = next("new_game");
@@ -101,7 +101,7 @@ void Session::onUpdate(const Json& message, Clock::time_point read) {
         throw ProtocolError("the update gives us shot " + std::to_string(s.shot) + " of an end whose hammer is " +
                             TEAM_NAMES[s.hammer] + ", a shot of the other team");
 
-    const fMoveXY<double> shot = engine_.decide(decisionInputOf(s, setup_.team, setup_.maxEnd));
+    const fMoveXY<double> shot = engine_.decide(decisionInputOf(s, setup_.team, setup_.maxEnd)).decode();
     send(moveMessage(shot));
     const std::chrono::duration<double, std::milli> took = Clock::now() - read;
     char line[MOVE_LOG_BYTES];
@@ -112,7 +112,7 @@ void Session::onUpdate(const Json& message, Clock::time_point read) {
 
 }  // namespace
 
-int playJsonSession(LineSocket& server, JsonEngine& engine, const SessionOptions& options, std::ostream& log) {
+int playJsonSession(LineSocket& server, Engine& engine, const SessionOptions& options, std::ostream& log) {
     Session session(server, engine, options, log);
     try {
         session.run();

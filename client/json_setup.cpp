@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "physics/fcv1_tables.h"
+
 namespace Pebblon {
 
 namespace {
@@ -80,6 +82,16 @@ ServerGameSetup readGameSetup(const Json& isReady, std::optional<MotionModel> fo
     setup.profile.rules.protectedStones = fiveRock ? FIVE_ROCK_PROTECTED_STONES : FOUR_ROCK_PROTECTED_STONES;
     setup.profile.model = forcedModel.value_or(MotionModel::Fcv1);
     return setup;
+}
+
+EngineGame engineGame(const ServerGameSetup& setup) {
+    EngineGame game{setup.profile, Fcv1NoiseSettings{0.0, 0.0, 0.0}};
+    for (const ThrowerNoise& thrower : setup.throwers[setup.team]) {
+        game.fcv1Noise.stddevSpeed += thrower.stddevSpeed / THROWERS_PER_TEAM;
+        game.fcv1Noise.stddevAngle += thrower.stddevAngle / THROWERS_PER_TEAM;
+        game.fcv1Noise.maxSpeed += (thrower.noisy ? thrower.maxSpeed : FCV1_TABLE_TOP_SPEED) / THROWERS_PER_TEAM;
+    }
+    return game;
 }
 
 }  // namespace Pebblon

@@ -7,6 +7,7 @@
 
 #include "client/json_fields.h"
 #include "physics/game_profile.h"
+#include "search/engine.h"
 
 namespace Pebblon {
 
@@ -40,5 +41,12 @@ void checkGreeting(const Json& dc);
 // unless `forcedModel` names another. Unknown rules, simulators or noise,
 // and missing or invalid fields, are ProtocolErrors.
 ServerGameSetup readGameSetup(const Json& isReady, std::optional<MotionModel> forcedModel);
+
+// The game the engine is prepared for: the profile, and as the noise the
+// search assumes for every shot, the mean of our throwers' settings (the
+// servers' sample configuration gives all of them the same). Noiseless
+// throwers (`identical`) add nothing and are not capped below the tables'
+// top speed.
+EngineGame engineGame(const ServerGameSetup& setup);
 
 }  // namespace Pebblon

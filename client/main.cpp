@@ -1,14 +1,16 @@
 // The player process. With no subcommand: start-up, the conversation with an
 // old-protocol server on standard input, and the match summary once it has
 // ended. `pebblon connect ...` plays a game against a JSON server instead.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "client/connect_command.h"
-#include "client/engine_hooks.h"
-#include "client/match_summary.h"
 #include "client/startup.h"
+#include "client/text/command_loop.h"
+#include "client/text/match_summary.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "connect") == 0)
@@ -18,7 +20,9 @@ int main(int argc, char** argv) {
         std::cerr << started.failure << '\n';
         return EXIT_FAILURE;
     }
-    Pebblon::recvCommand(*started.context);  // every way the loop ends is a normal exit
-    Pebblon::writeMatchSummary(std::cerr, started.context->field());
+    Pebblon::PlayerContext& context = *started.context;
+    // Every way the loop ends is a normal exit.
+    Pebblon::recvCommand(STDIN_FILENO, STDOUT_FILENO, context.engine(), context.field(), context.gameLimit());
+    Pebblon::writeMatchSummary(std::cerr, context.field());
     return 0;
 }

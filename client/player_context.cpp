@@ -1,5 +1,6 @@
 #include "client/player_context.h"
 
+#include <iostream>
 #include <utility>
 
 namespace Pebblon {
@@ -21,6 +22,7 @@ PlayerContext::PlayerContext(std::unique_ptr<EvalTables> eval, std::unique_ptr<F
       classic_(std::move(classic)),
       search_(std::move(search)),
       player_(*search_),
+      engine_(*search_, player_, std::cerr),
       gameLimit_(gameLimit) {}
 
 }  // namespace Pebblon

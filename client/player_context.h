@@ -1,18 +1,20 @@
 // Everything the player owns for the length of the process: the evaluation
 // tables, the classic ice's tables, the search's context (transposition
 // tables, end rewards, the workers' random sources and shot states), the
-// player with its remembered end plans, the match record and the game limit.
+// move decision with its remembered end plans, the engine every front end
+// drives, the old protocol's match record and the game limit.
 // Made in main, passed down, destroyed at exit.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "client/client_field.h"
+#include "client/text/client_field.h"
 #include "client/game_limit.h"
 #include "eval/eval_tables.h"
 #include "physics/sim_tables.h"
 #include "search/player.h"
+#include "search/search_engine.h"
 #include "search/search_context.h"
 
 namespace Pebblon {
@@ -30,7 +32,8 @@ public:
     const EvalTables& eval() const { return *eval_; }
     const FastSimulator::ClassicTables& classicTables() const { return *classic_; }
     Brumo::SearchContext& search() { return *search_; }
-    Brumo::MonteCarloPlayer<ClientField>& player() { return player_; }
+    Brumo::MoveDecision& player() { return player_; }
+    Engine& engine() { return engine_; }
     ClientField& field() { return field_; }
     int gameLimit() const { return gameLimit_; }
 
@@ -43,7 +46,8 @@ private:
     std::unique_ptr<Brumo::SearchContext> search_;
     // After the search's context, so its late workers are joined before the
     // tables they use go.
-    Brumo::MonteCarloPlayer<ClientField> player_;
+    Brumo::MoveDecision player_;
+    Brumo::SearchEngine engine_;
     ClientField field_{};
     int gameLimit_;
 };

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/command_loop.h"
+#include "client/text/command_loop.h"
 
 namespace Pebblon::Fuzzing {
 

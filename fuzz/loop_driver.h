@@ -1,12 +1,12 @@
 // Plays one conversation through the real command loop on real descriptors,
-// with a cheap stand-in for the move decision, and reports the first thing
-// that went wrong. Shared by the libFuzzer target and the regression tests.
+// with a cheap stand-in engine, and reports the first thing that went wrong. Shared by the libFuzzer target and the
+// regression tests.
 //
 // Every read is one SOCK_SEQPACKET record, so the loop sees exactly the
 // blocks it is given; replies go to a 1 MiB pipe drained after the run. The
 // record lives on the heap at its exact size, so a write past its end is
-// caught by AddressSanitizer, and the stand-in hooks check it every time the
-// loop hands over control (GO, every table reset, after every reply).
+// caught by AddressSanitizer, and the stand-in engine checks it every time the
+// loop hands over control (GO, every fresh start, after every reply).
 #pragma once
 
 #include <fcntl.h>
@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "client/client_field.h"
-#include "client/command_loop.h"
+#include "client/text/client_field.h"
+#include "client/text/command_loop.h"
 #include "client/game_limit.h"
 #include "fuzz/record_checks.h"
 
@@ -52,12 +52,13 @@ inline std::string expectedBestShot(uint64_t word) {
     return text;
 }
 
-// The stand-in decision: a word derived from what the loop stored, with
-// every bit used (the loop must ignore the bits the reply does not carry).
-inline uint64_t standInShot(const ClientField& f, uint64_t decisionsSoFar) {
-    uint64_t x = decisionsSoFar * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(f.timeLeft[0]) ^
-                 (static_cast<uint64_t>(f.timeLeft[1]) << 17) ^ (static_cast<uint64_t>(f.shot) << 40) ^
-                 static_cast<uint64_t>(f.end);
+// The stand-in decision: a word derived from what the loop handed over,
+// with every bit used (the loop must ignore the bits the reply does not
+// carry).
+inline uint64_t standInShot(const Brumo::DecisionInput& in, uint64_t decisionsSoFar) {
+    uint64_t x = decisionsSoFar * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(in.timeLeftMs) ^
+                 (static_cast<uint64_t>(in.scoreBalance) << 17) ^ (static_cast<uint64_t>(in.shot) << 40) ^
+                 static_cast<uint64_t>(in.end);
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     return x ^ (x >> 31);
@@ -72,12 +73,15 @@ struct ConversationOutcome {
 
 namespace detail {
 
-struct Observer {
+// The stand-in engine: decides cheaply and checks the record and the order
+// of the loop's calls at each of them.
+struct Observer final : Engine {
     const ClientField* field = nullptr;
     ClientField lastSeen{};
     std::vector<uint64_t> shots;
+    int prepared = 0;
     int resets = 0;
-    bool replyPending = false;  // between a decision and its after-reply hook
+    bool replyPending = false;  // between a decision and its after-move call
     std::string fault;
 
     void note(const char* what) {
@@ -88,32 +92,32 @@ struct Observer {
         note(countersShrank(lastSeen, *field));
         lastSeen = *field;
     }
+
+    void prepare(const EngineGame& game) override {
+        if (prepared++ != 0) note("the engine was prepared twice");
+        if (game.profile.model != MotionModel::Classic) note("the old protocol's game prepared on another ice");
+        checkpoint(false);
+    }
+    MoveXY decide(const Brumo::DecisionInput& in) override {
+        if (prepared == 0) note("a decision before the engine was prepared");
+        if (replyPending) note("a second decision before the first reply was finished");
+        checkpoint(true);
+        const MoveXY shot{standInShot(in, shots.size())};
+        shots.push_back(shot.word);
+        replyPending = true;
+        return shot;
+    }
+    void newGame() override {
+        if (replyPending) note("tables reset between a decision and its reply");
+        ++resets;
+        checkpoint(false);
+    }
+    void afterMove() override {
+        if (!replyPending) note("after-move call without a decision");
+        replyPending = false;
+        checkpoint(false);
+    }
 };
-
-inline void decide(const ClientField& field, uint64_t* moveWord, void* context) {
-    auto* o = static_cast<Observer*>(context);
-    if (&field != o->field) o->note("the decision was handed another record");
-    if (*moveWord != 0) o->note("the decision's result was not 0 on entry");
-    if (o->replyPending) o->note("a second decision before the first reply was finished");
-    o->checkpoint(true);
-    *moveWord = standInShot(field, o->shots.size());
-    o->shots.push_back(*moveWord);
-    o->replyPending = true;
-}
-
-inline void resetTables(void* context) {
-    auto* o = static_cast<Observer*>(context);
-    if (o->replyPending) o->note("tables reset between a decision and its reply");
-    ++o->resets;
-    o->checkpoint(false);
-}
-
-inline void afterReply(void* context) {
-    auto* o = static_cast<Observer*>(context);
-    if (!o->replyPending) o->note("after-reply hook without a decision");
-    o->replyPending = false;
-    o->checkpoint(false);
-}
 
 inline std::string upperCased(std::string_view text) {
     std::string s(text);
@@ -174,8 +178,7 @@ public:
         auto field = std::make_unique<ClientField>();  // the zero record of process start
         detail::Observer observer;
         observer.field = field.get();
-        const EngineHooks hooks{detail::decide, detail::resetTables, detail::afterReply, &observer};
-        out.result = recvCommand(in[0], pipe_[1], hooks, *field, gameLimit);
+        out.result = recvCommand(in[0], pipe_[1], observer, *field, gameLimit);
         ::close(in[0]);
         ::close(in[1]);
         out.replies = drain();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "client/client_field.h"
+#include "client/text/client_field.h"
 
 namespace Pebblon::Fuzzing {
 

@@ -1,4 +1,4 @@
-// MonteCarloPlayer: turns the server's record of the match into one shot.
+// MoveDecision: turns what the server told of the match into one shot.
 //
 // A decision builds the position, asks the strategy for named candidates,
 // plays a candidate at once when the strategy says so or when the clock is
@@ -96,7 +96,7 @@ struct DecisionReport {
     std::optional<Search> searched;  // empty when no search ran
 };
 
-// The orchestration shared by every game-record type.
+// The orchestration of one decision, the same for every front end.
 class MoveDecision {
 public:
     explicit MoveDecision(SearchContext& search, PlanBitSource planBits = randomDevicePlanBit,
@@ -146,15 +146,6 @@ private:
     DSFMT replyRng_{};
     // Last: destroyed first, so late workers are joined before the rest goes.
     WorkerCrew crew_;
-};
-
-// The player over one game-record type (ClientField in the match).
-template <class Field>
-class MonteCarloPlayer : public MoveDecision {
-public:
-    using MoveDecision::MoveDecision;
-
-    int play(const Field& field, MoveXY& result) { return decide(readDecisionInput(field), &result); }
 };
 
 }  // namespace Pebblon::Brumo

@@ -18,15 +18,6 @@ int bounded(int64_t v) { return static_cast<int>(std::clamp(v, -RECORD_VALUE_LIM
 
 }  // namespace
 
-DecisionStones stonesFromServerPositions(const float stone[RECEIVED_STONES][2]) {
-    DecisionStones out;
-    for (int k = 0; k < RECEIVED_STONES; ++k) {
-        out.at[k] = serverToInternal(stone[k][0], stone[k][1]);
-        out.present[k] = true;  // the old servers mark a stone out of play by its position alone
-    }
-    return out;
-}
-
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, IceModel ice) {
     b->clear();
     // The one place where the game's ice meets the board; every copy the
@@ -61,10 +52,6 @@ int placeReceivedStones(const DecisionStones& stones, ThinkBoard* b) {
 
     b->deriveFromStones();
     return placed;
-}
-
-int placeReceivedStones(const float stone[RECEIVED_STONES][2], ThinkBoard* b) {
-    return placeReceivedStones(stonesFromServerPositions(stone), b);
 }
 
 }  // namespace Pebblon::Brumo

@@ -12,24 +12,18 @@ namespace Pebblon::Testing {
 
 namespace {
 
-void decide(const ClientField& field, uint64_t* moveWord, void* context) {
-    auto* r = static_cast<EngineRecorder*>(context);
-    r->fieldsAtGo.push_back(field);
-    r->events.push_back("decide");
-    *moveWord = r->moveWord;
-}
-
-void resetTables(void* context) { static_cast<EngineRecorder*>(context)->events.push_back("reset"); }
-
-void afterReply(void* context) { static_cast<EngineRecorder*>(context)->events.push_back("after"); }
-
 void seqpacketPair(int fds[2]) {
     if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0) throw std::runtime_error("socketpair");
 }
 
 }  // namespace
 
-EngineHooks recordingHooks(EngineRecorder* recorder) { return {decide, resetTables, afterReply, recorder}; }
+MoveXY EngineRecorder::decide(const Brumo::DecisionInput& in) {
+    if (field != nullptr) fieldsAtGo.push_back(*field);
+    inputsAtGo.push_back(in);
+    events.push_back("decide");
+    return MoveXY{moveWord};
+}
 
 LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start, uint64_t moveWord, int gameLimit) {
     int in[2], out[2];
@@ -54,8 +48,8 @@ LoopRun runLoop(const std::vector<std::string>& blocks, const ClientField& start
 
     run.field = start;
     run.engine.moveWord = moveWord;
-    const EngineHooks hooks = recordingHooks(&run.engine);
-    run.result = recvCommand(in[0], out[0], hooks, run.field, gameLimit);
+    run.engine.field = &run.field;
+    run.result = recvCommand(in[0], out[0], run.engine, run.field, gameLimit);
     close(in[0]);  // a feeder still writing now fails instead of blocking
     shutdown(out[0], SHUT_WR);
     feeder.join();

@@ -1,26 +1,48 @@
 // Drives the command loop through real file descriptors with stand-in
-// engine hooks: every input block is one SOCK_SEQPACKET record, so one
+// engines: every input block is one SOCK_SEQPACKET record, so one
 // record is exactly one read of the loop, and every reply write arrives as
 // one output record.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "client/client_field.h"
-#include "client/command_loop.h"
+#include "client/text/client_field.h"
+#include "client/text/command_loop.h"
 
 namespace Pebblon::Testing {
 
-// What the stand-in engine saw and did, in order.
-struct EngineRecorder {
-    uint64_t moveWord = 0;                // handed back for every GO
-    std::vector<ClientField> fieldsAtGo;  // the record as decide saw it
-    std::vector<std::string> events;      // "decide", "reset", "after"
+// An engine that answers every GO with one shot and does nothing else;
+// `onDecide`, when set, runs first.
+struct FixedShotEngine : Engine {
+    MoveXY shot{};
+    std::function<void()> onDecide;
+
+    void prepare(const EngineGame&) override {}
+    void newGame() override {}
+    MoveXY decide(const Brumo::DecisionInput&) override {
+        if (onDecide) onDecide();
+        return shot;
+    }
+    void afterMove() override {}
 };
 
-EngineHooks recordingHooks(EngineRecorder* recorder);
+// What the stand-in engine saw and did, in order.
+struct EngineRecorder : Engine {
+    const ClientField* field = nullptr;   // the loop's record, copied at each GO
+    uint64_t moveWord = 0;                // handed back for every GO
+    int prepared = 0;                     // calls of prepare
+    std::vector<ClientField> fieldsAtGo;  // the record when decide was called
+    std::vector<Brumo::DecisionInput> inputsAtGo;
+    std::vector<std::string> events;  // "decide", "reset", "after"
+
+    void prepare(const EngineGame&) override { ++prepared; }
+    void newGame() override { events.push_back("reset"); }
+    MoveXY decide(const Brumo::DecisionInput& in) override;
+    void afterMove() override { events.push_back("after"); }
+};
 
 struct LoopRun {
     int result = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/game_limit.h"
-#include "client/get_argument.h"
+#include "client/text/get_argument.h"
 
 namespace Pebblon {
 namespace {

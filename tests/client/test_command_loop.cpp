@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/command_loop.h"
+#include "client/text/command_loop.h"
 #include "client/game_limit.h"
 #include "loop_harness.h"
 
@@ -262,9 +262,8 @@ TEST(CommandLoop, AnEmptyMessageEndsTheBlockAndNothingCarriesOver) {
 TEST(CommandLoop, InputEndOrReadFailureEndsTheLoop) {
     EXPECT_EQ(runLoop({}).result, LOOP_FINISHED);
     Testing::EngineRecorder recorder;
-    const EngineHooks hooks = Testing::recordingHooks(&recorder);
     ClientField field{};
-    EXPECT_EQ(recvCommand(-1, -1, hooks, field), LOOP_FINISHED);  // EBADF
+    EXPECT_EQ(recvCommand(-1, -1, recorder, field), LOOP_FINISHED);  // EBADF
 }
 
 }  // namespace

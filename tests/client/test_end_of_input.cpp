@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "client/command_loop.h"
+#include "client/text/command_loop.h"
 #include "client/process_setup.h"
 #include "loop_harness.h"
 
@@ -77,11 +77,15 @@ struct HangUp {
     bool alsoStopsReading;
 };
 
-void hangUpWhileDeciding(const ClientField&, uint64_t* moveWord, void* context) {
-    auto* h = static_cast<HangUp*>(context);
-    shutdown(h->input, SHUT_WR);
-    if (h->alsoStopsReading) close(h->output);
-    *moveWord = 0;
+// An engine that makes the server hang up while it decides, and answers
+// with the zero shot.
+Testing::FixedShotEngine hangingUpEngine(const HangUp& h) {
+    Testing::FixedShotEngine engine;
+    engine.onDecide = [h] {
+        shutdown(h.input, SHUT_WR);
+        if (h.alsoStopsReading) close(h.output);
+    };
+    return engine;
 }
 
 void seqpacketPair(int fds[2]) { ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0); }
@@ -93,12 +97,11 @@ TEST(EndOfInput, InputClosedDuringADecisionStillGetsTheWholeReplyAndTheRestOfThe
     const std::string read = msg("SETSTATE 1 0 8") + msg("GO 5 5") + msg("ISREADY");
     ASSERT_EQ(send(in[1], read.data(), read.size(), 0), static_cast<ssize_t>(read.size()));
 
-    HangUp hangUp{in[1], out[1], false};
-    const EngineHooks hooks{hangUpWhileDeciding, nullptr, nullptr, &hangUp};
+    Testing::FixedShotEngine engine = hangingUpEngine(HangUp{in[1], out[1], false});
     ClientField field{};
     field.mySide = -1;
     // Returns only because the loop sees the end of its input after the read.
-    EXPECT_EQ(recvCommand(in[0], out[0], hooks, field), LOOP_FINISHED);
+    EXPECT_EQ(recvCommand(in[0], out[0], engine, field), LOOP_FINISHED);
     shutdown(out[0], SHUT_WR);
 
     std::vector<std::string> replies;
@@ -122,11 +125,10 @@ int serverGoneWhileDecidingInAChild(bool prepared) {
         if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, in) != 0 || pipe(out) != 0) _exit(20);
         const std::string read = msg("SETSTATE 1 0 8") + msg("GO 5 5") + msg("ISREADY");
         if (send(in[1], read.data(), read.size(), 0) != static_cast<ssize_t>(read.size())) _exit(21);
-        HangUp hangUp{in[1], out[0], true};
-        const EngineHooks hooks{hangUpWhileDeciding, nullptr, nullptr, &hangUp};
+        Testing::FixedShotEngine engine = hangingUpEngine(HangUp{in[1], out[0], true});
         ClientField field{};
         field.mySide = -1;
-        _exit(recvCommand(in[0], out[1], hooks, field) == LOOP_FINISHED ? 0 : 22);
+        _exit(recvCommand(in[0], out[1], engine, field) == LOOP_FINISHED ? 0 : 22);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "client/engine_hooks.h"
 #include "client/startup.h"
 #include "fuzz/conversation_blocks.h"
 #include "fuzz/loop_driver.h"
@@ -171,18 +170,21 @@ std::vector<HostileGo> hostileGos() {
     }
     shutdown(in[1], SHUT_WR);
 
-    // Progress through the hooks: the production ones, plus a note per reply.
-    static int progressFd;
-    progressFd = progress;
-    EngineHooks hooks = engineHooks(*context);
-    static EngineHooks production;
-    production = hooks;
-    hooks.afterReply = [](void* context) {
-        if (production.afterReply) production.afterReply(context);
-        const char tick = '.';
-        (void)!write(progressFd, &tick, 1);
-    };
-    if (recvCommand(in[0], out[0], hooks, field) != LOOP_FINISHED) _exit(22);
+    // The production engine, plus a note of progress after every reply.
+    struct ReportingEngine final : Engine {
+        Engine& production;
+        int progressFd;
+        ReportingEngine(Engine& e, int fd) : production(e), progressFd(fd) {}
+        void prepare(const EngineGame& game) override { production.prepare(game); }
+        void newGame() override { production.newGame(); }
+        MoveXY decide(const Brumo::DecisionInput& in) override { return production.decide(in); }
+        void afterMove() override {
+            production.afterMove();
+            const char tick = '.';
+            (void)!write(progressFd, &tick, 1);
+        }
+    } engine(context->engine(), progress);
+    if (recvCommand(in[0], out[0], engine, field) != LOOP_FINISHED) _exit(22);
     shutdown(out[0], SHUT_WR);
     char reply[256];
     std::size_t replies = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/command_loop.h"
+#include "client/text/command_loop.h"
 #include "loop_harness.h"
 
 namespace Pebblon {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "client/json_search_engine.h"
 #include "client/json_session.h"
 #include "client/line_socket.h"
 #include "client/player_context.h"
@@ -28,18 +27,20 @@ using Testing::ServerEnd;
 using Testing::updateMessage;
 
 // Answers every turn with the same shot and remembers what it was told.
-class RecordingEngine : public JsonEngine {
+class RecordingEngine : public Engine {
 public:
-    void prepare(const ServerGameSetup& setup) override { setups.push_back(setup); }
+    void prepare(const EngineGame& game) override { games.push_back(game); }
     void newGame() override { ++newGames; }
-    fMoveXY<double> decide(const Brumo::DecisionInput& in) override {
+    MoveXY decide(const Brumo::DecisionInput& in) override {
         decided.push_back(in);
         return shot;
     }
     void afterMove() override { ++afterMoves; }
 
-    fMoveXY<double> shot{0.615, 29.52, 1};
-    std::vector<ServerGameSetup> setups;
+    // The cell nearest to a shot of 0.05 m/s across and 2.4 m/s along the
+    // fcv1 sheet, curling counter-clockwise.
+    MoveXY shot = MoveXY::fromShotIndices({0.615, 29.52, 1});
+    std::vector<EngineGame> games;
     int newGames = 0;
     std::vector<Brumo::DecisionInput> decided;
     int afterMoves = 0;
@@ -50,7 +51,7 @@ struct SessionRun {
     std::string log;
 };
 
-SessionRun playAgainst(const std::function<void(ServerEnd&)>& script, JsonEngine& engine,
+SessionRun playAgainst(const std::function<void(ServerEnd&)>& script, Engine& engine,
                        std::size_t maxLineBytes = MAX_LINE_BYTES, const std::string& host = "127.0.0.1") {
     FakeJsonServer server(script);
     SessionRun run;
@@ -107,15 +108,16 @@ TEST(JsonSession, PlaysAOneEndGameAndLeavesAfterGameOver) {
     for (std::size_t k = 2; k < heard.size(); ++k) {
         const Json move = Json::parse(heard[k]);
         EXPECT_EQ(move["cmd"], "move");
-        EXPECT_NEAR(move["move"]["velocity"]["x"].get<double>(), 0.05, 1e-12);
-        EXPECT_NEAR(move["move"]["velocity"]["y"].get<double>(), 2.4, 1e-12);
+        // One step of the shot space is about 1.5e-5 m/s on this sheet.
+        EXPECT_NEAR(move["move"]["velocity"]["x"].get<double>(), 0.05, 2e-5);
+        EXPECT_NEAR(move["move"]["velocity"]["y"].get<double>(), 2.4, 2e-5);
         EXPECT_EQ(move["move"]["rotation"], "ccw");
     }
     EXPECT_EQ(shotsAnswered, (std::vector<int>{0, 2, 4, 6, 8, 10, 12, 14}));
     EXPECT_TRUE(silentAfterGameOver);
 
-    ASSERT_EQ(engine.setups.size(), 1u);
-    EXPECT_EQ(engine.setups[0].profile.rules.protectedStones, 5);
+    ASSERT_EQ(engine.games.size(), 1u);
+    EXPECT_EQ(engine.games[0].profile.rules.protectedStones, 5);
     EXPECT_EQ(engine.newGames, 1);
     EXPECT_EQ(engine.afterMoves, 8);
     ASSERT_EQ(engine.decided.size(), 8u);
@@ -242,11 +244,11 @@ TEST(JsonSession, AConnectionRefusedIsReportedAndNothingIsOpen) {
 TEST(JsonSession, TheSearchEngineCarriesTheProfileIntoThePlayersContext) {
     std::unique_ptr<PlayerContext> context = PlayerContext::create(1, 1u);
     ASSERT_NE(context, nullptr);
-    JsonSearchEngine engine(*context);
-    engine.prepare(readGameSetup(isReadyMessage("team0", 10, true), std::nullopt));
+    Engine& engine = context->engine();
+    engine.prepare(engineGame(readGameSetup(isReadyMessage("team0", 10, true), std::nullopt)));
     EXPECT_EQ(context->search().rules.protectedStones, 5);
     EXPECT_EQ(context->search().model, MotionModel::Fcv1);
-    engine.prepare(readGameSetup(isReadyMessage("team0", 10, false), MotionModel::Classic));
+    engine.prepare(engineGame(readGameSetup(isReadyMessage("team0", 10, false), MotionModel::Classic)));
     EXPECT_EQ(context->search().rules.protectedStones, 4);
     EXPECT_EQ(context->search().model, MotionModel::Classic);
 }

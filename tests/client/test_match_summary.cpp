@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "client/client_field.h"
-#include "client/command_loop.h"
+#include "client/text/client_field.h"
+#include "client/text/command_loop.h"
 #include "client/game_limit.h"
-#include "client/match_summary.h"
+#include "client/text/match_summary.h"
 #include "client/process_setup.h"
 #include "loop_harness.h"
 
@@ -72,9 +72,9 @@ ChildResult runPlayerProcess(const std::string& conversation, int gameLimit, boo
         close(err[0]);
         dup2(err[1], STDERR_FILENO);
         prepareProcess();
-        EngineHooks hooks{};  // no engine: every GO is answered with the zero shot
+        Testing::FixedShotEngine engine;  // every GO is answered with the zero shot
         ClientField field{};
-        recvCommand(in[0], out[1], hooks, field, gameLimit);
+        recvCommand(in[0], out[1], engine, field, gameLimit);
         writeMatchSummary(std::cerr, field);
         std::exit(0);
     }

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/client_field.h"
+#include "client/text/client_field.h"
 #include "client/game_limit.h"
 #include "client/startup.h"
 #include "eval/eval_tables.h"

@@ -4,7 +4,8 @@
 
 #include <mutex>
 
-#include "client/client_field.h"
+#include "client/text/client_field.h"
+#include "client/text/decision_input_reader.h"
 #include "eval/eval_tables.h"
 #include "tests/physics/classic_ice.h"
 #include "physics/sheet.h"

@@ -69,12 +69,12 @@ TEST_P(LateWorkers, ReplyDoesNotWaitForAWorkerWithoutACore) {
     settings.workers = 2;
     settings.fixedBudgetMs = 30;
     settings.workerPrologue = holdOneWorker;
-    MonteCarloPlayer<ClientField> player(
+    MoveDecision player(
         testSearch(), [] { return 1; }, settings);
 
     MoveXY result{};
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(player.play(searchedPosition(), result), 0);
+    EXPECT_EQ(player.decide(readDecisionInput(searchedPosition()), &result), 0);
     ::testing::internal::GetCapturedStderr();
 
     // The reply came while one worker was still held: the other searched,
@@ -96,7 +96,7 @@ TEST_P(LateWorkers, ReplyDoesNotWaitForAWorkerWithoutACore) {
 
     // The next decision starts from a clean crew and searches as usual.
     heldWorker.store(-1);
-    EXPECT_EQ(player.play(searchedPosition(), result), 0);
+    EXPECT_EQ(player.decide(readDecisionInput(searchedPosition()), &result), 0);
     EXPECT_GT(player.root().playouts.load(), 0u);
 }
 

@@ -5,6 +5,7 @@
 
 #include "physics/sheet.h"
 #include "physics/zobrist.h"
+#include "client/text/decision_input_reader.h"
 #include "search/player_board.h"
 #include "tests/search/player_test_support.h"
 
@@ -70,7 +71,7 @@ TEST(PlayerBoard, StonesOutOfPlayAreDropped) {
     putStone(stone, 5, -0.3, -3.0);  // colour 1, a guard
     ThinkBoard b;
     setUpBoardHeader(inputAt(8, 0, 10, 0, 0, stone), &b);
-    EXPECT_EQ(placeReceivedStones(stone, &b), 3);
+    EXPECT_EQ(placeReceivedStones(stonesFromServerPositions(stone), &b), 3);
     ASSERT_EQ(b.count[0], 2);
     ASSERT_EQ(b.count[1], 1);
     EXPECT_EQ(b.inHouse[0], 1);
@@ -102,7 +103,7 @@ TEST(PlayerBoard, DerivedDataOfThePlacedStones) {
     for (const Case& c : cases) {
         ThinkBoard b;
         setUpBoardHeader(inputAt(c.shot, 0, 10, 0, 0, stone), &b);
-        ASSERT_EQ(placeReceivedStones(stone, &b), 5);
+        ASSERT_EQ(placeReceivedStones(stonesFromServerPositions(stone), &b), 5);
         // Slots are sorted by distance from the tee.
         EXPECT_EQ(b.flags[0][0], 0);                   // in the house
         EXPECT_EQ(b.flags[0][1], 0 | c.ownGuardFlag);  // the colour-0 guard
@@ -124,7 +125,7 @@ TEST(PlayerBoard, EmptySheetKeepsTheSetUpState) {
     const float stone[16][2] = {};
     ThinkBoard b;
     setUpBoardHeader(inputAt(12, 0, 10, 0, 0, stone), &b);
-    EXPECT_EQ(placeReceivedStones(stone, &b), 0);
+    EXPECT_EQ(placeReceivedStones(stonesFromServerPositions(stone), &b), 0);
     EXPECT_EQ(b.frontY, 999.0);
     EXPECT_EQ(b.endScore, 0);
     for (int k = 0; k < HASH_LEVELS; ++k) EXPECT_EQ(b.hash[k], 0u);

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(PlayerDecision, PlansChosenAtShotOneHoldForTheEnd) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+    MoveDecision player(testSearch(), bits.source());
     ThinkBoard b;
 
     // Shot 1 of end 7 of 10 (two ends to go), side 0 throws first and leads
@@ -80,7 +80,7 @@ TEST_F(PlayerDecision, PlansChosenAtShotOneHoldForTheEnd) {
 TEST_F(PlayerDecision, AnExtraEndIsPlannedAsTheLastEndUnderEitherConvention) {
     for (int numEnds : {10, 11}) {
         FixedBits bits;
-        MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+        MoveDecision player(testSearch(), bits.source());
         ThinkBoard b;
         // Shot 1 of the first extra end of a ten-end game, tied: the program
         // holds the hammer and plays to score two; the other side to steal.
@@ -106,7 +106,7 @@ TEST_F(PlayerDecision, TheContextsRulesDecideWhetherShotFourMayTakeOutAGuard) {
         SCOPED_TRACE(testing::Message() << protectedStones << " protected stones");
         testSearch().rules = GameRules{16, protectedStones};
         FixedBits bits;
-        MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+        MoveDecision player(testSearch(), bits.source());
         ThinkBoard b;
         ClientField f = fieldAt(0, 2, 0, 0);
         player.setUpBoard(readDecisionInput(f), &b);  // the end's plans
@@ -138,7 +138,7 @@ TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
     const Case cases[] = {{9, 10, 531}, {9, 10, 100}, {9, 10, 1}, {10, 10, 100}, {10, 11, 100}, {1, 1, 0}};
     for (const Case& c : cases) {
         FixedBits bits;
-        MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+        MoveDecision player(testSearch(), bits.source());
         // The opponent has stones in the house: several candidates to search.
         ClientField f = fieldAt(12, c.end, -1, 1);
         f.numEnds = c.numEnds;
@@ -147,7 +147,7 @@ TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
         putStone(f.stone, 1, -0.2, 0.4);
         putStone(f.stone, 3, 0.1, -0.2);
         MoveXY result{};
-        const int status = player.play(f, result);
+        const int status = player.decide(readDecisionInput(f), &result);
         EXPECT_EQ(status, 0) << c.timeLeftMs << " ms";
         EXPECT_EQ(player.root().childCount, 0) << "no search was prepared";
         EXPECT_FALSE(player.lastReport().searched);
@@ -163,24 +163,24 @@ TEST_F(PlayerDecision, TooShortAClockAimsAtTheFirstCandidateWithoutSearch) {
 
 TEST_F(PlayerDecision, TooShortAClockWithNoCandidateDrawsToTheTee) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+    MoveDecision player(testSearch(), bits.source());
     // Shot 4 without a plan offers no candidate (as in the fall-back above).
     ClientField f = fieldAt(4, 2, 0, 0);
     f.timeLeft[0] = 50;
     putStone(f.stone, 0, 0.0, -4.0);
     MoveXY result{};
-    EXPECT_EQ(player.play(f, result), 0);
+    EXPECT_EQ(player.decide(readDecisionInput(f), &result), 0);
     EXPECT_EQ(result, fallbackTeeDraw(classicIce()));
 }
 
 TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+    MoveDecision player(testSearch(), bits.source());
     // Last end, the program throws first four points up: PREVENT_MULTI,
     // which on a sheet without opponent stones proposes PASS alone.
     const ClientField f = fieldAt(0, 9, 4, 0);
     MoveXY result{0x123456789ULL};
-    EXPECT_EQ(player.play(f, result), 1);
+    EXPECT_EQ(player.decide(readDecisionInput(f), &result), 1);
     EXPECT_EQ(player.board().endPlan, 5);
     EXPECT_EQ(result, MoveXY::make(0, 0, 0, 0));  // the lowest corner: thrown away
     EXPECT_EQ(player.root().childCount, 0) << "no search was prepared";
@@ -190,11 +190,11 @@ TEST_F(PlayerDecision, LoneEarlyCandidateIsPlayedAtOnce) {
 
 TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+    MoveDecision player(testSearch(), bits.source());
     // Last stone of a tied last end on an empty sheet: a draw to the tee.
     const ClientField f = fieldAt(15, 9, 0, 0);
     MoveXY result{};
-    EXPECT_EQ(player.play(f, result), 1);
+    EXPECT_EQ(player.decide(readDecisionInput(f), &result), 1);
     fMoveXY<double> tee{0.0, 0.0, 0};
     FastSimulator::FXYtoFMV(fPosXY<double>{0.0, 0.0}, &tee, classicIce());
     EXPECT_EQ(result, MoveXY::fromShotIndices(tee));
@@ -210,13 +210,13 @@ TEST_F(PlayerDecision, MarkedLateCandidateIsPlayedAtOnce) {
 
 TEST_F(PlayerDecision, NoPlanYetFallsBackToTheTeeDraw) {
     FixedBits bits;
-    MonteCarloPlayer<ClientField> player(testSearch(), bits.source());
+    MoveDecision player(testSearch(), bits.source());
     // A player whose first request comes at shot 4 has chosen no plan, so
     // the first half of the end offers no candidate: nothing to search.
     ClientField f = fieldAt(4, 2, 0, 0);
     putStone(f.stone, 0, 0.0, -4.0);
     MoveXY result{};
-    EXPECT_EQ(player.play(f, result), 0);
+    EXPECT_EQ(player.decide(readDecisionInput(f), &result), 0);
     EXPECT_EQ(player.board().endPlan, 0);
     EXPECT_EQ(player.root().childCount, 0);
     EXPECT_EQ(result, fallbackTeeDraw(classicIce()));
@@ -227,7 +227,7 @@ TEST_F(PlayerDecision, ShortRealSearch) {
     FixedBits bits;
     SearchSettings settings;
     settings.fixedBudgetMs = 200;
-    MonteCarloPlayer<ClientField> player(testSearch(), bits.source(), settings);
+    MoveDecision player(testSearch(), bits.source(), settings);
     // Shot 12 of the fifth end: the opponent has three stones in the house,
     // so hits and freezes on its two nearest go on the root beside the grid.
     ClientField f = fieldAt(12, 4, -1, 1);
@@ -240,7 +240,7 @@ TEST_F(PlayerDecision, ShortRealSearch) {
     putStone(f.stone, 7, 1.5, -5.0);
 
     MoveXY result{};
-    const int status = player.play(f, result);
+    const int status = player.decide(readDecisionInput(f), &result);
     // A worker late past the budget may record one more playout after the
     // reply; once joined, the root holds every playout.
     player.finishSearch();
@@ -275,7 +275,7 @@ TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
     FixedBits bits;
     SearchSettings settings;
     settings.workers = 2;
-    MonteCarloPlayer<ClientField> player(testSearch(), bits.source(), settings);
+    MoveDecision player(testSearch(), bits.source(), settings);
     // Shot 13, level game, three ends to go after this one: no candidate.
     // 26 shots of this player remain: 1770 ms of clock, less 500 ms for this
     // reply and 30 ms for each later one, give 20 ms.
@@ -284,7 +284,7 @@ TEST_F(PlayerDecision, EmptySheetLateSearchesTheGridOnly) {
     DSFMT peek = testSearch().thread_tools[0].dsfmt;
     const int spin = static_cast<int>(nextWord(peek) & 1);
     MoveXY result{};
-    EXPECT_EQ(player.play(f, result), 0);
+    EXPECT_EQ(player.decide(readDecisionInput(f), &result), 0);
     EXPECT_EQ(player.root().timeLimitMs, 20u);
     ASSERT_EQ(player.root().childCount, 4);
     for (int m = 0; m < 4; ++m) EXPECT_EQ(player.root().cells[m].cell, MoveXY::wholeSpace(spin).part(m));

@@ -7,8 +7,8 @@
 
 #include "search/player.h"
 
-namespace Pebblon {
+namespace Pebblon::Brumo {
 
-void writeDecisionLog(std::ostream& out, const Brumo::DecisionReport& report);
+void writeDecisionLog(std::ostream& out, const DecisionReport& report);
 
-}  // namespace Pebblon
+}  // namespace Pebblon::Brumo

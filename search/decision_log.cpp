@@ -1,10 +1,10 @@
-#include "client/decision_log.h"
+#include "search/decision_log.h"
 
 #include "strategy/killer_move.h"
 
-namespace Pebblon {
+namespace Pebblon::Brumo {
 
-void writeDecisionLog(std::ostream& out, const Brumo::DecisionReport& report) {
+void writeDecisionLog(std::ostream& out, const DecisionReport& report) {
     if (report.endPlan) out << "plan: " << *report.endPlan << " " << endPlanName(*report.endPlan) << '\n';
     if (report.searched) {
         const int kind = report.searched->bestKind;
@@ -14,4 +14,4 @@ void writeDecisionLog(std::ostream& out, const Brumo::DecisionReport& report) {
     out.flush();
 }
 
-}  // namespace Pebblon
+}  // namespace Pebblon::Brumo

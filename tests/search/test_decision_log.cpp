@@ -1,4 +1,4 @@
-#include "client/decision_log.h"
+#include "search/decision_log.h"
 
 #include <gtest/gtest.h>
 

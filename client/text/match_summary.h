@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "client/client_field.h"
+#include "client/text/client_field.h"
 
 namespace Pebblon {
 

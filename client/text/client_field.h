@@ -31,6 +31,4 @@ struct ClientField {
     float stone[RECEIVED_STONES][2];  // server coordinates; slot k = k-th pair of POSITION
 };
 
-static_assert(sizeof(ClientField) == 352);
-
 }  // namespace Pebblon

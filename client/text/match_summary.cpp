@@ -1,4 +1,4 @@
-#include "client/match_summary.h"
+#include "client/text/match_summary.h"
 
 #include <sstream>
 

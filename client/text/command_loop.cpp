@@ -1,4 +1,4 @@
-#include "client/command_loop.h"
+#include "client/text/command_loop.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,9 @@
 #include <limits>
 #include <thread>
 
-#include "client/best_shot_reply.h"
-#include "client/get_argument.h"
+#include "client/text/best_shot_reply.h"
+#include "client/text/decision_input_reader.h"
+#include "client/text/get_argument.h"
 
 namespace Pebblon {
 
@@ -32,8 +33,8 @@ int32_t saturate(int64_t v) {
 
 class CommandLoop {
 public:
-    CommandLoop(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field, int gameLimit)
-        : input_(inputFd), output_(outputFd), hooks_(hooks), field_(field), gameLimit_(gameLimit) {}
+    CommandLoop(int inputFd, int outputFd, Engine& engine, ClientField& field, int gameLimit)
+        : input_(inputFd), output_(outputFd), engine_(engine), field_(field), gameLimit_(gameLimit) {}
 
     int run();
 
@@ -52,14 +53,12 @@ private:
     void onScore(const char* message);
     Next onGameOver(const char* message);
 
-    void resetTables() {
-        if (hooks_.resetTables) hooks_.resetTables(hooks_.context);
-    }
+    void resetTables() { engine_.newGame(); }
     void writeReply(const char* text, std::size_t length);
 
     int input_;
     int output_;
-    const EngineHooks& hooks_;
+    Engine& engine_;
     ClientField& field_;
     const int gameLimit_;
     // One spare byte keeps a full 1024-byte read a terminated string.
@@ -70,6 +69,7 @@ private:
 };
 
 int CommandLoop::run() {
+    engine_.prepare(EngineGame{CLASSIC_PROFILE});
     for (;;) {
         std::memset(block_, 0, sizeof block_);
         std::memset(reply_, 0, sizeof reply_);
@@ -183,11 +183,10 @@ void CommandLoop::onGo(const char* message) {
         field_.mySide = field_.shot % 2 != 0 ? 1 : 0;
         field_.myHammer = field_.mySide;
     }
-    uint64_t moveWord = 0;
-    if (hooks_.decide) hooks_.decide(field_, &moveWord, hooks_.context);
-    const std::size_t length = formatBestShot(moveWord, reply_, sizeof reply_);
+    const MoveXY shot = engine_.decide(readDecisionInput(field_));
+    const std::size_t length = formatBestShot(shot.word, reply_, sizeof reply_);
     writeReply(reply_, length);
-    if (hooks_.afterReply) hooks_.afterReply(hooks_.context);
+    engine_.afterMove();
 }
 
 void CommandLoop::onScore(const char* message) {
@@ -249,8 +248,8 @@ void CommandLoop::writeReply(const char* text, std::size_t length) {
 
 }  // namespace
 
-int recvCommand(int inputFd, int outputFd, const EngineHooks& hooks, ClientField& field, int gameLimit) {
-    CommandLoop loop(inputFd, outputFd, hooks, field, gameLimit);
+int recvCommand(int inputFd, int outputFd, Engine& engine, ClientField& field, int gameLimit) {
+    CommandLoop loop(inputFd, outputFd, engine, field, gameLimit);
     return loop.run();
 }
 

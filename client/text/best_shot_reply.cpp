@@ -1,4 +1,4 @@
-#include "client/best_shot_reply.h"
+#include "client/text/best_shot_reply.h"
 
 #include <cstdio>
 

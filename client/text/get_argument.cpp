@@ -1,4 +1,4 @@
-#include "client/get_argument.h"
+#include "client/text/get_argument.h"
 
 #include <cstring>
 

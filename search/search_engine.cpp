@@ -1,0 +1,45 @@
+#include "search/search_engine.h"
+
+#include <memory>
+
+#include "search/decision_log.h"
+#include "search/transposition.h"
+
+namespace Pebblon::Brumo {
+
+void SearchEngine::prepare(const EngineGame& game) {
+    // No worker runs between games: the context may change here.
+    decision_.finishSearch();
+    search_.rules = game.profile.rules;
+    search_.model = game.profile.model;
+    if (game.profile.model == MotionModel::Fcv1) {
+        // Built once, the first time: the servers do not time the set-up.
+        if (!search_.fcv1) search_.fcv1 = std::make_unique<Fcv1Model>();
+        search_.fcv1->noise = game.fcv1Noise;
+    }
+}
+
+// A reply may leave late workers still finishing a playout in the tables:
+// they are joined before the tables are touched.
+void SearchEngine::newGame() {
+    decision_.finishSearch();
+    search_.tables.clearMoveTable();
+    search_.tables.resetBoardTable();
+}
+
+MoveXY SearchEngine::decide(const DecisionInput& in) {
+    MoveXY chosen{};
+    decision_.decide(in, &chosen);  // every turn is answered, whatever the status
+    writeDecisionLog(log_, decision_.lastReport());
+    return chosen;
+}
+
+// Nothing learnt in one decision may survive into the next; only the tables
+// the search used are cleared.
+void SearchEngine::afterMove() {
+    decision_.finishSearch();
+    if (search_.tables.moveTableUsed() != 0) search_.tables.clearMoveTable();
+    if (search_.tables.boardTableUsed() > RESERVED_BOARD_ENTRIES) search_.tables.resetBoardTable();
+}
+
+}  // namespace Pebblon::Brumo
