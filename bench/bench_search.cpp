@@ -23,10 +23,7 @@ using namespace Pebblon::Brumo;
 
 // The bench process's player context, made on first use.
 PlayerContext& context() {
-    static const std::unique_ptr<PlayerContext> made = [] {
-        initPredicateTables();
-        return PlayerContext::create(DEFAULT_GAME_LIMIT, 1);
-    }();
+    static const std::unique_ptr<PlayerContext> made = PlayerContext::create(DEFAULT_GAME_LIMIT, 1);
     if (!made) std::abort();
     return *made;
 }

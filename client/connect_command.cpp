@@ -36,7 +36,6 @@ int runConnectCommand(int argc, const char* const argv[], uint32_t clockSeconds)
     prepareProcess();
     // The tables before the connection: the server times the answer to its
     // greeting.
-    buildModelTables();
     std::unique_ptr<PlayerContext> context = PlayerContext::create(DEFAULT_GAME_LIMIT, clockSeconds);
     if (!context) {
         std::cerr << "cannot reserve the transposition tables\n";

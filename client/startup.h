@@ -11,19 +11,14 @@ namespace Pebblon {
 // The low 32 bits of the calendar time in seconds: the generators' seed.
 uint32_t clockSeedNow();
 
-// The tables of the model itself, the same for every player: the predicate
-// tables. Built once per process, before any context is made; read-only
-// afterwards. (The classic ice's tables belong to the player's context.)
-void buildModelTables();
-
 // What start-up hands to main: the player's context, or why there is none.
 struct StartUp {
     std::unique_ptr<PlayerContext> context;
     const char* failure = nullptr;  // for main to report when context is null
 };
 
-// The whole start-up of main: process settings, the "-g" game limit, the
-// model tables, and the player's context with a cleared match record and
+// The whole start-up of main: process settings, the "-g" game limit and the
+// player's context with a cleared match record and
 // the workers' random sources seeded from `clockSeconds`.
 StartUp startUp(int argc, const char* const argv[], uint32_t clockSeconds);
 

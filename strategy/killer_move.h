@@ -22,6 +22,17 @@ inline constexpr int END_PLAN_COUNT = 11;
 
 // Candidate kinds, the index into KillerStr. "_R" kinds curl with spin 0
 // (towards +x), "_L" kinds with spin 1; OPS kinds address the opponent.
+//
+// Two generations of names live side by side. The upper-case kinds (1 to
+// 27) are the first generation, mostly thrown inside the tree; the
+// mixed-case ones (from Center_Guard on) are the later, finer set the end
+// plans propose. Some pairs throw the same shot (TEE_SHOT_R and Tee_Shot_R
+// draw to the tee; GUARD_LEFT and Left_Guard both guard the left lane, at
+// different points): they stay distinct because a kind is part of a
+// candidate's identity. Each keeps its own statistics in the tree, its own
+// place in the plans' lists and in the fixed late-end lists, and its own
+// name in the log; merging two would change which candidates a node holds
+// and so what the search does.
 namespace Kind {
 // Pairs of curls on a line, the first kind's index noted: kept as laid out.
 // clang-format off

@@ -28,10 +28,6 @@ inline constexpr double LANE_OUTER_LIMIT = IN_HOUSE_LIMIT;
 inline constexpr float RUN_BACK_MIN_DEGREES = 55.0f;
 inline constexpr float RUN_BACK_MAX_DEGREES = 125.0f;
 
-// The tables are compile-time constants; the start-up sequence still calls
-// this at the point where they become available to the search.
-void initPredicateTables();
-
 namespace PredicateDetail {
 
 // Lateral distance rounded to whole centimetres; the difference is taken in

@@ -157,7 +157,6 @@ std::vector<HostileGo> hostileGos() {
 // a whole reply and the loop ended with its input.
 [[noreturn]] void decideHostileGosInChild(const std::vector<HostileGo>& gos, int progress) {
     constexpr uint32_t FIXED_CLOCK_SECONDS = 1234567;  // the run does not depend on the clock
-    buildModelTables();
     const std::unique_ptr<PlayerContext> context = PlayerContext::create(DEFAULT_GAME_LIMIT, FIXED_CLOCK_SECONDS);
     if (!context) _exit(19);
     int in[2], out[2];

@@ -20,10 +20,7 @@ namespace Pebblon::Brumo::PlayerTest {
 // The tables start-up builds, built once per test process.
 inline void buildTablesOnce() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        classicTables();
-        initPredicateTables();
-    });
+    std::call_once(once, [] { classicTables(); });
 }
 
 // A server position for an internal point (the tee is at server (2.375, 4.88)).

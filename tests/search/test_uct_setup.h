@@ -82,10 +82,7 @@ inline constexpr fMoveXY<double> OUT_OF_PLAY{10.0, 0.0, 0};
 
 class SearchTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        classicTables();
-        initPredicateTables();
-    }
+    static void SetUpTestSuite() { classicTables(); }
     void SetUp() override {
         seedThreadTools(testSearch().thread_tools, 20261215);
         FastSimulator::seedNoiseEngine(testSearch().thread_tools[0].shots.noise, 4242);
