@@ -1,0 +1,39 @@
+// The HTTP transport over libcurl: HTTP or HTTPS, Basic authentication on
+// every call, a connect timeout, and a stream that counts as dropped when
+// nothing (not even the servers' 30-second ping) came for a while.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "client/http/transport.h"
+
+namespace Pebblon::Http {
+
+inline constexpr long CONNECT_TIMEOUT_S = 10;
+// The servers ping every 30 s on a quiet stream: three missed pings mean
+// the connection is gone.
+inline constexpr long STREAM_SILENCE_LIMIT_S = 90;
+// A POST is answered once the shot is simulated and stored.
+inline constexpr long POST_TIMEOUT_S = 30;
+
+class CurlTransport final : public Transport {
+public:
+    // `baseUrl` is scheme, host and port ("http://127.0.0.1:5000"); a
+    // trailing slash is dropped.
+    CurlTransport(std::string baseUrl, std::string user, std::string password);
+    ~CurlTransport() override;
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    HttpReply post(const std::string& target, const std::string& jsonBody) override;
+    StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink) override;
+    void pause(std::chrono::milliseconds wait) override;
+
+private:
+    std::string baseUrl_;
+    std::string user_;
+    std::string password_;
+};
+
+}  // namespace Pebblon::Http

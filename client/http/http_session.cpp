@@ -1,0 +1,236 @@
+#include "client/http/http_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "client/http/event_stream.h"
+#include "client/http/http_shot.h"
+#include "client/http/http_state.h"
+#include "physics/fcv1_noise.h"
+
+namespace Pebblon::Http {
+
+namespace {
+
+// The servers' rule for standard games in this client: five protected stones.
+constexpr int FGZ_PROTECTED_STONES = 5;
+constexpr int MOVE_LOG_BYTES = 160;
+// A state of a match names the end and the stones delivered: one shot each.
+using TurnKey = std::pair<int, int>;
+
+std::string percentEncoded(const std::string& text) {
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(HEX[c >> 4]);
+            out.push_back(HEX[c & 0xF]);
+        }
+    }
+    return out;
+}
+
+// The error an HTTP server put in its reply, cut short for the log.
+std::string detailOf(const HttpReply& reply) {
+    constexpr std::size_t MOST_LOGGED = 80;
+    if (reply.status == 0) return reply.error;
+    std::string detail = reply.body;
+    const Json parsed = Json::parse(reply.body, nullptr, false);
+    if (parsed.is_object() && parsed.contains("detail") && parsed["detail"].is_string())
+        detail = parsed["detail"].get<std::string>();
+    if (detail.size() > MOST_LOGGED) detail = detail.substr(0, MOST_LOGGED) + "...";
+    for (char& c : detail)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return "HTTP " + std::to_string(reply.status) + " \"" + detail + "\"";
+}
+
+Json defaultTeamConfig(const std::string& teamName) {
+    const Fcv1NoiseSettings noise;
+    Json player = {{"max_velocity", noise.maxSpeed},
+                   {"shot_std_dev", noise.stddevSpeed},
+                   {"angle_std_dev", noise.stddevAngle},
+                   {"player_name", teamName}};
+    return Json{{"use_default_config", true}, {"team_name", teamName}, {"player1", player},
+                {"player2", player},          {"player3", player},     {"player4", player}};
+}
+
+class Match {
+public:
+    Match(Transport& server, Engine& engine, const JoinOptions& options, std::ostream& log)
+        : server_(server), engine_(engine), options_(options), log_(log) {}
+
+    int run();
+
+private:
+    bool configureTeam();
+    // Reads one chunk of the stream; false stops the stream.
+    bool onBytes(std::string_view bytes);
+    bool onState(const HttpState& state);
+    bool shoot(const HttpState& state);
+    bool fail(const std::string& why) {
+        log_ << "pebblon: " << why << '\n';
+        failed_ = true;
+        return false;
+    }
+    // Milliseconds the network may take for each shot still to come: the
+    // slowest POST so far, charged to the clock as the servers do.
+    double networkReserveMs(const HttpState& state) const;
+
+    Transport& server_;
+    Engine& engine_;
+    const JoinOptions& options_;
+    std::ostream& log_;
+    int team_ = 0;
+    bool prepared_ = false;
+    bool finished_ = false;
+    bool failed_ = false;
+    EventStreamReader reader_;
+    std::vector<StreamEvent> events_;
+    std::optional<HttpState> replayed_;  // the latest state of a replay so far
+    std::optional<TurnKey> lastShot_;
+    double slowestPostMs_ = 0.0;
+};
+
+int Match::run() {
+    if (!configureTeam()) return 1;
+    const std::string target = "/matches/" + percentEncoded(options_.matchId) + "/stream";
+    int dropsInARow = 0;
+    std::chrono::milliseconds wait = FIRST_REOPEN_WAIT;
+    for (;;) {
+        reader_ = EventStreamReader{};
+        replayed_.reset();
+        bool sawState = false;
+        const StreamResult result = server_.stream(target, [&](std::string_view bytes) {
+            const std::size_t before = reader_.comments();
+            const bool more = onBytes(bytes);
+            sawState = sawState || reader_.comments() != before || !events_.empty();
+            return more;
+        });
+        if (finished_) return 0;
+        if (failed_) return 1;
+        if (result.end == StreamEnd::Refused) {
+            fail("the server refused the event stream: HTTP " + std::to_string(result.status) + " " + result.error);
+            return 1;
+        }
+        if (reader_.broken()) {
+            fail("the event stream broke its framing (an event past " + std::to_string(MAX_EVENT_BYTES) + " bytes)");
+            return 1;
+        }
+        if (sawState) {  // it worked for a while: start counting afresh
+            dropsInARow = 0;
+            wait = FIRST_REOPEN_WAIT;
+        }
+        if (++dropsInARow > options_.maxReopenings) {
+            fail("the event stream dropped " + std::to_string(dropsInARow) + " times in a row (" + result.error + ")");
+            return 1;
+        }
+        log_ << "event stream dropped (" << result.error << "); opening it again in " << wait.count() << " ms\n";
+        server_.pause(wait);
+        wait = std::min(wait * 2, LONGEST_REOPEN_WAIT);
+    }
+}
+
+bool Match::configureTeam() {
+    const std::string target = "/store-team-config?match_id=" + percentEncoded(options_.matchId) +
+                               "&expected_match_team_name=" + TEAM_NAMES[options_.preferredTeam];
+    const HttpReply reply = server_.post(target, defaultTeamConfig(options_.teamName).dump());
+    if (reply.status != 200) return fail("the server refused the team configuration: " + detailOf(reply));
+    const Json slot = Json::parse(reply.body, nullptr, false);
+    if (slot == TEAM_NAMES[0]) team_ = 0;
+    else if (slot == TEAM_NAMES[1]) team_ = 1;
+    else return fail("the team configuration's reply names no team: " + detailOf(reply));
+    log_ << "playing as " << TEAM_NAMES[team_] << '\n';
+    return true;
+}
+
+bool Match::onBytes(std::string_view bytes) {
+    events_.clear();
+    if (!reader_.feed(bytes, events_)) return false;
+    for (const StreamEvent& event : events_) {
+        const bool history = event.name == "state_update";
+        if (!history && event.name != "latest_state_update") continue;
+        HttpState state;
+        try {
+            state = readHttpState(Json::parse(event.data));
+        } catch (const Json::exception& e) {
+            return fail(std::string("an event's data is not JSON: ") + e.what());
+        } catch (const ProtocolError& e) { return fail(e.what()); }
+        // A replay may come in any order among equal shot numbers: the
+        // state with the most stones delivered is the current one.
+        if (replayed_ && replayed_->orderKey() > state.orderKey()) state = *replayed_;
+        if (history) {
+            replayed_ = state;
+            continue;
+        }
+        replayed_.reset();
+        if (!onState(state)) return false;
+    }
+    return true;
+}
+
+bool Match::onState(const HttpState& state) {
+    if (state.mixedDoubles) return fail("this is a mixed-doubles match, which this player does not play yet");
+    if (!prepared_) {
+        GameProfile profile;
+        profile.model = MotionModel::Fcv1;
+        profile.rules.protectedStones = FGZ_PROTECTED_STONES;
+        engine_.prepare(EngineGame{profile, Fcv1NoiseSettings{}});
+        engine_.newGame();
+        prepared_ = true;
+    }
+    if (state.winner) {
+        log_ << "game result: " << TEAM_NAMES[0] << ' ' << state.points[0] << " - " << state.points[1] << ' '
+             << TEAM_NAMES[1] << ", winner " << TEAM_NAMES[*state.winner] << '\n';
+        finished_ = true;
+        return false;
+    }
+    if (state.nextTeam != team_) return true;
+    const TurnKey turn{state.end, *state.totalShot};
+    if (lastShot_ == turn) return true;  // a replay of a state already answered
+    return shoot(state);
+}
+
+double Match::networkReserveMs(const HttpState& state) const {
+    const int delivered = *state.totalShot;
+    const int ourShotsLeftInEnd = (RECEIVED_STONES - delivered + 1) / 2;
+    const int endsAfter = state.end < state.endCount ? state.endCount - 1 - state.end : 0;
+    return slowestPostMs_ * (ourShotsLeftInEnd + endsAfter * (RECEIVED_STONES / 2));
+}
+
+bool Match::shoot(const HttpState& state) {
+    const auto started = std::chrono::steady_clock::now();
+    Brumo::DecisionInput in = decisionInputOf(asServerState(state), team_, state.endCount);
+    in.timeLeftMs = std::max<int64_t>(0, in.timeLeftMs - static_cast<int64_t>(networkReserveMs(state)));
+    const fMoveXY<double> shot = engine_.decide(in).decode();
+    const std::string target = "/shots?match_id=" + percentEncoded(options_.matchId);
+    const HttpReply reply = server_.post(target, shotBody(wireShotOf(shot)).dump());
+    lastShot_ = TurnKey{state.end, *state.totalShot};
+    slowestPostMs_ = std::max(slowestPostMs_, reply.took.count());
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    char line[MOVE_LOG_BYTES];
+    std::snprintf(line, sizeof line, "move end %d shot %d: %.3f ms from state to reply, %.3f ms posting\n", state.end,
+                  *state.totalShot, took.count(), reply.took.count());
+    log_ << line;
+    engine_.afterMove();
+    if (reply.status == 200) return true;
+    // Our view was stale: the next state tells whose turn it is.
+    if (reply.status == 409 && detailOf(reply).find("Not your turn") != std::string::npos) return true;
+    return fail("the server refused our shot: " + detailOf(reply));
+}
+
+}  // namespace
+
+int playHttpMatch(Transport& server, Engine& engine, const JoinOptions& options, std::ostream& log) {
+    Match match(server, engine, options, log);
+    return match.run();
+}
+
+}  // namespace Pebblon::Http

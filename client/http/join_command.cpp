@@ -1,0 +1,89 @@
+#include "client/http/join_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "client/game_limit.h"
+#include "client/http/curl_transport.h"
+#include "client/http/http_session.h"
+#include "client/player_context.h"
+#include "client/process_setup.h"
+
+namespace Pebblon::Http {
+
+namespace {
+
+constexpr char PASSWORD_VARIABLE[] = "PEBBLON_PASSWORD";
+
+// The password from the file (its first line) or else the environment;
+// empty with `why` set when neither gives one.
+std::optional<std::string> readPassword(const std::string& file, std::string& why) {
+    if (!file.empty()) {
+        std::ifstream in(file);
+        std::string line;
+        if (!in || !std::getline(in, line)) {
+            why = "cannot read a password from " + file;
+            return std::nullopt;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
+    if (const char* value = std::getenv(PASSWORD_VARIABLE)) return std::string(value);
+    why = std::string("no password: set ") + PASSWORD_VARIABLE + " or give --password-file";
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runJoinCommand(int argc, const char* const argv[], uint32_t clockSeconds) {
+    CLI::App app{
+        "Plays one match on an HTTP game server (event stream, fcv1 physics). The password comes from "
+        "the environment variable PEBBLON_PASSWORD or from --password-file, never from the command line.",
+        "pebblon join"};
+    std::string url, user, passwordFile, team = "team0";
+    JoinOptions options;
+    app.add_option("URL", url, "the server, as http://HOST:PORT or https://HOST:PORT")->required();
+    app.add_option("--match", options.matchId, "the match id")->required();
+    app.add_option("--user", user, "the account this side plays with")->required();
+    app.add_option("--team", team, "the slot asked for (the server may give the other)")
+        ->check(CLI::IsMember({"team0", "team1"}))
+        ->capture_default_str();
+    app.add_option("--password-file", passwordFile, "a file whose first line is the password");
+    app.add_option("--name", options.teamName, "the team name sent to the server")->capture_default_str();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) { return app.exit(e); }
+    options.preferredTeam = team == "team1" ? 1 : 0;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        std::cerr << "pebblon: the server's URL must start with http:// or https://\n";
+        return EXIT_FAILURE;
+    }
+    std::string why;
+    const std::optional<std::string> password = readPassword(passwordFile, why);
+    if (!password) {
+        std::cerr << "pebblon: " << why << '\n';
+        return EXIT_FAILURE;
+    }
+
+    prepareProcess();
+    std::unique_ptr<PlayerContext> context = PlayerContext::create(DEFAULT_GAME_LIMIT, clockSeconds);
+    if (!context) {
+        std::cerr << "cannot reserve the transposition tables\n";
+        return EXIT_FAILURE;
+    }
+    CurlTransport server(url, user, *password);
+    try {
+        return playHttpMatch(server, context->engine(), options, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "pebblon: " << e.what() << '\n';
+        return EXIT_FAILURE;
+    }
+}
+
+}  // namespace Pebblon::Http

@@ -1,0 +1,46 @@
+// What the HTTP session needs of the network: a POST with its reply, and a
+// streamed GET whose bytes are handed over as they arrive. The production
+// transport is libcurl's (client/http/curl_transport.h); tests replay a
+// server of their own through it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Pebblon::Http {
+
+struct HttpReply {
+    long status = 0;  // 0: no reply at all (`error` says why)
+    std::string body;
+    std::chrono::duration<double, std::milli> took{0};  // from sending to the whole reply
+    std::string error;
+};
+
+enum class StreamEnd {
+    Stopped,  // the reader asked to stop
+    Dropped,  // the connection ended or timed out: worth opening again
+    Refused,  // the server answered with an error status: opening again would not help
+};
+
+struct StreamResult {
+    StreamEnd end = StreamEnd::Dropped;
+    long status = 0;
+    std::string error;  // why it dropped or was refused
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // `target` is the path with its query, already encoded.
+    virtual HttpReply post(const std::string& target, const std::string& jsonBody) = 0;
+    // Opens the stream at `target` and hands every chunk to `sink` until the
+    // sink returns false, the connection ends, or nothing (not even a ping)
+    // came for the read timeout.
+    virtual StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink) = 0;
+    // Waits before opening a dropped stream again.
+    virtual void pause(std::chrono::milliseconds wait) = 0;
+};
+
+}  // namespace Pebblon::Http

@@ -1,0 +1,381 @@
+// The HTTP servers' client: the event-stream framing, the state under both
+// revisions' names, the shot on the wire, and whole matches played against
+// scripted servers (a real server's record of a game among them).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/http/event_stream.h"
+#include "client/http/http_session.h"
+#include "client/http/http_shot.h"
+#include "client/http/http_state.h"
+#include "physics/fcv1_frame.h"
+#include "tests/client/loop_harness.h"
+
+namespace Pebblon::Http {
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+std::vector<StreamEvent> eventsOf(const std::vector<std::string>& chunks, EventStreamReader& reader) {
+    std::vector<StreamEvent> events;
+    for (const std::string& chunk : chunks) reader.feed(chunk, events);
+    return events;
+}
+
+TEST(HttpEventStream, FramesEventsWhateverTheChunksAndLineEnds) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> chunks;
+        std::vector<std::pair<std::string, std::string>> events;
+        std::size_t comments;
+    };
+    const std::vector<Case> cases = {
+        {"one event, LF",
+         {"event: latest_state_update\ndata: {\"a\":1}\n\n"},
+         {{"latest_state_update", "{\"a\":1}"}},
+         0},
+        {"CRLF and CR", {"event: x\r\ndata: 1\r\n\r\nevent: y\rdata: 2\r\r"}, {{"x", "1"}, {"y", "2"}}, 0},
+        {"split anywhere, a CRLF across chunks", {"ev", "ent: x\r", "\ndata:", " 1\r", "\n", "\r\n"}, {{"x", "1"}}, 0},
+        {"pings are comments", {": ping\n\n: ping\n\nevent: x\ndata: 1\n\n"}, {{"x", "1"}}, 2},
+        {"data lines joined, id and retry ignored",
+         {"id: 7\nretry: 10\ndata: a\ndata: b\n\n"},
+         {{"message", "a\nb"}},
+         0},
+        {"no data: nothing dispatched", {"event: x\n\n"}, {}, 0},
+        {"an event without its blank line is not dispatched yet", {"event: x\ndata: 1\n"}, {}, 0},
+        {"no space after the colon", {"event:x\ndata:1\n\n"}, {{"x", "1"}}, 0},
+    };
+    for (const Case& c : cases) {
+        EventStreamReader reader;
+        const std::vector<StreamEvent> events = eventsOf(c.chunks, reader);
+        ASSERT_EQ(events.size(), c.events.size()) << c.what;
+        for (std::size_t k = 0; k < events.size(); ++k) {
+            EXPECT_EQ(events[k].name, c.events[k].first) << c.what;
+            EXPECT_EQ(events[k].data, c.events[k].second) << c.what;
+        }
+        EXPECT_EQ(reader.comments(), c.comments) << c.what;
+    }
+}
+
+TEST(HttpEventStream, AnEventPastTheLimitBreaksTheStream) {
+    EventStreamReader reader;
+    std::vector<StreamEvent> events;
+    const std::string chunk(1 << 20, 'x');
+    EXPECT_TRUE(reader.feed("data: ", events));
+    bool open = true;
+    for (std::size_t sent = 0; open && sent <= MAX_EVENT_BYTES + chunk.size(); sent += chunk.size())
+        open = reader.feed(chunk, events);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(reader.broken());
+    EXPECT_FALSE(reader.feed("\n\n", events));
+    EXPECT_TRUE(events.empty());
+}
+
+// A state as the servers write it, newest or older names.
+Json stateJson(bool newestNames, int end, Json totalShot, Json next, Json winner = nullptr) {
+    Json stones = Json::array();
+    for (int k = 0; k < 8; ++k) stones.push_back({{"x", 0.0}, {"y", 0.0}});
+    Json state = {{"winner_team", winner},
+                  {"end_number", end},
+                  {"total_shot_number", totalShot},
+                  {"next_shot_team", next},
+                  {"first_team_remaining_time", 200.5},
+                  {"second_team_remaining_time", 150.25},
+                  {"first_team_extra_end_remaining_time", 60.0},
+                  {"second_team_extra_end_remaining_time", 40.0},
+                  {"last_move", nullptr},
+                  {"stone_coordinate", {{"data", {{"team0", stones}, {"team1", stones}}}}},
+                  {"score", {{"team0", {1, 0, 0}}, {"team1", {0, 2, 0}}}}};
+    const Json shotNumber = totalShot.is_null() ? Json(nullptr) : Json(totalShot.get<int>() / 2);
+    state[newestNames ? "team_shot_number" : "shot_number"] = shotNumber;
+    state[newestNames ? "mixed_doubles_settings" : "mix_doubles_settings"] = nullptr;
+    return state;
+}
+
+TEST(HttpState, ReadsBothRevisionsAndFollowsTheTurnNotTheScore) {
+    for (const bool newest : {true, false}) {
+        Json data = stateJson(newest, 1, 5, "team1");
+        data["stone_coordinate"]["data"]["team1"][1] = {{"x", 0.5}, {"y", 38.0}};
+        const HttpState s = readHttpState(data);
+        EXPECT_EQ(s.endCount, 2);
+        EXPECT_EQ(s.points[0], 1);
+        EXPECT_EQ(s.points[1], 2);
+        EXPECT_FALSE(s.winner);
+        EXPECT_FALSE(s.mixedDoubles);
+        EXPECT_FALSE(s.stones[0][0]) << "(0, 0) is a stone not in play";
+        ASSERT_TRUE(s.stones[1][1]);
+        const ServerState server = asServerState(s);
+        // Shot 5 is odd: the team whose turn it is throws last.
+        EXPECT_EQ(server.hammer, 1);
+        EXPECT_EQ(server.shot, 5);
+        const Brumo::DecisionInput in = decisionInputOf(server, 1, s.endCount);
+        EXPECT_EQ(in.timeLeftMs, 150250);
+        EXPECT_EQ(in.scoreBalance, -1);
+        // team1's second stone is colour 1's, slot 2 * 1 + 1, in the model's frame.
+        EXPECT_TRUE(in.stone.present[3]);
+        EXPECT_NEAR(in.stone.at[3].y, 38.0 - FCV1_TEE_Y, 1e-12);
+    }
+    // The same turn with the hammer the other way: an even shot goes to the
+    // team without it.
+    EXPECT_EQ(asServerState(readHttpState(stateJson(true, 0, 4, "team1"))).hammer, 0);
+    // An extra end decides on half the extra-end pool, which no end refills.
+    EXPECT_DOUBLE_EQ(clockForDecision(readHttpState(stateJson(true, 2, 0, "team0")), 0), 30.0);
+    EXPECT_TRUE(readHttpState(stateJson(true, 1, 16, nullptr, "team1")).winner);
+}
+
+TEST(HttpState, RefusesStatesThatCannotBePlayed) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"no end number", [](Json& s) { s.erase("end_number"); }},
+        {"neither shot number's name", [](Json& s) { s.erase("team_shot_number"); }},
+        {"a turn without a shot count", [](Json& s) { s["total_shot_number"] = nullptr; }},
+        {"a seventeenth stone", [](Json& s) { s["total_shot_number"] = 16; }},
+        {"nine stones a team",
+         [](Json& s) {
+             s["stone_coordinate"]["data"]["team0"].push_back({{"x", 1}, {"y", 1}});
+         }},
+        {"a team that is not one", [](Json& s) { s["next_shot_team"] = "team2"; }},
+        {"score lists of two lengths", [](Json& s) { s["score"]["team1"].push_back(0); }},
+        {"a clock that is not a number", [](Json& s) { s["first_team_remaining_time"] = "soon"; }},
+    };
+    for (const Case& c : cases) {
+        Json data = stateJson(true, 0, 2, "team0");
+        c.spoil(data);
+        EXPECT_THROW(readHttpState(data), ProtocolError) << c.what;
+    }
+}
+
+TEST(HttpShot, SpeedAngleAndSpinSignAsTheServersTakeThem) {
+    // Straight down the sheet at 2.4 m/s, curling to +x (cw): positive spin.
+    const WireShot straight = wireShotOf(fcv1ShotToModel(0.0, 2.4, false));
+    EXPECT_NEAR(straight.translationalVelocity, 2.4, 1e-12);
+    EXPECT_NEAR(straight.shotAngle, PI / 2, 1e-12);
+    EXPECT_GT(straight.angularVelocity, 0.0);
+    // Aimed to the left (-x), curling to -x (ccw): angle past pi / 2, negative spin.
+    const WireShot left = wireShotOf(fcv1ShotToModel(-0.1, 2.4, true));
+    EXPECT_GT(left.shotAngle, PI / 2);
+    EXPECT_NEAR(left.translationalVelocity * std::cos(left.shotAngle), -0.1, 1e-12);
+    EXPECT_LT(left.angularVelocity, 0.0);
+    EXPECT_NE(left.angularVelocity, 0.0);
+}
+
+// The lines of a recorded conversation.
+std::vector<Json> recordLines(const std::string& name) {
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / name;
+    std::ifstream in(path);
+    std::vector<Json> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(Json::parse(line));
+    EXPECT_FALSE(lines.empty()) << "no record at " << path;
+    return lines;
+}
+
+std::string frame(const Json& event) {
+    return "event: " + event["event"].get<std::string>() + "\ndata: " + event["data"].dump() + "\n\n";
+}
+
+// Plays the server's side of a recorded conversation: the team
+// configuration's reply as recorded, every stream line in order, and each
+// recorded shot only once the client has posted one of its own.
+class RecordedServer final : public Transport {
+public:
+    explicit RecordedServer(std::vector<Json> lines) : lines_(std::move(lines)) {}
+
+    HttpReply post(const std::string& target, const std::string& body) override {
+        posts.push_back({target, Json::parse(body)});
+        HttpReply reply;
+        for (const Json& line : lines_)
+            if (line["kind"] == "http" && target.rfind(line["path"].get<std::string>(), 0) == 0) {
+                reply.status = line["status"];
+                reply.body = line["reply"];
+                return reply;
+            }
+        reply.status = 404;
+        return reply;
+    }
+
+    StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink) override {
+        streamTargets.push_back(target);
+        std::size_t shotsDue = 0;
+        for (const Json& line : lines_) {
+            if (line["kind"] == "http" && line["path"] == "/shots") {
+                ++shotsDue;
+                if (shotCount() < shotsDue) return {StreamEnd::Dropped, 200, "the client did not shoot on its turn"};
+            }
+            std::string bytes;
+            if (line["kind"] == "sse_comment") bytes = line["text"].get<std::string>() + "\n\n";
+            if (line["kind"] == "sse_event") bytes = frame(line);
+            if (!bytes.empty() && !sink(bytes)) return {StreamEnd::Stopped, 200, {}};
+        }
+        return {StreamEnd::Dropped, 200, "end of the record"};
+    }
+
+    void pause(std::chrono::milliseconds) override {}
+
+    std::size_t shotCount() const {
+        std::size_t n = 0;
+        for (const auto& p : posts) n += p.first.rfind("/shots", 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    std::vector<std::pair<std::string, Json>> posts;
+    std::vector<std::string> streamTargets;
+
+private:
+    std::vector<Json> lines_;
+};
+
+TEST(HttpMatch, PlaysARealServersRecordedGameToItsResult) {
+    RecordedServer server(recordLines("http-standard-2-ends-team0.jsonl"));
+    Testing::EngineRecorder engine;
+    engine.moveWord = MoveXY::fromShotIndices(fcv1ShotToModel(0.0, 2.4, true)).word;
+    std::ostringstream log;
+    const int status = playHttpMatch(server, engine, JoinOptions{"01a28626-549f-72a8-b06e-1d40fa108e8e"}, log);
+    EXPECT_EQ(status, 0) << log.str();
+    EXPECT_NE(log.str().find("game result: team0 0 - 4 team1, winner team1"), std::string::npos) << log.str();
+    EXPECT_EQ(engine.prepared, 1);
+    ASSERT_EQ(server.shotCount(), 16u);
+    ASSERT_EQ(engine.inputsAtGo.size(), 16u);
+    for (std::size_t k = 0; k < engine.inputsAtGo.size(); ++k) {
+        const Brumo::DecisionInput& in = engine.inputsAtGo[k];
+        EXPECT_EQ(in.shot, static_cast<int>(2 * (k % 8))) << k;
+        EXPECT_EQ(in.end, static_cast<int>(k / 8)) << k;
+        EXPECT_EQ(in.numEnds, 2);
+        // team0 threw first in both ends (team1 scored end 0 and kept the hammer).
+        EXPECT_EQ(in.hammer0, 0) << k;
+        EXPECT_GT(in.timeLeftMs, 290000);
+        EXPECT_LE(in.timeLeftMs, 300000);
+    }
+    EXPECT_EQ(engine.inputsAtGo[8].scoreBalance, -2);
+    for (const auto& [target, body] : server.posts) {
+        if (target.rfind("/shots", 0) != 0) continue;
+        EXPECT_EQ(target, "/shots?match_id=01a28626-549f-72a8-b06e-1d40fa108e8e");
+        EXPECT_NEAR(body["translational_velocity"].get<double>(), 2.4, 2e-5);
+        EXPECT_NEAR(body["shot_angle"].get<double>(), PI / 2, 1e-4);
+        EXPECT_LT(body["angular_velocity"].get<double>(), 0.0);  // ccw on the wire
+    }
+    EXPECT_EQ(server.posts.front().first,
+              "/store-team-config?match_id=01a28626-549f-72a8-b06e-1d40fa108e8e&expected_match_team_name=team0");
+    EXPECT_EQ(server.streamTargets, std::vector<std::string>{"/matches/01a28626-549f-72a8-b06e-1d40fa108e8e/stream"});
+}
+
+// A server written by hand: a configuration reply, then each opening of
+// the stream plays its own script of chunks.
+class ScriptedServer final : public Transport {
+public:
+    HttpReply configReply{200, "\"team1\"", {}, {}};
+    HttpReply shotReply{200, "null", {}, {}};
+    std::vector<std::pair<std::vector<std::string>, StreamResult>> openings;
+    std::vector<std::string> posts;
+    std::vector<std::chrono::milliseconds> pauses;
+
+    HttpReply post(const std::string& target, const std::string&) override {
+        posts.push_back(target);
+        return target.rfind("/store-team-config", 0) == 0 ? configReply : shotReply;
+    }
+    StreamResult stream(const std::string&, const std::function<bool(std::string_view)>& sink) override {
+        if (opened_ >= openings.size()) return {StreamEnd::Dropped, 0, "connection refused"};
+        const auto& [chunks, end] = openings[opened_++];
+        for (const std::string& chunk : chunks)
+            if (!sink(chunk)) return {StreamEnd::Stopped, 200, {}};
+        return end;
+    }
+    void pause(std::chrono::milliseconds wait) override { pauses.push_back(wait); }
+
+private:
+    std::size_t opened_ = 0;
+};
+
+std::string event(const Json& state, const char* name = "latest_state_update") {
+    return std::string("event: ") + name + "\ndata: " + state.dump() + "\n\n";
+}
+
+TEST(HttpMatch, ReopensADroppedStreamWithBackoffAndNeverShootsTwiceForOneState) {
+    ScriptedServer server;
+    const StreamResult dropped{StreamEnd::Dropped, 200, "timed out"};
+    // Our turn, then the stream drops; the replay after the reopening shows
+    // the same state again before the game goes on.
+    server.openings.push_back({{": ping\n\n", event(stateJson(true, 0, 1, "team1"))}, dropped});
+    server.openings.push_back({{}, dropped});
+    server.openings.push_back(
+        {{event(stateJson(true, 0, 0, "team0"), "state_update"), event(stateJson(true, 0, 1, "team1")),
+          event(stateJson(true, 0, 2, "team0")), event(stateJson(true, 1, 16, nullptr, "team1"))},
+         dropped});
+    Testing::EngineRecorder engine;
+    std::ostringstream log;
+    EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 0) << log.str();
+    EXPECT_EQ(engine.inputsAtGo.size(), 1u);
+    EXPECT_EQ(server.posts.size(), 2u);  // the configuration once, one shot
+    EXPECT_EQ(server.pauses, (std::vector<std::chrono::milliseconds>{FIRST_REOPEN_WAIT, FIRST_REOPEN_WAIT * 2}));
+}
+
+TEST(HttpMatch, EndsWithStatusOneAndAReasonWhenTheMatchCannotBePlayed) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedServer&)> script;
+        const char* reason;
+    };
+    const StreamResult dropped{StreamEnd::Dropped, 0, "connection refused"};
+    Json mixed = stateJson(true, 0, nullptr, nullptr);
+    mixed["mixed_doubles_settings"] = {{"end_setup_team", "team1"}};
+    const std::vector<Case> cases = {
+        {"configuration refused",
+         [](ScriptedServer& s) {
+             s.configReply = {401, "{\"detail\":\"Invalid password\"}", {}, {}};
+         },
+         "the server refused the team configuration: HTTP 401 \"Invalid password\""},
+        {"stream refused",
+         [](ScriptedServer& s) {
+             s.openings.push_back({{}, {StreamEnd::Refused, 401, "Invalid match data"}});
+         },
+         "the server refused the event stream: HTTP 401"},
+        {"never comes back", [](ScriptedServer&) {}, "the event stream dropped 9 times in a row"},
+        {"mixed doubles",
+         [&](ScriptedServer& s) {
+             s.openings.push_back({{event(mixed)}, dropped});
+         },
+         "mixed-doubles match"},
+        {"data that is not JSON",
+         [&](ScriptedServer& s) {
+             s.openings.push_back({{"event: latest_state_update\ndata: {oops\n\n"}, dropped});
+         },
+         "an event's data is not JSON"},
+        {"shot refused",
+         [&](ScriptedServer& s) {
+             s.shotReply = {409, "{\"detail\":\"Match already finished.\"}", {}, {}};
+             s.openings.push_back({{event(stateJson(true, 0, 1, "team1"))}, dropped});
+         },
+         "the server refused our shot: HTTP 409 \"Match already finished.\""},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server;
+        c.script(server);
+        Testing::EngineRecorder engine;
+        std::ostringstream log;
+        EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1) << c.what;
+        EXPECT_NE(log.str().find(c.reason), std::string::npos) << c.what << ": " << log.str();
+    }
+}
+
+TEST(HttpMatch, AStaleTurnIsNotAFault) {
+    ScriptedServer server;
+    server.shotReply = {409, "{\"detail\":\"Not your turn.\"}", {}, {}};
+    server.openings.push_back({{event(stateJson(true, 0, 1, "team1")), event(stateJson(true, 0, 16, nullptr, "team0"))},
+                               {StreamEnd::Dropped, 0, "x"}});
+    Testing::EngineRecorder engine;
+    std::ostringstream log;
+    EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 0) << log.str();
+}
+
+}  // namespace
+}  // namespace Pebblon::Http
