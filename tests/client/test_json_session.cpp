@@ -17,59 +17,20 @@
 #include "client/line_socket.h"
 #include "client/player_context.h"
 #include "tests/client/fake_json_server.h"
+#include "tests/client/json_session_harness.h"
 
 namespace Pebblon {
 namespace {
 
 using Testing::dcMessage;
 using Testing::FakeJsonServer;
+using Testing::greet;
 using Testing::isReadyMessage;
+using Testing::playAgainst;
+using Testing::RecordingEngine;
 using Testing::ServerEnd;
+using Testing::SessionRun;
 using Testing::updateMessage;
-
-// Answers every turn with the same shot and remembers what it was told.
-class RecordingEngine : public JsonEngine {
-public:
-    void prepare(const ServerGameSetup& setup) override { setups.push_back(setup); }
-    void newGame() override { ++newGames; }
-    fMoveXY<double> decide(const Brumo::DecisionInput& in) override {
-        decided.push_back(in);
-        return shot;
-    }
-    void afterMove() override { ++afterMoves; }
-
-    fMoveXY<double> shot{0.615, 29.52, 1};
-    std::vector<ServerGameSetup> setups;
-    int newGames = 0;
-    std::vector<Brumo::DecisionInput> decided;
-    int afterMoves = 0;
-};
-
-struct SessionRun {
-    int status = -1;
-    std::string log;
-};
-
-SessionRun playAgainst(const std::function<void(ServerEnd&)>& script, JsonEngine& engine,
-                       std::size_t maxLineBytes = MAX_LINE_BYTES, const std::string& host = "127.0.0.1") {
-    FakeJsonServer server(script);
-    SessionRun run;
-    LineSocket socket = LineSocket::connectTo(host, server.port(), maxLineBytes);
-    EXPECT_TRUE(socket.isOpen()) << socket.error();
-    std::ostringstream log;
-    run.status = playJsonSession(socket, engine, SessionOptions{"Tester", std::nullopt}, log);
-    run.log = log.str();
-    return run;
-}
-
-// The handshake as the servers play it, up to and including new_game.
-void greet(ServerEnd& s, const Json& isReady = isReadyMessage("team0")) {
-    s.sendLine(dcMessage());
-    s.readLine();
-    s.sendLine(isReady);
-    s.readLine();
-    s.sendLine({{"cmd", "new_game"}, {"name", {{"team0", "Tester"}, {"team1", "Other"}}}});
-}
 
 TEST(JsonSession, PlaysAOneEndGameAndLeavesAfterGameOver) {
     std::vector<std::string> heard;  // every line the server read, in order
