@@ -5,6 +5,7 @@
 // a log that stays short, printable and free of forged timing lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <new>
@@ -77,7 +78,10 @@ TEST(JsonHostileServer, EveryMessageEndsTheSessionWithTheRightStatusAndABoundedP
             s.readLine();
         };
     };
-    std::string deepResult = lastUpdateOfFourEnds().dump();
+    // With a hammer, so that nothing but the result can stop the reader.
+    Json deepWithHammer = lastUpdateOfFourEnds();
+    deepWithHammer["state"]["hammer"] = "team0";
+    std::string deepResult = deepWithHammer.dump();
     const std::string result = R"({"reason":"score","winner":"team0"})";
     deepResult.replace(deepResult.find(result), result.size(),
                        std::string(50000, '[') + std::string(50000, ']'));
@@ -149,10 +153,11 @@ TEST(JsonHostileServer, EveryMessageEndsTheSessionWithTheRightStatusAndABoundedP
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.log.substr(0, LOG_BOUND_BYTES);
         EXPECT_NE(run.log.find(c.reason), std::string::npos) << c.what << ": " << run.log.substr(0, LOG_BOUND_BYTES);
         EXPECT_LT(run.log.size(), LOG_BOUND_BYTES) << c.what;
-        for (const char byte : run.log) {
-            const auto u = static_cast<unsigned char>(byte);
-            ASSERT_TRUE(byte == '\n' || (u >= 0x20 && u != 0x7f)) << c.what << ": byte " << int{u} << " in the log";
-        }
+        const auto control = std::find_if(run.log.begin(), run.log.end(), [](char byte) {
+            return byte != '\n' && (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f);
+        });
+        EXPECT_EQ(control, run.log.end()) << c.what << ": byte " << int{static_cast<unsigned char>(*control)}
+                                          << " in the log";
         EXPECT_EQ(timingLines(run.log), 0) << c.what << ": " << run.log.substr(0, LOG_BOUND_BYTES);
     }
 }
