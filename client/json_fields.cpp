@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "client/json_log_text.h"
+
 namespace Pebblon {
 
 namespace {
@@ -9,13 +11,6 @@ namespace {
 std::string path(const std::string& where, const char* name) { return where.empty() ? name : where + "." + name; }
 
 }  // namespace
-
-Json parseMessage(const std::string& line) {
-    Json message = Json::parse(line, nullptr, false);
-    if (message.is_discarded()) throw ProtocolError("the server sent a line that is not JSON");
-    if (!message.is_object()) throw ProtocolError("the server sent a JSON line that is not an object");
-    return message;
-}
 
 const Json& member(const Json& in, const char* name, const std::string& where) {
     if (!in.is_object()) throw ProtocolError((where.empty() ? "the message" : where) + " is not an object");
@@ -58,7 +53,7 @@ int teamIndex(const Json& in, const char* name, const std::string& where) {
     const std::string team = text(in, name, where);
     for (int t = 0; t < 2; ++t)
         if (team == TEAM_NAMES[t]) return t;
-    throw ProtocolError(path(where, name) + " must be \"team0\" or \"team1\", not \"" + team + "\"");
+    throw ProtocolError(path(where, name) + " must be \"team0\" or \"team1\", not " + quotedForLog(team));
 }
 
 }  // namespace Pebblon

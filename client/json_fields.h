@@ -16,9 +16,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses one line; a line that is not one JSON object is a ProtocolError.
-Json parseMessage(const std::string& line);
-
 // The member `name` of the object `in`, whose path in the message is `where`.
 const Json& member(const Json& in, const char* name, const std::string& where);
 double finiteNumber(const Json& in, const char* name, const std::string& where);

@@ -1,9 +1,13 @@
 #include "client/json_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 
+#include "client/json_bounded_parse.h"
+#include "client/json_log_text.h"
 #include "client/json_replies.h"
 #include "client/json_state.h"
 
@@ -23,9 +27,11 @@ public:
     void run();
 
 private:
-    // The next message (`awaited` names it in errors); lastRead_ is when its
-    // line was read.
-    Json next(const char* awaited);
+    // The next message, due within `within` (`awaited` names it in
+    // errors); lastRead_ is when its line was read.
+    Json next(const char* awaited, std::chrono::milliseconds within);
+    // How long the next message of the game may take after `state`.
+    std::chrono::milliseconds gameWait(const ServerState& state) const;
     void send(const std::string& message);
     void expectCommand(const Json& message, const char* cmd);
     void onUpdate(const Json& message, Clock::time_point read);
@@ -36,12 +42,17 @@ private:
     std::ostream& log_;
     ServerGameSetup setup_;
     Clock::time_point lastRead_;
+    bool resultReceived_ = false;
+    std::chrono::milliseconds wait_{};  // for the next message of the game
 };
 
-Json Session::next(const char* awaited) {
+Json Session::next(const char* awaited, std::chrono::milliseconds within) {
     std::string line;
-    switch (server_.readLine(&line)) {
+    switch (server_.readLine(&line, within)) {
         case LineSocket::Read::Line: break;
+        case LineSocket::Read::TimedOut:
+            throw ProtocolError("the server sent nothing for " + std::to_string(within.count()) + " ms while " +
+                                awaited + " was due");
         case LineSocket::Read::Closed:
             throw ProtocolError(std::string("the server closed the connection while ") + awaited + " was due");
         case LineSocket::Read::TooLong:
@@ -57,32 +68,46 @@ void Session::send(const std::string& message) {
     if (!server_.writeLine(message)) throw ProtocolError(server_.error());
 }
 
+std::chrono::milliseconds Session::gameWait(const ServerState& state) const {
+    const double clocksS = std::max(0.0, state.thinkingTimeRemainingS[0]) + std::max(0.0, state.thinkingTimeRemainingS[1]);
+    const double ceilingS = std::chrono::duration<double>(options_.limits.gameCeiling).count();
+    const std::chrono::duration<double> wait(std::min(clocksS, ceilingS));
+    return std::min(std::chrono::ceil<std::chrono::milliseconds>(wait) + options_.limits.gameMargin,
+                    options_.limits.gameCeiling);
+}
+
 void Session::expectCommand(const Json& message, const char* cmd) {
     const std::string got = text(message, "cmd", "");
-    if (got != cmd) throw ProtocolError("the server sent \"" + got + "\" where \"" + cmd + "\" was due");
+    if (got != cmd) throw ProtocolError("the server sent " + quotedForLog(got) + " where \"" + cmd + "\" was due");
 }
 
 void Session::run() {
-    const Json dc = next("dc");
+    const ReadLimits& limits = options_.limits;
+    const Json dc = next("dc", limits.greeting);
     expectCommand(dc, "dc");
     checkGreeting(dc);
     send(dcOkMessage(options_.name));
 
-    const Json isReady = next("is_ready");
+    const Json isReady = next("is_ready", limits.handshake);
     expectCommand(isReady, "is_ready");
     setup_ = readGameSetup(isReady, options_.forcedModel);
     engine_.prepare(engineGame(setup_));
     send(readyOkMessage());
 
-    const Json newGame = next("new_game");
+    const Json newGame = next("new_game", limits.handshake);
     expectCommand(newGame, "new_game");
     engine_.newGame();
 
+    wait_ = limits.handshake;
     for (;;) {
-        const Json message = next("update or game_over");
+        const Json message = next("update or game_over", wait_);
         const std::string cmd = text(message, "cmd", "");
-        if (cmd == "game_over") return;
-        if (cmd != "update") throw ProtocolError("the server sent \"" + cmd + "\" during the game");
+        if (cmd == "game_over") {
+            // A server that gives up on a game ends it without a result.
+            if (!resultReceived_) throw ProtocolError("game over without a result");
+            return;
+        }
+        if (cmd != "update") throw ProtocolError("the server sent " + quotedForLog(cmd) + " during the game");
         onUpdate(message, lastRead_);
     }
 }
@@ -90,8 +115,11 @@ void Session::run() {
 void Session::onUpdate(const Json& message, Clock::time_point read) {
     const ServerUpdate update = readUpdate(message);
     const ServerState& s = update.state;
-    if (s.finished) {
-        log_ << "game result: " << member(member(message, "state", ""), "game_result", "update.state").dump() << '\n';
+    wait_ = gameWait(s);
+    if (s.result) {
+        resultReceived_ = true;
+        log_ << "game result: " << (s.result->winner ? std::string(TEAM_NAMES[*s.result->winner]) + " wins" : "a draw")
+             << ", reason " << quotedForLog(s.result->reason) << '\n';
         return;
     }
     if (update.nextTeam != setup_.team) return;
@@ -123,6 +151,14 @@ int playJsonSession(LineSocket& server, Engine& engine, const SessionOptions& op
         // The fields are checked before use; should one slip through, it
         // still ends the game with a reason rather than a crash.
         log << "pebblon: a message this player cannot read: " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        // Memory or any other resource running out ends the game, not the
+        // process: the server hears a closed connection, the caller a status.
+        log << "pebblon: the game stopped: " << e.what() << '\n';
+        return 1;
+    } catch (...) {
+        log << "pebblon: the game stopped on an unknown failure\n";
         return 1;
     }
     return 0;

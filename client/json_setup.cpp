@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/json_log_text.h"
 #include "physics/fcv1_tables.h"
 
 namespace Pebblon {
@@ -26,7 +27,7 @@ ThrowerNoise readThrower(const Json& thrower, const std::string& where) {
     const std::string type = text(thrower, "type", where);
     if (type == "identical") return ThrowerNoise{};
     if (type != "normal_dist")
-        throw ProtocolError(where + ".type \"" + type + "\" is not a kind of thrower this player knows");
+        throw ProtocolError(where + ".type " + quotedForLog(type) + " is not a kind of thrower this player knows");
     ThrowerNoise noise;
     noise.noisy = true;
     noise.maxSpeed = finiteNumber(thrower, "max_speed", where);
@@ -53,12 +54,12 @@ ServerGameSetup readGameSetup(const Json& isReady, std::optional<MotionModel> fo
     const Json& game = member(isReady, "game", "is_ready");
 
     const std::string rule = text(game, "rule", "is_ready.game");
-    if (rule != "normal") throw ProtocolError("unknown rule \"" + rule + "\": this player plays the \"normal\" rule");
+    if (rule != "normal") throw ProtocolError("unknown rule " + quotedForLog(rule) + ": this player plays the \"normal\" rule");
 
     const Json& simulator = member(game, "simulator", "is_ready.game");
     const std::string type = text(simulator, "type", "is_ready.game.simulator");
     if (type != "fcv1")
-        throw ProtocolError("unknown simulator \"" + type + "\": this player knows the \"fcv1\" simulator only");
+        throw ProtocolError("unknown simulator " + quotedForLog(type) + ": this player knows the \"fcv1\" simulator only");
     setup.secondsPerFrame = finiteNumber(simulator, "seconds_per_frame", "is_ready.game.simulator");
 
     const Json& setting = member(game, "setting", "is_ready.game");

@@ -40,12 +40,25 @@ int readScore(const Json& scores, int team) {
     return total;
 }
 
+std::optional<GameResult> readResult(const Json& state) {
+    const std::string where = "update.state.game_result";
+    const Json& result = member(state, "game_result", "update.state");
+    if (result.is_null()) return std::nullopt;
+    GameResult out;
+    if (!member(result, "winner", where).is_null()) out.winner = teamIndex(result, "winner", where);
+    out.reason = text(result, "reason", where);
+    return out;
+}
+
 ServerState readState(const Json& in) {
     const std::string where = "update.state";
     ServerState state;
-    state.end = integerIn(in, "end", where, 0, LAST_SERVER_END);
+    state.result = readResult(in);
+    // The last update of a game stands one past the last end, with no hammer.
+    const bool over = state.result.has_value();
+    state.end = integerIn(in, "end", where, 0, over ? LAST_SERVER_END + 1 : LAST_SERVER_END);
     state.shot = integerIn(in, "shot", where, 0, RECEIVED_STONES - 1);
-    state.hammer = teamIndex(in, "hammer", where);
+    if (!over || !member(in, "hammer", where).is_null()) state.hammer = teamIndex(in, "hammer", where);
     const Json& stones = member(in, "stones", where);
     const Json& scores = member(in, "scores", where);
     const Json& time = member(in, "thinking_time_remaining", where);
@@ -59,7 +72,6 @@ ServerState readState(const Json& in) {
         state.score[t] = readScore(scores, t);
         state.thinkingTimeRemainingS[t] = finiteNumber(time, TEAM_NAMES[t], where + ".thinking_time_remaining");
     }
-    state.finished = !member(in, "game_result", where).is_null();
     return state;
 }
 
@@ -82,9 +94,11 @@ Brumo::DecisionInput decisionInputOf(const ServerState& state, int team, int max
     in.scoreBalance = state.score[0] - state.score[1];
     in.hammer0 = state.hammer == 0 ? 1 : 0;
     // The servers keep whole milliseconds; rounding down never promises time
-    // that is not there. A clock beyond the unlimited mark reads as unlimited.
+    // that is not there. These servers have no "unlimited" clock: a clock of
+    // weeks stops just short of the old servers' unlimited mark, so the
+    // budget keeps growing with the clock up to its ceiling.
     const double ms = std::floor(std::max(0.0, state.thinkingTimeRemainingS[team]) * MS_PER_SECOND);
-    in.timeLeftMs = static_cast<int64_t>(std::min(ms, static_cast<double>(Brumo::UNLIMITED_CLOCK_MS)));
+    in.timeLeftMs = static_cast<int64_t>(std::min(ms, static_cast<double>(Brumo::UNLIMITED_CLOCK_MS - 1)));
     for (int colour = 0; colour < 2; ++colour) {
         const int owner = colour == 0 ? 1 - state.hammer : state.hammer;
         for (int i = 0; i < STONES_PER_TEAM; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "client/json_fields.h"
 #include "physics/game_rules.h"
@@ -14,17 +15,25 @@ namespace Pebblon {
 
 inline constexpr int STONES_PER_TEAM = RECEIVED_STONES / 2;
 
+// How a game ended, as the last update says.
+struct GameResult {
+    std::optional<int> winner;  // none: a draw
+    std::string reason;         // the server's word ("score", "concede", ...), unchecked
+};
+
 // `update.state` in the servers' terms and frame.
 struct ServerState {
-    int end = 0;     // from 0; at or past max_end an extra end
-    int shot = 0;    // 0..15 in the end
-    int hammer = 0;  // the team throwing last in this end
+    int end = 0;   // from 0; at or past max_end an extra end (one past the last once over)
+    int shot = 0;  // 0..15 in the end
+    // The team throwing last in this end. The servers' last update has none
+    // (null): it is read as 0 then, and nothing may be decided on it.
+    int hammer = 0;
     // Per team, its i-th stone of the end (thrown at shot 2i or 2i + 1), in
     // the servers' frame; empty when not thrown yet or out of play.
     std::optional<fPosXY<double>> stones[2][STONES_PER_TEAM];
     int score[2] = {};                      // per team, the regular ends' points so far
     double thinkingTimeRemainingS[2] = {};  // per team
-    bool finished = false;                  // the game has a result
+    std::optional<GameResult> result;       // set once the game is over
 };
 
 struct ServerUpdate {

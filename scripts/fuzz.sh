@@ -8,7 +8,8 @@
 # (the referee's reader of player replies), fuzz_record_reader (the records
 # readers behind `pebblon-referee summarize`, `--resume` and `replay`),
 # fuzz_json_message_reader (its readers of JSON engines' lines and of
-# `simulate`'s states).
+# `simulate`'s states), fuzz_json_session (the JSON client's session against
+# a hostile server).
 #
 # Seeds come from fuzz/corpus for the command loop and fuzz/corpus-<target>
 # otherwise (never changed here); inputs found along the way go to
@@ -30,6 +31,7 @@ case $target in
     fuzz_reply_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/protocol.dict" max_len=2048 suffix="-$target" ;;
     fuzz_record_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/record.dict" max_len=65536 suffix="-$target" ;;
     fuzz_json_message_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/json_engine.dict" max_len=8192 suffix="-$target" ;;
+    fuzz_json_session) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/json_engine.dict" max_len=65536 suffix="-$target" ;;
     *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
 esac
 

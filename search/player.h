@@ -63,6 +63,7 @@
 #include "physics/think_board.h"
 #include "search/move_xy.h"
 #include "search/player_board.h"
+#include "search/player_budget.h"
 #include "search/random.h"
 #include "search/root.h"
 #include "search/search_context.h"
@@ -77,6 +78,7 @@ struct SearchSettings {
     int workers = WORKER_COUNT;             // search threads per decision, 1..WORKER_COUNT
     uint32_t playoutLimit = 0;              // 0: stop on time only
     std::optional<uint64_t> fixedBudgetMs;  // replaces the clock-derived budget
+    uint64_t budgetCeilingMs = MOVE_BUDGET_CEILING_MS;  // caps the clock-derived budget
     // Worker k's execution noise restarts from noiseSeedBase + k at every
     // search (benches, for runs that repeat); none: from the random device,
     // a fresh value for every worker of every search.

@@ -22,15 +22,15 @@ int64_t ownShotsLeft(int shot, int end, int numEnds) {
 
 int64_t shortClockReserveMs(int64_t shots) { return REPLY_OVERHEAD_RESERVE_MS + LATER_REPLY_RESERVE_MS * (shots - 1); }
 
-std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds) {
-    if (timeLeftMs == -1 || timeLeftMs == UNLIMITED_CLOCK_MS) return DEFAULT_BUDGET_MS;
+std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds, uint64_t ceilingMs) {
+    if (timeLeftMs == -1 || timeLeftMs == UNLIMITED_CLOCK_MS) return std::min(DEFAULT_BUDGET_MS, ceilingMs);
     const int64_t t = ownShotsLeft(shot, end, numEnds);
     const int64_t longReserve = CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS * t;
-    if (timeLeftMs > longReserve) return static_cast<uint64_t>((timeLeftMs - longReserve) / t);
+    if (timeLeftMs > longReserve) return std::min(static_cast<uint64_t>((timeLeftMs - longReserve) / t), ceilingMs);
     // The long reserve never falls below the short one, so this stays below the clock too.
     const int64_t spare = timeLeftMs - shortClockReserveMs(t);
     if (spare < static_cast<int64_t>(MIN_SEARCH_BUDGET_MS) * t) return std::nullopt;
-    return static_cast<uint64_t>(spare / t);
+    return std::min(static_cast<uint64_t>(spare / t), ceilingMs);
 }
 
 }  // namespace Pebblon::Brumo

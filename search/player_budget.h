@@ -30,6 +30,9 @@ inline constexpr int64_t REPLY_OVERHEAD_RESERVE_MS = 500;
 // ...and, for each later shot of this player, what such a reply usually
 // costs beyond its budget, so that the reserve is still there at the last.
 inline constexpr int64_t LATER_REPLY_RESERVE_MS = 30;
+// No move thinks longer than this, whatever the clock: a server's clock of
+// days would otherwise be spent on one shot while it waits.
+inline constexpr uint64_t MOVE_BUDGET_CEILING_MS = 60000;
 // A search shorter than this is not worth its start: answer without one.
 inline constexpr uint64_t MIN_SEARCH_BUDGET_MS = 1;
 
@@ -45,7 +48,9 @@ int64_t shortClockReserveMs(int64_t shots);
 // Milliseconds each worker may think, or nothing when the clock is too short
 // to search at all (the strategy's first candidate is then played at once).
 // Without a clock (-1) or with an unlimited one, DEFAULT_BUDGET_MS; an
-// overdrawn clock (negative, other than -1) is too short.
-std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds);
+// overdrawn clock (negative, other than -1) is too short. Never more than
+// `ceilingMs`.
+std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds,
+                                         uint64_t ceilingMs = MOVE_BUDGET_CEILING_MS);
 
 }  // namespace Pebblon::Brumo

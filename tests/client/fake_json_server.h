@@ -3,6 +3,7 @@
 // line by line, as the real servers speak.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ public:
     void sendLine(const Json& message) { send(message.dump() + "\n"); }
     // The next line from the client; empty once it has closed.
     std::optional<std::string> readLine();
+    // Waits up to `limit` for the client to close, skipping what it sends;
+    // false when it was still connected at the end.
+    bool waitForClose(std::chrono::milliseconds limit);
     void close();
     // Closes with a reset instead of an orderly end of stream.
     void abortiveClose();

@@ -20,6 +20,7 @@
 #include "client/text/command_loop.h"
 #include "client/process_setup.h"
 #include "loop_harness.h"
+#include "tests/client/player_binary.h"
 
 namespace Pebblon {
 namespace {
@@ -149,10 +150,7 @@ TEST(EndOfInput, AServerThatStopsReadingDoesNotKillThePlayer) {
 
 // ---- The real player process ----
 
-std::filesystem::path playerBinary() {
-    // The test binary is <build>/tests/test_client, the player <build>/pebblon.
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "pebblon";
-}
+using Testing::playerBinary;
 
 struct PlayerRun {
     bool ended = false;  // false: it had to be killed

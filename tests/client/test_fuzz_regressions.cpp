@@ -1,7 +1,9 @@
-// The command-loop fuzz target's checks in the ordinary test suite: every
-// seed conversation of fuzz/corpus and every input the fuzzer ever broke the
-// loop with, replayed through the same driver (fuzz/loop_driver.h), and the
-// record rules themselves shown to reject broken records.
+// The client's fuzz targets' checks in the ordinary test suite: every seed
+// conversation of fuzz/corpus and every input the fuzzer ever broke the
+// loop with, replayed through the same driver (fuzz/loop_driver.h), the
+// record rules themselves shown to reject broken records, and every input of
+// the JSON session's corpus replayed through its rules
+// (fuzz/json_session_rules.h).
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -18,6 +20,7 @@
 
 #include "client/startup.h"
 #include "fuzz/conversation_blocks.h"
+#include "fuzz/json_session_rules.h"
 #include "fuzz/loop_driver.h"
 #include "fuzz/record_checks.h"
 
@@ -51,6 +54,30 @@ TEST(FuzzRegressions, EverySeedConversationKeepsTheRecordAndTheRepliesSound) {
         decisions += static_cast<int>(outcome.shots.size());
     }
     EXPECT_GT(decisions, 20);  // the seeds do reach the decision
+}
+
+TEST(FuzzRegressions, EveryJsonSessionInputKeepsTheSessionSound) {
+    const std::filesystem::path corpus = seedCorpus().parent_path() / "corpus-fuzz_json_session";
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_GE(inputs.size(), 7u) << corpus;
+    for (const auto& input : inputs) {
+        const std::string bytes = contents(input);
+        EXPECT_EQ(Fuzzing::jsonSessionFault(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), nullptr)
+            << input.filename();
+    }
+}
+
+TEST(FuzzRegressions, TheJsonSessionRulesCatchWhatTheyAreFor) {
+    EXPECT_NE(Fuzzing::replyFault(R"({"cmd":"move","move":{"type":"shot","velocity":{"x":1,"y":"2"},"rotation":"cw"}})"),
+              nullptr);
+    EXPECT_NE(Fuzzing::replyFault(R"({"cmd":"move","move":{"type":"shot","velocity":{"x":1,"y":2},"rotation":"up"}})"),
+              nullptr);
+    EXPECT_NE(Fuzzing::replyFault(R"({"cmd":"hello"})"), nullptr);
+    EXPECT_NE(Fuzzing::replyFault("move"), nullptr);
+    EXPECT_EQ(Fuzzing::replyFault(R"({"cmd":"move","move":{"type":"shot","velocity":{"x":1,"y":2},"rotation":"cw"}})"),
+              nullptr);
 }
 
 TEST(FuzzRegressions, ReadsAreSplitAtSeparatorsAndAtFullBlocks) {

@@ -102,6 +102,27 @@ TEST(JsonMessages, TheClockIsOneBudgetForTheRegularEndsAndAFreshOneEachExtraEnd)
     EXPECT_EQ(budgetAt(11, 1, "team0", 21.9), std::optional<uint64_t>(2087));
 }
 
+TEST(JsonMessages, NoClockBuysMoreThanTheCeilingAndALongerClockNeverLess) {
+    // The first shot of a ten-end game, from a generous clock to absurd ones:
+    // these servers have no "unlimited" clock, so no clock may fall back to
+    // a short default either.
+    const auto budgetFor = [](double secondsLeft) {
+        const Json update = updateMessage(0, 0, "team1", "team0", secondsLeft, secondsLeft);
+        const Brumo::DecisionInput in = decisionInputOf(readUpdate(update).state, 0, 10);
+        return Brumo::thinkingBudgetMs(in.timeLeftMs, in.shot, in.end, in.numEnds);
+    };
+    uint64_t before = 0;
+    for (double seconds = 219.0; seconds < 1e13; seconds *= 1.7) {
+        const std::optional<uint64_t> budget = budgetFor(seconds);
+        ASSERT_TRUE(budget.has_value()) << seconds << " s";
+        EXPECT_LE(*budget, Brumo::MOVE_BUDGET_CEILING_MS) << seconds << " s";
+        EXPECT_GE(*budget, before) << seconds << " s";
+        before = *budget;
+    }
+    for (const double seconds : {1e6, 2147483.647, 2.2e6, 1e300})
+        EXPECT_EQ(budgetFor(seconds), std::optional<uint64_t>(Brumo::MOVE_BUDGET_CEILING_MS)) << seconds << " s";
+}
+
 TEST(JsonMessages, TheProfileFollowsTheRulesAndTheModelAskedFor) {
     struct Case {
         bool fiveRock;

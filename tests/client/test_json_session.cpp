@@ -16,61 +16,20 @@
 #include "client/line_socket.h"
 #include "client/player_context.h"
 #include "tests/client/fake_json_server.h"
+#include "tests/client/json_session_harness.h"
 
 namespace Pebblon {
 namespace {
 
 using Testing::dcMessage;
 using Testing::FakeJsonServer;
+using Testing::greet;
 using Testing::isReadyMessage;
+using Testing::playAgainst;
+using Testing::RecordingEngine;
 using Testing::ServerEnd;
+using Testing::SessionRun;
 using Testing::updateMessage;
-
-// Answers every turn with the same shot and remembers what it was told.
-class RecordingEngine : public Engine {
-public:
-    void prepare(const EngineGame& game) override { games.push_back(game); }
-    void newGame() override { ++newGames; }
-    MoveXY decide(const Brumo::DecisionInput& in) override {
-        decided.push_back(in);
-        return shot;
-    }
-    void afterMove() override { ++afterMoves; }
-
-    // The cell nearest to a shot of 0.05 m/s across and 2.4 m/s along the
-    // fcv1 sheet, curling counter-clockwise.
-    MoveXY shot = MoveXY::fromShotIndices({0.615, 29.52, 1});
-    std::vector<EngineGame> games;
-    int newGames = 0;
-    std::vector<Brumo::DecisionInput> decided;
-    int afterMoves = 0;
-};
-
-struct SessionRun {
-    int status = -1;
-    std::string log;
-};
-
-SessionRun playAgainst(const std::function<void(ServerEnd&)>& script, Engine& engine,
-                       std::size_t maxLineBytes = MAX_LINE_BYTES, const std::string& host = "127.0.0.1") {
-    FakeJsonServer server(script);
-    SessionRun run;
-    LineSocket socket = LineSocket::connectTo(host, server.port(), maxLineBytes);
-    EXPECT_TRUE(socket.isOpen()) << socket.error();
-    std::ostringstream log;
-    run.status = playJsonSession(socket, engine, SessionOptions{"Tester", std::nullopt}, log);
-    run.log = log.str();
-    return run;
-}
-
-// The handshake as the servers play it, up to and including new_game.
-void greet(ServerEnd& s, const Json& isReady = isReadyMessage("team0")) {
-    s.sendLine(dcMessage());
-    s.readLine();
-    s.sendLine(isReady);
-    s.readLine();
-    s.sendLine({{"cmd", "new_game"}, {"name", {{"team0", "Tester"}, {"team1", "Other"}}}});
-}
 
 TEST(JsonSession, PlaysAOneEndGameAndLeavesAfterGameOver) {
     std::vector<std::string> heard;  // every line the server read, in order

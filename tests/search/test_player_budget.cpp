@@ -31,6 +31,8 @@ TEST(PlayerBudget, ALongClockIsSharedOverTheShotsLeftLessTheReserves) {
         {"first shot of the game", 600000, 0, 0, 10, 7075},
         {"time not given", -1, 5, 3, 10, 5000},
         {"unlimited clock", 2147483647, 0, 0, 10, 5000},
+        // A clock of ten days: one move may not take a day of it.
+        {"a clock of days, held to the ceiling", 864000000, 0, 0, 10, 60000},
         // Just above the long reserve (3 shots, 3200 ms): the shortest search.
         {"one ms above the long reserve", 3201, 10, 9, 10, 0},
         {"malformed shot number read as shot 0", 600000, INT_MIN, 0, 10, 7075},
