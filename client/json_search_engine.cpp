@@ -29,14 +29,8 @@ Fcv1NoiseSettings searchNoise(const ServerGameSetup& setup) {
 void JsonSearchEngine::prepare(const ServerGameSetup& setup) {
     // No worker runs between games: the context may change here.
     player_.player().finishSearch();
-    Brumo::SearchContext& search = player_.search();
-    search.rules = setup.profile.rules;
-    search.model = setup.profile.model;
-    if (setup.profile.model == MotionModel::Fcv1) {
-        // Built once, before `ready_ok`: the servers do not time the set-up.
-        if (!search.fcv1) search.fcv1 = std::make_unique<Fcv1Model>();
-        search.fcv1->noise = searchNoise(setup);
-    }
+    // The fcv1 ice is built here, before `ready_ok`: the servers do not time the set-up.
+    player_.search().playGame(setup.profile, searchNoise(setup));
 }
 
 void JsonSearchEngine::newGame() {

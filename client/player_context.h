@@ -11,7 +11,7 @@
 #include "client/client_field.h"
 #include "client/game_limit.h"
 #include "eval/eval_tables.h"
-#include "physics/sim_tables.h"
+#include "physics/classic/sim_tables.h"
 #include "search/player.h"
 #include "search/search_context.h"
 

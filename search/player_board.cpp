@@ -27,7 +27,7 @@ DecisionStones stonesFromServerPositions(const float stone[RECEIVED_STONES][2]) 
     return out;
 }
 
-void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, IceModel ice) {
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, const Ice* ice) {
     b->clear();
     // The one place where the game's ice meets the board; every copy the
     // search makes keeps it.
