@@ -2,7 +2,7 @@
 // centre nearer the tee than 1.975 m) and the newer servers' (their house
 // radius plus a stone's, 1.974 m). A stone resting in the millimetre between
 // the two counts on one ice and not on the other; the free-guard zone begins
-// where the house ends.
+// where the house ends, and each ice says where its sheet ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +86,26 @@ TEST(IceHouse, TheGuardZoneStartsWhereTheIcesHouseEnds) {
         const ThinkBoard b = loneStone(c.ice, r, angle, 14);
         ASSERT_LT(b.stones[0][0].y, Brumo::GUARD_ZONE_Y) << c.name;
         EXPECT_EQ((b.flags[0][0] & Brumo::FLAG_GUARD_ZONE) != 0, c.guard) << c.name;
+    }
+}
+
+// Each ice answers for its own sheet: the fcv1 sheet ends a millimetre
+// nearer the tee at the back, and a stone resting short of its hog line is
+// out of play.
+TEST(IceHouse, EachIceSaysWhereAStoneRestsInPlay) {
+    struct Case {
+        const char* name;
+        double x, y;
+        bool classicInPlay, fcv1InPlay;
+    } cases[] = {
+        {"on the tee", 0.0, 0.0, true, true},
+        {"between the two back limits", 0.0, 1.9745, true, false},
+        {"short of the fcv1 hog line", 0.0, -7.0, true, false},
+        {"beyond both side lines", 2.3, 0.0, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(classicIce().inPlayAtRest(c.x, c.y), c.classicInPlay) << c.name;
+        EXPECT_EQ(fcv1Ice().inPlayAtRest(c.x, c.y), c.fcv1InPlay) << c.name;
     }
 }
 
