@@ -24,15 +24,17 @@
 #include <string>
 #include <vector>
 
-#include "physics/fcv1_make_move.h"
-#include "physics/fcv1_model.h"
+#include "physics/fcv1/fcv1_make_move.h"
+#include "physics/fcv1/fcv1_model.h"
+#include "physics/classic/classic_noise.h"
 #include "physics/noise.h"
-#include "physics/rigid_body.h"
-#include "physics/shot_conversion.h"
+#include "physics/classic/rigid_body.h"
+#include "physics/aim/shot_conversion.h"
 #include "physics/shot_state.h"
-#include "physics/sim_tables.h"
-#include "physics/think_board.h"
-#include "physics/zobrist.h"
+#include "physics/classic/classic_ice.h"
+#include "physics/classic/sim_tables.h"
+#include "physics/board/think_board.h"
+#include "physics/board/zobrist.h"
 
 namespace {
 
@@ -57,11 +59,14 @@ const FastSimulator::ClassicTables& classicTables() {
     return *tables;
 }
 
-IceModel classicIce() { return {&classicTables(), nullptr}; }
+const ClassicIce& classicIce() {
+    static const ClassicIce ice(classicTables());
+    return ice;
+}
 
 ThinkBoard emptyBoard() {
     ThinkBoard b;
-    b.ice = classicIce();
+    b.ice = &classicIce();
     b.clear();
     b.shotsLeft = 10;
     return b;
@@ -286,13 +291,13 @@ Scenario makeFcv1Scenario(int stones) {
     Scenario sc;
     for (int i = 0; i < SHOTS_PER_KIND; ++i) {
         ThinkBoard b = stones == 0 ? emptyBoard() : randomBoard(rng, stones);
-        b.ice.fcv1 = &fcv1Model();
+        b.ice = &fcv1Model();
         fMoveXY<double> shot{0.0, 0.0, i % 2};
         if (stones == 0 || i % 4 == 0) {
-            FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &shot, b.ice);
+            FastSimulator::FXYtoFMV({ux(rng), uy(rng)}, &shot, *b.ice);
         } else {
             const auto& target = b.stones[0][std::uniform_int_distribution<int>(0, b.count[0] - 1)(rng)];
-            FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &shot, b.ice);
+            FastSimulator::rotateToPassPointGoF({target.x + offset(rng), target.y}, extra(rng), &shot, *b.ice);
         }
         sc.boards.push_back(b);
         sc.requested.push_back(shot);

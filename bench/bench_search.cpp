@@ -10,7 +10,7 @@
 #include "client/text/decision_input_reader.h"
 #include "client/player_context.h"
 #include "eval/eval_tables.h"
-#include "physics/zobrist.h"
+#include "physics/board/zobrist.h"
 #include "search/player.h"
 #include "search/player_candidates.h"
 #include "search/transposition.h"

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "physics/shot_conversion.h"
-#include "physics/sim_tables.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/classic/classic_ice.h"
+#include "physics/classic/sim_tables.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void BM_PathEntry(benchmark::State& state) {
 BENCHMARK(BM_PathEntry);
 
 void BM_FXYtoFMV(benchmark::State& state) {
-    runLookUps(state, -2.0, 2.0, [ice = IceModel{&tables(), nullptr}](double x) {
+    runLookUps(state, -2.0, 2.0, [ice = ClassicIce(tables())](double x) {
         fMoveXY<double> shot{0, 0, 0};
         FXYtoFMV({x, x * 1.5}, &shot, ice);
         return shot.vx;
@@ -91,7 +92,7 @@ void BM_FXYtoFMV(benchmark::State& state) {
 BENCHMARK(BM_FXYtoFMV);
 
 void BM_RotateToPassPointGoF(benchmark::State& state) {
-    runLookUps(state, -2.0, 2.0, [ice = IceModel{&tables(), nullptr}](double x) {
+    runLookUps(state, -2.0, 2.0, [ice = ClassicIce(tables())](double x) {
         fMoveXY<double> shot{0, 0, 1};
         rotateToPassPointGoF({x, x * 1.5}, 2.0, &shot, ice);
         return shot.vx;

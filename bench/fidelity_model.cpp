@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "client/text/decision_input_reader.h"
-#include "physics/collision.h"
-#include "physics/fcv1_frame.h"
-#include "physics/fcv1_model.h"
-#include "physics/sim_tables.h"
-#include "physics/think_board.h"
+#include "physics/classic/classic_ice.h"
+#include "physics/classic/collision.h"
+#include "physics/fcv1/fcv1_frame.h"
+#include "physics/fcv1/fcv1_model.h"
+#include "physics/classic/sim_tables.h"
+#include "physics/board/think_board.h"
 #include "referee/server_frame.h"
 #include "search/player_board.h"
 
@@ -72,10 +73,20 @@ const Fcv1Model& fcv1Model() {
     return model;
 }
 
-// The classic ice's tables, likewise.
-const FastSimulator::ClassicTables& classicTables() {
+// The classic ice on its tables, likewise.
+const ClassicIce& classicIce() {
     static const std::unique_ptr<FastSimulator::ClassicTables> tables = FastSimulator::buildClassicTables();
-    return *tables;
+    static const ClassicIce ice(*tables);
+    return ice;
+}
+
+// The ice the player's model of the given kind plays.
+const Ice& iceOf(MotionModel model) {
+    switch (model) {
+        case MotionModel::Fcv1: return fcv1Model();
+        case MotionModel::Classic: break;
+    }
+    return classicIce();
 }
 
 }  // namespace
@@ -83,7 +94,7 @@ const FastSimulator::ClassicTables& classicTables() {
 ModelThrow throwInModel(const RecordedShot& shot, Referee::PhysicsModel physics, MotionModel model,
                         FastSimulator::ContactRule rule) {
     Brumo::ThinkBoard board;
-    board.ice = {&classicTables(), model == MotionModel::Fcv1 ? &fcv1Model() : nullptr};
+    board.ice = &iceOf(model);
     board.clear();
     board.shotsLeft = STONES_PER_END - 1 - shot.slot;
     if (physics == Referee::PhysicsModel::Classic) placeClassicStones(shot, &board);

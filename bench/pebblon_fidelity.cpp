@@ -33,8 +33,8 @@
 #include "bench/fidelity_pairs.h"
 #include "bench/fidelity_shots.h"
 #include "bench/fidelity_table.h"
-#include "physics/collision.h"
-#include "physics/zobrist.h"
+#include "physics/classic/collision.h"
+#include "physics/board/zobrist.h"
 
 namespace {
 

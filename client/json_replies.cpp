@@ -2,7 +2,7 @@
 
 #include "client/json_fields.h"
 #include "client/json_setup.h"
-#include "physics/fcv1_frame.h"
+#include "physics/fcv1/fcv1_frame.h"
 
 namespace Pebblon {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/json_log_text.h"
-#include "physics/fcv1_tables.h"
+#include "physics/fcv1/fcv1_tables.h"
 
 namespace Pebblon {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/json_setup.h"
-#include "physics/fcv1_frame.h"
+#include "physics/fcv1/fcv1_frame.h"
 #include "search/player_budget.h"
 
 namespace Pebblon {

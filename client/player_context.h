@@ -12,7 +12,7 @@
 #include "client/text/client_field.h"
 #include "client/game_limit.h"
 #include "eval/eval_tables.h"
-#include "physics/sim_tables.h"
+#include "physics/classic/sim_tables.h"
 #include "search/player.h"
 #include "search/search_engine.h"
 #include "search/search_context.h"

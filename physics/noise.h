@@ -1,5 +1,7 @@
-// Execution noise: every simulated throw misses the requested release
-// velocity the way a real delivery does.
+// The random draws behind execution noise, on either ice: every simulated
+// throw misses the requested release velocity the way a real delivery does,
+// and each ice (physics/ice.h) turns one draw of four uniform variates into
+// its own errors.
 //
 // Every thread that throws owns one minimal-standard generator (x <- 16807 x
 // mod 2^31-1) in its ShotState (physics/shot_state.h): each search worker
@@ -9,8 +11,6 @@
 
 #include <cstdint>
 #include <random>
-
-#include "physics/sheet.h"
 
 namespace Pebblon::FastSimulator {
 
@@ -37,9 +37,5 @@ struct NoiseDraw {
 };
 
 NoiseDraw drawNoise(NoiseEngine& engine);
-
-// The requested shot perturbed by the errors that `draw` describes; the spin
-// is not perturbed. Pure, so tests can give the variates directly.
-fMoveXY<double> applyNoise(const fMoveXY<double>& shot, const NoiseDraw& draw);
 
 }  // namespace Pebblon::FastSimulator

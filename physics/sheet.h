@@ -90,6 +90,14 @@ inline void rotate(double length, double angle, double* a, double* b) {
     *b = length * std::sin(angle);
 }
 
+// A path table's displacement (dx, dy) expressed in the sheet frame for a stone
+// whose path frame is rotated by phi = direction + turn.
+inline fPosXY<double> displaced(double x, double y, double phi, double dx, double dy) {
+    const double c = std::cos(phi);
+    const double s = std::sin(phi);
+    return {x + dx * c + dy * s, y + dy * c - dx * s};
+}
+
 // Strict bounds: a stone centred exactly on a limit is out of play.
 inline bool inPlayArea(double x, double y) {
     return -SIDE_LIMIT < x && x < SIDE_LIMIT && FRONT_LIMIT < y && y < BACK_LIMIT;

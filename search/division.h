@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/random.h"
 #include "search/search_context.h"
 #include "search/selection.h"

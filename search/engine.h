@@ -6,7 +6,7 @@
 // drive the front ends with engines of their own.
 #pragma once
 
-#include "physics/fcv1_noise.h"
+#include "physics/fcv1/fcv1_noise.h"
 #include "physics/game_profile.h"
 #include "search/decision_input.h"
 #include "search/move_xy.h"

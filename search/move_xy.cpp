@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "physics/zobrist.h"
+#include "physics/board/zobrist.h"
 
 namespace Pebblon {
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 
 #include "physics/sheet.h"
-#include "physics/think_board.h"
-#include "physics/zobrist.h"
+#include "physics/board/think_board.h"
+#include "physics/board/zobrist.h"
 #include "search/random.h"
 
 namespace Pebblon {

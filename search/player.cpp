@@ -21,7 +21,7 @@ MoveDecision::MoveDecision(SearchContext& search, PlanBitSource planBits, Search
     : search_(search), planBits_(std::move(planBits)), settings_(settings) {}
 
 void MoveDecision::setUpBoard(const DecisionInput& in, ThinkBoard* b) {
-    setUpBoardHeader(in, b, search_.rules, search_.boardIce());
+    setUpBoardHeader(in, b, search_.rules, &search_.boardIce());
     // The program's first shot of an end is shot 0 or 1; its later shots
     // keep the plans chosen then.
     if (in.shot == 0 || in.shot == 1) {
@@ -65,7 +65,7 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     DSFMT& workerZeroRng = search_.thread_tools[0].dsfmt;
     const RootChildren children = addRootChildren(&root_, board_, codes_, n, &workerZeroRng);
     if (root_.childCount == 0) {
-        *result = fallbackTeeDraw(board_.ice);
+        *result = fallbackTeeDraw(*board_.ice);
         return 0;
     }
 

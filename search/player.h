@@ -60,7 +60,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/move_xy.h"
 #include "search/player_board.h"
 #include "search/player_budget.h"

@@ -18,7 +18,7 @@ int bounded(int64_t v) { return static_cast<int>(std::clamp(v, -RECORD_VALUE_LIM
 
 }  // namespace
 
-void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, IceModel ice) {
+void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& rules, const Ice* ice) {
     b->clear();
     // The one place where the game's ice meets the board; every copy the
     // search makes keeps it.

@@ -6,7 +6,7 @@
 
 #include "physics/game_profile.h"
 #include "physics/sheet.h"
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/decision_input.h"
 #include "strategy/end_plans.h"
 
@@ -14,9 +14,9 @@ namespace Pebblon::Brumo {
 
 // The cleared board with the header of this decision (plans left at 0),
 // under the game's rules, on the game's ice (none given: a board for the
-// header alone, which no shot may be thrown on).
+// header alone, on which no stone may be placed or thrown).
 void setUpBoardHeader(const DecisionInput& in, ThinkBoard* board, const GameRules& rules = STANDARD_RULES,
-                      IceModel ice = {});
+                      const Ice* ice = nullptr);
 
 // Pushes the present stones that lie in play (colour 0 slots first) and
 // derives flags, frontY, keys and endScore. Returns the number placed.

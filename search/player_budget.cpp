@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "physics/game_rules.h"
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 
 namespace Pebblon::Brumo {
 

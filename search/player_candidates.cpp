@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "physics/shot_conversion.h"
+#include "physics/aim/shot_conversion.h"
 #include "strategy/named_shots.h"
 
 namespace Pebblon::Brumo {
@@ -20,7 +20,7 @@ MoveXY immediateShot(const ThinkBoard& board, const KillerMove& code) {
     return MoveXY::fromShotIndices(shot);
 }
 
-MoveXY fallbackTeeDraw(IceModel ice) {
+MoveXY fallbackTeeDraw(const Ice& ice) {
     fMoveXY<double> shot{0.0, 0.0, 0};
     FastSimulator::FXYtoFMV(fPosXY<double>{0.0, 0.0}, &shot, ice);
     return MoveXY::fromShotIndices(shot);
@@ -34,7 +34,7 @@ bool rootCandidateShot(const ThinkBoard& b, const KillerMove& code, fRMoveXY<dou
                             b.stones[opp][code.targetSlot()], b.stones[opp][0], b.stones[opp][1]};
     const NamedShot shot = rootShot(code.kind(), code.offsetTenths(), stones);
     if (shot.shape == ShotShape::None) return false;
-    throwNamedShot(shot, w, b.ice);
+    throwNamedShot(shot, w, *b.ice);
     if (shot.shape != ShotShape::Pass) {
         w->wx = shot.region;
         w->wy = shot.region;
@@ -47,7 +47,7 @@ MoveXY unsearchedShot(const ThinkBoard& board, const KillerMove* codes, int n) {
         fRMoveXY<double> work{0.0, 0.0, 0, 0.0, 0.0};
         if (rootCandidateShot(board, codes[i], &work)) return MoveXY::fromShotIndices({work.vx, work.vy, work.spin});
     }
-    return fallbackTeeDraw(board.ice);
+    return fallbackTeeDraw(*board.ice);
 }
 
 RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const KillerMove* codes, int n, DSFMT* rng) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "physics/sheet.h"
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/move_xy.h"
 #include "search/random.h"
 #include "search/root.h"
@@ -24,7 +24,7 @@ MoveXY immediateShot(const ThinkBoard& board, const KillerMove& code);
 
 // The shot sent when the root has no child: a spin-0 draw to the tee, on
 // `ice`.
-MoveXY fallbackTeeDraw(IceModel ice);
+MoveXY fallbackTeeDraw(const Ice& ice);
 
 // Converts one candidate into `work`, the shot and its tolerances, as the
 // table of named shots (strategy/named_shots.h) gives them. A kind

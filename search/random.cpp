@@ -1,6 +1,6 @@
 #include "search/random.h"
 
-#include "physics/zobrist.h"
+#include "physics/board/zobrist.h"
 
 namespace Pebblon {
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/move_xy.h"
 #include "search/random.h"
 #include "search/search_context.h"

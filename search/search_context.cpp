@@ -9,4 +9,18 @@ std::unique_ptr<SearchContext> SearchContext::create(const EvalTables& eval,
     return std::make_unique<SearchContext>(std::move(tables), eval, classic);
 }
 
+// The one place where the game's profile picks the ice its boards play.
+void SearchContext::playGame(const GameProfile& profile, const Fcv1NoiseSettings& fcv1Noise) {
+    rules = profile.rules;
+    model = profile.model;
+    switch (profile.model) {
+        case MotionModel::Classic: boardIce_ = &classicIce; return;
+        case MotionModel::Fcv1:
+            if (!fcv1) fcv1 = std::make_unique<Fcv1Model>();
+            fcv1->noise = fcv1Noise;
+            boardIce_ = fcv1.get();
+            return;
+    }
+}
+
 }  // namespace Pebblon::Brumo

@@ -10,11 +10,13 @@
 #include <memory>
 
 #include "eval/eval_tables.h"
-#include "physics/fcv1_model.h"
+#include "physics/classic/classic_ice.h"
+#include "physics/classic/sim_tables.h"
+#include "physics/fcv1/fcv1_model.h"
+#include "physics/fcv1/fcv1_noise.h"
 #include "physics/game_profile.h"
 #include "physics/game_rules.h"
-#include "physics/ice_model.h"
-#include "physics/sim_tables.h"
+#include "physics/ice.h"
 #include "search/random.h"
 #include "search/search_counters.h"
 #include "search/transposition.h"
@@ -28,20 +30,25 @@ struct SearchContext {
 
     SearchTables& tables;
     const EvalTables& eval;
-    // The classic ice's tables, owned by the player's context; the boards of
-    // every game point to them.
-    const FastSimulator::ClassicTables& classic;
-    // The game played, set before the first decision of a game and read-only
-    // while workers run.
+    // The classic ice, on the tables the player's context owns.
+    const ClassicIce classicIce;
+    // The game played, set before the first decision of a game (playGame)
+    // and read-only while workers run.
     GameRules rules = STANDARD_RULES;
     MotionModel model = MotionModel::Classic;
     // The fcv1 ice's tables and noise, built the first time a game on that
     // ice is set up (the servers do not time the set-up) and kept for the
-    // process; boards of an fcv1 game point to it.
+    // process.
     std::unique_ptr<Fcv1Model> fcv1;
 
-    // The ice the boards of the game in play are on.
-    IceModel boardIce() const { return {&classic, model == MotionModel::Fcv1 ? fcv1.get() : nullptr}; }
+    // Sets the game the next decisions play: its rules and its ice, the
+    // fcv1 ice throwing with `fcv1Noise` when the profile plays it. Called
+    // between games only, while no worker runs.
+    void playGame(const GameProfile& profile, const Fcv1NoiseSettings& fcv1Noise);
+
+    // The ice the boards of the game in play are on (the classic one until
+    // a game is set).
+    const Ice& boardIce() const { return *boardIce_; }
     // Written by the answering thread before the workers start, read-only
     // while they run.
     EndRewardTable dTmpEndReward{};
@@ -52,9 +59,10 @@ struct SearchContext {
 
     SearchContext(std::unique_ptr<SearchTables> owned, const EvalTables& evalTables,
                   const FastSimulator::ClassicTables& classicTables)
-        : tables(*owned), eval(evalTables), classic(classicTables), ownedTables_(std::move(owned)) {}
+        : tables(*owned), eval(evalTables), classicIce(classicTables), ownedTables_(std::move(owned)) {}
 
 private:
+    const Ice* boardIce_ = &classicIce;
     std::unique_ptr<SearchTables> ownedTables_;
 };
 

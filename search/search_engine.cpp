@@ -1,7 +1,5 @@
 #include "search/search_engine.h"
 
-#include <memory>
-
 #include "search/decision_log.h"
 #include "search/transposition.h"
 
@@ -10,13 +8,8 @@ namespace Pebblon::Brumo {
 void SearchEngine::prepare(const EngineGame& game) {
     // No worker runs between games: the context may change here.
     decision_.finishSearch();
-    search_.rules = game.profile.rules;
-    search_.model = game.profile.model;
-    if (game.profile.model == MotionModel::Fcv1) {
-        // Built once, the first time: the servers do not time the set-up.
-        if (!search_.fcv1) search_.fcv1 = std::make_unique<Fcv1Model>();
-        search_.fcv1->noise = game.fcv1Noise;
-    }
+    // The fcv1 ice is built here, the first time: no server times the set-up.
+    search_.playGame(game.profile, game.fcv1Noise);
 }
 
 // A reply may leave late workers still finishing a playout in the tables:

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/div_record.h"
 #include "search/move_xy.h"
 #include "strategy/killer.h"

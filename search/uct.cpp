@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "eval/eval_tables.h"
-#include "physics/shot_conversion.h"
+#include "physics/aim/shot_conversion.h"
 #include "search/division.h"
 #include "search/search_params.h"
 #include "search/transposition.h"
@@ -100,10 +100,10 @@ fMoveXY<double> policyShot(const ThinkBoard& b, int thrower, ThreadTools& tools)
         const fPosXYRT<double>& s = b.stones[thrower][0];
         shot.spin = s.x <= 0.0 ? 1 : 0;
         FastSimulator::rotateToPassPointGoF({s.x, s.y - PLAYOUT.policyHitAimOffsetM}, PLAYOUT.policyHitExtraM, &shot,
-                                            b.ice);
+                                            *b.ice);
     } else {
         shot.spin = static_cast<int>(nextXorshift(tools) & 1);
-        FastSimulator::FXYtoFMV({0.0, 0.0}, &shot, b.ice);
+        FastSimulator::FXYtoFMV({0.0, 0.0}, &shot, *b.ice);
     }
     return shot;
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "physics/sheet.h"
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/move_xy.h"
 #include "search/search_context.h"
 #include "search/search_params.h"

@@ -13,7 +13,7 @@ void genKiller(const Brumo::ThinkBoard& b, const KillerMove& code, fMoveXY<doubl
     const ShotStones stones{stoneOrTee(b, mover, code.stoneSlot()), stoneOrTee(b, opponent, code.stoneSlot()),
                             stoneOrTee(b, opponent, code.targetSlot()), stoneOrTee(b, opponent, 0),
                             stoneOrTee(b, opponent, 1)};
-    throwNamedShot(treeShot(code.kind(), code.offsetTenths(), stones), shot, b.ice);
+    throwNamedShot(treeShot(code.kind(), code.offsetTenths(), stones), shot, *b.ice);
 }
 
 }  // namespace Pebblon

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "physics/sheet.h"
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "strategy/killer_child.h"
 #include "strategy/killer_move.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "physics/sheet.h"
-#include "physics/shot_conversion.h"
-#include "physics/shot_generators.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/aim/shot_generators.h"
 
 namespace Pebblon {
 
@@ -73,7 +73,7 @@ NamedShot rootShot(int kind, int offsetTenths, const ShotStones& stones);
 // Writes the named shot's curl and velocity into `shot`, aimed on `ice`;
 // None leaves it as it was, Pass writes the velocity only.
 template <class M>
-void throwNamedShot(const NamedShot& s, M* shot, IceModel ice) {
+void throwNamedShot(const NamedShot& s, M* shot, const Ice& ice) {
     if (s.shape == ShotShape::None) return;
     if (s.spin >= 0) shot->spin = s.spin;
     switch (s.shape) {

@@ -1,7 +1,7 @@
 // Reading a colour's stone by slot when the slot may be empty.
 #pragma once
 
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 
 namespace Pebblon {
 

@@ -9,7 +9,7 @@
 #include "client/http/event_stream.h"
 #include "client/http/http_shot.h"
 #include "client/http/http_state.h"
-#include "physics/fcv1_noise.h"
+#include "physics/fcv1/fcv1_noise.h"
 
 namespace Pebblon::Http {
 

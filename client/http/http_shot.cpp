@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/fcv1_frame.h"
+#include "physics/fcv1/fcv1_frame.h"
 
 namespace Pebblon::Http {
 

@@ -15,7 +15,7 @@
 #include "client/http/http_session.h"
 #include "client/http/http_shot.h"
 #include "client/http/http_state.h"
-#include "physics/fcv1_frame.h"
+#include "physics/fcv1/fcv1_frame.h"
 #include "tests/client/loop_harness.h"
 
 namespace Pebblon::Http {

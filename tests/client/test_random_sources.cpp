@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "physics/zobrist.h"
+#include "physics/board/zobrist.h"
 #include "search/move_xy.h"
 #include "search/random.h"
 

@@ -9,7 +9,7 @@
 #include "client/game_limit.h"
 #include "client/startup.h"
 #include "eval/eval_tables.h"
-#include "physics/sim_tables.h"
+#include "physics/classic/sim_tables.h"
 #include "search/random.h"
 
 namespace Pebblon {
@@ -38,8 +38,9 @@ TEST(StartUp, BuildsTablesSeedsGeneratorsAndMakesAClearedContext) {
     EXPECT_GT(context.classicTables().FV_FRTable[FastSimulator::SPEED_TABLE_SIZE / 2], 0.0);
     EXPECT_GT(context.classicTables().V_ALLTable[FastSimulator::PATH_TABLE_SIZE / 2].time, 0.0);
     // The boards of a classic game play on the context's own tables.
-    EXPECT_EQ(context.search().boardIce().classic, &context.classicTables());
-    EXPECT_EQ(context.search().boardIce().fcv1, nullptr);
+    const auto* ice = dynamic_cast<const ClassicIce*>(&context.search().boardIce());
+    ASSERT_NE(ice, nullptr);
+    EXPECT_EQ(&ice->tables(), &context.classicTables());
     bool anyWinProbability = false;
     for (const auto& row : context.eval().dWinningPercentage)
         for (double p : row) anyWinProbability = anyWinProbability || p > 0.0;

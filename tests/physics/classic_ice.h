@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "physics/ice_model.h"
-#include "physics/sim_tables.h"
+#include "physics/classic/classic_ice.h"
+#include "physics/classic/sim_tables.h"
 
 namespace Pebblon {
 
@@ -14,6 +14,9 @@ inline const FastSimulator::ClassicTables& classicTables() {
     return *tables;
 }
 
-inline IceModel classicIce() { return {&classicTables(), nullptr}; }
+inline const ClassicIce& classicIce() {
+    static const ClassicIce ice(classicTables());
+    return ice;
+}
 
 }  // namespace Pebblon

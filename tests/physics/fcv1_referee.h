@@ -11,8 +11,8 @@
 #include <limits>
 #include <vector>
 
-#include "physics/fcv1_frame.h"
-#include "physics/think_board.h"
+#include "physics/fcv1/fcv1_frame.h"
+#include "physics/board/think_board.h"
 #include "referee/fcv1_physics.h"
 #include "referee/server_frame.h"
 

@@ -7,9 +7,9 @@
 #include <numbers>
 #include <random>
 
-#include "physics/collision.h"
-#include "physics/path_step.h"
-#include "physics/shot_conversion.h"
+#include "physics/classic/collision.h"
+#include "physics/classic/path_step.h"
+#include "physics/aim/shot_conversion.h"
 #include "tests/physics/test_make_move_boards.h"
 
 namespace Pebblon::Testing {
@@ -200,7 +200,7 @@ TEST_F(CollisionLoop, SpentBudgetHandsTheShotToTheRigidBodyFinish) {
 
     ThinkBoard b = makeBoard(10, {});
     ShotState state;
-    ASSERT_EQ(resolveCascade(&fs, &b, state), 2);
+    ASSERT_EQ(resolveCascade(classicTables(), &fs, &b, state), 2);
     EXPECT_EQ(state.diagnostics.rigidBodyHandOvers, 1u);
     ASSERT_EQ(b.count[0], 2);
     ASSERT_EQ(b.count[1], 1);

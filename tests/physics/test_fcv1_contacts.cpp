@@ -8,10 +8,10 @@
 #include <box2d/box2d.h>
 
 #include "tests/physics/classic_ice.h"
-#include "physics/collision.h"
-#include "physics/fcv1_contact.h"
-#include "physics/fcv1_make_move.h"
-#include "physics/shot_conversion.h"
+#include "physics/classic/collision.h"
+#include "physics/fcv1/fcv1_contact.h"
+#include "physics/fcv1/fcv1_make_move.h"
+#include "physics/aim/shot_conversion.h"
 #include "tests/physics/fcv1_referee.h"
 #include "tests/physics/random_boards.h"
 #include "tests/physics/test_make_move_boards.h"
@@ -24,11 +24,11 @@ const Fcv1Model& model() {
     return m;
 }
 
-IceModel fcv1Ice() { return {nullptr, &model()}; }
+const Ice& fcv1Ice() { return model(); }
 
 ThinkBoard fcv1Board(int shotsLeft, std::initializer_list<PlacedStone> stones) {
     ThinkBoard b = makeBoard(shotsLeft, stones);
-    b.ice.fcv1 = &model();
+    b.ice = &model();
     return b;
 }
 
@@ -217,7 +217,7 @@ TEST(Fcv1Contacts, RandomHitsAgreeWithPlainSteppingAndLeaveNoStonesInsideEachOth
     for (int k = 0; k < SHOTS; ++k) {
         const RandomShot r = randomShot(rng, k % 2 ? TOUCHING_BOARDS : CLOSE_BOARDS);
         ThinkBoard events = r.board;
-        events.ice.fcv1 = &model();
+        events.ice = &model();
         const auto& target = events.stones[k % 2][0].r < 9 && events.count[k % 2] ? events.stones[k % 2][0]
                                                                                   : events.stones[1 - k % 2][0];
         fMoveXY<double> shot{0.0, 0.0, k % 3 == 0 ? FCV1_CCW_SPIN : FCV1_CW_SPIN};

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "physics/fcv1_frame.h"
-#include "physics/fcv1_make_move.h"
-#include "physics/fcv1_noise.h"
+#include "physics/fcv1/fcv1_frame.h"
+#include "physics/fcv1/fcv1_make_move.h"
+#include "physics/fcv1/fcv1_noise.h"
 #include "tests/physics/test_make_move_boards.h"
 
 namespace Pebblon::Testing {
@@ -56,13 +56,13 @@ TEST(Fcv1Noise, AnFcv1BoardThrowsWithTheModelsNoiseFromTheThrowersEngine) {
     const fMoveXY<double> shot = fcv1ShotToModel(-0.05, 2.4, false);
     for (uint64_t seed : {1u, 77u, 4242u}) {
         ThinkBoard thrown = makeBoard(10, {});
-        thrown.ice.fcv1 = &model;
+        thrown.ice = &model;
         FastSimulator::ShotState state;
         FastSimulator::seedNoiseEngine(state.noise, seed);
         thrown.makeMove(shot, state);
 
         ThinkBoard expected = makeBoard(10, {});
-        expected.ice.fcv1 = &model;
+        expected.ice = &model;
         FastSimulator::NoiseEngine engine;
         FastSimulator::seedNoiseEngine(engine, seed);
         const Fcv1NoiseDraw draw = fcv1NoiseDraw(FastSimulator::drawNoise(engine));

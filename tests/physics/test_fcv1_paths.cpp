@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "physics/fcv1_ice.h"
-#include "physics/fcv1_make_move.h"
-#include "physics/fcv1_path.h"
+#include "physics/fcv1/fcv1_ice.h"
+#include "physics/fcv1/fcv1_make_move.h"
+#include "physics/fcv1/fcv1_path.h"
 #include "tests/physics/fcv1_referee.h"
 #include "tests/physics/test_make_move_boards.h"
 
@@ -81,7 +81,7 @@ TEST(Fcv1Paths, FreeThrowsMatchTheRefereesSimulation) {
         for (int spin : {FCV1_CW_SPIN, FCV1_CCW_SPIN})
             for (double angle : {-0.04, 0.0, 0.03}) {
                 ThinkBoard b = makeBoard(10, {});
-                b.ice.fcv1 = &model();
+                b.ice = &model();
                 const fMoveXY<double> shot{v * FCV1_SHOT_SCALE * std::sin(angle), v * FCV1_SHOT_SCALE * std::cos(angle),
                                            spin};
                 const auto reference = refereeThrow(b, shot);
@@ -102,7 +102,7 @@ TEST(Fcv1Paths, RestPointsMeasuredOnTheServersAreReproduced) {
     } const cases[] = {{2.38, -2.053, 37.545}, {2.40, -2.098, 38.232}, {2.42, -2.143, 38.924}};
     for (const Case& c : cases) {
         ThinkBoard b = makeBoard(10, {});
-        b.ice.fcv1 = &model();
+        b.ice = &model();
         const fMoveXY<double> shot = fcv1ShotToModel(0.0, c.v, true);
         ASSERT_EQ(b.makeMoveExact(shot), Brumo::MOVE_RESTED) << c.v;
         const fPosXY<double> expected = fcv1ToModel(c.x, c.y);
@@ -123,7 +123,7 @@ TEST(Fcv1Paths, AStoneRestingShortOfTheHogLineIsOutOfPlay) {
     for (int i = 0; i < 50; ++i) (restY(0.5 * (lo + hi)) < FCV1_HOG_LIMIT_Y ? lo : hi) = 0.5 * (lo + hi);
     for (double dv : {-0.003, 0.003}) {
         ThinkBoard b = makeBoard(10, {{0, 0.5, 0.5}});
-        b.ice.fcv1 = &model();
+        b.ice = &model();
         const fMoveXY<double> shot = fcv1ShotToModel(0.0, lo + dv, false);
         const size_t expected = dv < 0 ? 1 : 2;
         EXPECT_EQ(refereeThrow(b, shot).size(), expected) << dv;
@@ -136,7 +136,7 @@ TEST(Fcv1Paths, AStoneThatCrossesASideLineOnItsWayIsLostEvenIfItCurlsBack) {
     // Aimed wide against its curl: the path swings past the side line and
     // would come back to rest in play.
     ThinkBoard b = makeBoard(10, {});
-    b.ice.fcv1 = &model();
+    b.ice = &model();
     // (It swings about 15 mm past the line and rests about 18 cm inside it.)
     const double angle = 0.1085;  // towards +x, curling back to -x
     const fMoveXY<double> shot{2.4 * FCV1_SHOT_SCALE * std::sin(angle), 2.4 * FCV1_SHOT_SCALE * std::cos(angle),

@@ -8,8 +8,9 @@
 #include <random>
 #include <thread>
 
+#include "physics/classic/classic_noise.h"
 #include "physics/noise.h"
-#include "physics/shot_conversion.h"
+#include "physics/aim/shot_conversion.h"
 #include "physics/shot_state.h"
 #include "tests/physics/test_make_move_boards.h"
 

@@ -10,10 +10,10 @@
 #include <span>
 
 #include "tests/physics/classic_ice.h"
-#include "physics/shot_conversion.h"
-#include "physics/sim_tables.h"
-#include "physics/think_board.h"
-#include "physics/zobrist.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/classic/sim_tables.h"
+#include "physics/board/think_board.h"
+#include "physics/board/zobrist.h"
 
 namespace Pebblon::Testing {
 
@@ -35,7 +35,7 @@ protected:
 // word its colour plus the given bits, frontY the bound of the stones.
 inline ThinkBoard makeBoard(int shotsLeft, std::span<const PlacedStone> stones) {
     ThinkBoard b;
-    b.ice = classicIce();
+    b.ice = &classicIce();
     b.clear();
     b.shotsLeft = shotsLeft;
     double front = 999.0;

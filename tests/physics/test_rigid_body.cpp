@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "physics/path_step.h"
-#include "physics/rigid_body.h"
+#include "physics/classic/path_step.h"
+#include "physics/classic/rigid_body.h"
 #include "tests/physics/test_make_move_boards.h"
 
 namespace Pebblon::Testing {

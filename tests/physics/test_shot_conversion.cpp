@@ -6,8 +6,9 @@
 #include <limits>
 
 #include "tests/physics/classic_ice.h"
-#include "physics/shot_conversion.h"
-#include "physics/sim_tables.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/classic/classic_aim.h"
+#include "physics/classic/sim_tables.h"
 #include "tests/physics/test_sim_tables_motion.h"
 
 namespace Pebblon::FastSimulator {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "physics/collision.h"
+#include "physics/classic/collision.h"
 #include "tests/physics/random_boards.h"
 
 namespace Pebblon::Testing {

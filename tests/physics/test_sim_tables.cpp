@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/physics/classic_ice.h"
-#include "physics/sim_tables.h"
+#include "physics/classic/sim_tables.h"
 #include "tests/physics/test_sim_tables_motion.h"
 
 namespace Pebblon::FastSimulator {

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "physics/collision.h"
-#include "physics/rigid_body.h"
-#include "physics/shot_conversion.h"
+#include "physics/classic/collision.h"
+#include "physics/classic/rigid_body.h"
+#include "physics/aim/shot_conversion.h"
 #include "tests/physics/test_make_move_boards.h"
 
 namespace Pebblon::Testing {

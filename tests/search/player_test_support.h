@@ -9,9 +9,9 @@
 #include "eval/eval_tables.h"
 #include "tests/physics/classic_ice.h"
 #include "physics/sheet.h"
-#include "physics/sim_tables.h"
-#include "physics/think_board.h"
-#include "physics/zobrist.h"
+#include "physics/classic/sim_tables.h"
+#include "physics/board/think_board.h"
+#include "physics/board/zobrist.h"
 #include "strategy/predicates.h"
 #include "tests/search/search_test_context.h"
 
@@ -48,7 +48,7 @@ inline ClientField fieldAt(int shot, int end, int scoreBalance, int hammer0) {
 inline ThinkBoard boardWith(int shotsLeft, std::initializer_list<fPosXY<double>> colour0,
                             std::initializer_list<fPosXY<double>> colour1) {
     ThinkBoard b;
-    b.ice = classicIce();
+    b.ice = &classicIce();
     b.clear();
     b.shotsLeft = shotsLeft;
     b.ownColour = 1 - shotsLeft % 2;

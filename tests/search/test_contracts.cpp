@@ -2,7 +2,7 @@
 // asserted build at the breach instead of corrupting a word or a neighbour.
 #include <gtest/gtest.h>
 
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "search/move_xy.h"
 #include "strategy/killer_move.h"
 

@@ -8,8 +8,8 @@
 
 #include "tests/physics/classic_ice.h"
 #include "physics/game_rules.h"
-#include "physics/shot_conversion.h"
-#include "physics/think_board.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/board/think_board.h"
 #include "test_uct_setup.h"
 
 namespace Pebblon::SearchTests {

@@ -7,9 +7,10 @@
 #include <set>
 #include <utility>
 
-#include "physics/think_board.h"
-#include "physics/zobrist.h"
+#include "physics/board/think_board.h"
+#include "physics/board/zobrist.h"
 #include "search/random.h"
+#include "tests/physics/classic_ice.h"
 
 namespace Pebblon {
 namespace {
@@ -202,6 +203,7 @@ class CellKey : public ::testing::Test {
 protected:
     static Brumo::ThinkBoard emptyBoard(int shotsLeft) {
         Brumo::ThinkBoard b;
+        b.ice = &classicIce();
         b.clear();
         b.shotsLeft = shotsLeft;
         return b;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "physics/sheet.h"
-#include "physics/zobrist.h"
 #include "client/text/decision_input_reader.h"
+#include "physics/board/zobrist.h"
 #include "search/player_board.h"
 #include "tests/search/player_test_support.h"
 
@@ -70,7 +70,7 @@ TEST(PlayerBoard, StonesOutOfPlayAreDropped) {
     putStone(stone, 3, 0.0, -37.0);  // colour 1, short of the front limit
     putStone(stone, 5, -0.3, -3.0);  // colour 1, a guard
     ThinkBoard b;
-    setUpBoardHeader(inputAt(8, 0, 10, 0, 0, stone), &b);
+    setUpBoardHeader(inputAt(8, 0, 10, 0, 0, stone), &b, STANDARD_RULES, &classicIce());
     EXPECT_EQ(placeReceivedStones(stonesFromServerPositions(stone), &b), 3);
     ASSERT_EQ(b.count[0], 2);
     ASSERT_EQ(b.count[1], 1);
@@ -102,7 +102,7 @@ TEST(PlayerBoard, DerivedDataOfThePlacedStones) {
     };
     for (const Case& c : cases) {
         ThinkBoard b;
-        setUpBoardHeader(inputAt(c.shot, 0, 10, 0, 0, stone), &b);
+        setUpBoardHeader(inputAt(c.shot, 0, 10, 0, 0, stone), &b, STANDARD_RULES, &classicIce());
         ASSERT_EQ(placeReceivedStones(stonesFromServerPositions(stone), &b), 5);
         // Slots are sorted by distance from the tee.
         EXPECT_EQ(b.flags[0][0], 0);                   // in the house

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/physics/classic_ice.h"
-#include "physics/shot_conversion.h"
-#include "physics/shot_generators.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/aim/shot_generators.h"
 #include "search/player_candidates.h"
 #include "strategy/draw_targets.h"
 #include "tests/search/player_test_support.h"

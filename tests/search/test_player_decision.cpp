@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/physics/classic_ice.h"
-#include "physics/shot_conversion.h"
+#include "physics/aim/shot_conversion.h"
 #include "search/player.h"
 #include "search/player_candidates.h"
 #include "search/transposition.h"

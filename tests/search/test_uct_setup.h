@@ -11,9 +11,9 @@
 #include "eval/eval_tables.h"
 #include "tests/physics/classic_ice.h"
 #include "physics/noise.h"
-#include "physics/sim_tables.h"
-#include "physics/think_board.h"
-#include "physics/zobrist.h"
+#include "physics/classic/sim_tables.h"
+#include "physics/board/think_board.h"
+#include "physics/board/zobrist.h"
 #include "search/random.h"
 #include "search/transposition.h"
 #include "strategy/predicates.h"
@@ -43,7 +43,7 @@ struct Header {
 inline Brumo::ThinkBoard makeBoard(const Header& h, std::initializer_list<Stone> colour0,
                                    std::initializer_list<Stone> colour1) {
     Brumo::ThinkBoard b;
-    b.ice = classicIce();
+    b.ice = &classicIce();
     b.clear();
     b.shotsLeft = h.shotsLeft;
     b.endsLeft = h.endsLeft;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "physics/game_rules.h"
-#include "physics/think_board.h"
+#include "physics/board/think_board.h"
 #include "tests/physics/classic_ice.h"
 
 namespace Pebblon::TestBoards {
@@ -53,7 +53,7 @@ inline void finishSetUp(Brumo::ThinkBoard* b) {
 inline Brumo::ThinkBoard makeBoard(const Position& pos, const std::vector<Stone>& colour0,
                                    const std::vector<Stone>& colour1) {
     Brumo::ThinkBoard b;
-    b.ice = classicIce();
+    b.ice = &classicIce();
     b.clear();
     b.shotsLeft = pos.shotsLeft;
     b.endsLeft = pos.endsLeft;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/physics/classic_ice.h"
-#include "physics/sim_tables.h"
+#include "physics/classic/sim_tables.h"
 
 namespace Pebblon {
 

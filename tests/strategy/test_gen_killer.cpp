@@ -6,9 +6,9 @@
 
 #include "tests/physics/classic_ice.h"
 #include "board_builder.h"
-#include "physics/fcv1_model.h"
-#include "physics/shot_conversion.h"
-#include "physics/shot_generators.h"
+#include "physics/fcv1/fcv1_model.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/aim/shot_generators.h"
 #include "simulator_tables.h"
 #include "strategy/draw_targets.h"
 #include "strategy/killer.h"
@@ -188,11 +188,11 @@ TEST_F(GenKiller, TreeAndRootThrowTheSameShotForEveryKindBothOffer) {
         const NamedShot root = rootShot(kind, 40, stones);
         if (tree.shape == ShotShape::None || root.shape == ShotShape::None) continue;
         ++both;
-        for (const IceModel ice : {classicIce(), IceModel{nullptr, &fcv1Ice()}}) {
+        for (const Ice* ice : {static_cast<const Ice*>(&classicIce()), static_cast<const Ice*>(&fcv1Ice())}) {
             Shot exact{0.0, 0.0, 0};
-            throwNamedShot(tree, &exact, ice);
+            throwNamedShot(tree, &exact, *ice);
             fRMoveXY<double> ranged{0.0, 0.0, 0, 0.0, 0.0};
-            throwNamedShot(root, &ranged, ice);
+            throwNamedShot(root, &ranged, *ice);
             expectSameShot(exact, Shot{ranged.vx, ranged.vy, ranged.spin}, KillerStr[kind]);
         }
         if (kind != Kind::PASS) { EXPECT_GT(root.region, 0.0) << KillerStr[kind]; }
@@ -206,7 +206,7 @@ TEST_F(GenKiller, TreeAndRootThrowTheSameShotForEveryKindBothOffer) {
 // thrown on: aimed with the other ice's tables it would miss by metres.
 TEST_F(GenKiller, NamedDrawsAreAimedOnTheBoardsIce) {
     const fPosXY<double> points[] = {{0.0, 0.0}, {0.6, -0.8}, {-1.2, 0.4}, {0.3, -4.5}};
-    for (const IceModel ice : {classicIce(), IceModel{nullptr, &fcv1Ice()}}) {
+    for (const Ice* ice : {static_cast<const Ice*>(&classicIce()), static_cast<const Ice*>(&fcv1Ice())}) {
         for (const fPosXY<double>& p : points) {
             for (int spin = 0; spin < 2; ++spin) {
                 Brumo::ThinkBoard b;
@@ -218,11 +218,12 @@ TEST_F(GenKiller, NamedDrawsAreAimedOnTheBoardsIce) {
                 draw.point = p;
                 draw.spin = spin;
                 Shot shot{0.0, 0.0, 0};
-                throwNamedShot(draw, &shot, ice);
+                throwNamedShot(draw, &shot, *ice);
                 ASSERT_EQ(b.makeMoveExact(shot), Brumo::MOVE_RESTED);
                 const fPosXYRT<double>& rest = b.stones[b.mover()][0];
                 EXPECT_LT(std::hypot(rest.x - p.x, rest.y - p.y), 0.02)
-                    << (ice.fcv1 ? "fcv1" : "classic") << " draw to (" << p.x << ", " << p.y << ") spin " << spin;
+                    << (ice == &fcv1Ice() ? "fcv1" : "classic") << " draw to (" << p.x << ", " << p.y << ") spin "
+                    << spin;
             }
         }
     }

@@ -5,8 +5,8 @@
 
 #include "tests/physics/classic_ice.h"
 #include "board_builder.h"
-#include "physics/shot_conversion.h"
-#include "physics/shot_generators.h"
+#include "physics/aim/shot_conversion.h"
+#include "physics/aim/shot_generators.h"
 #include "simulator_tables.h"
 #include "strategy/draw_targets.h"
 
