@@ -66,9 +66,7 @@ int runConnectCommand(int argc, const char* const argv[], uint32_t clockSeconds)
     // (the tables, the connection) running out of memory or anything else.
     try {
         return playConnectCommand(argc, argv, clockSeconds);
-    } catch (const std::exception& e) {
-        std::cerr << "pebblon: " << e.what() << '\n';
-    } catch (...) {
+    } catch (const std::exception& e) { std::cerr << "pebblon: " << e.what() << '\n'; } catch (...) {
         std::cerr << "pebblon: an unknown failure\n";
     }
     return EXIT_FAILURE;

@@ -69,7 +69,8 @@ void Session::send(const std::string& message) {
 }
 
 std::chrono::milliseconds Session::gameWait(const ServerState& state) const {
-    const double clocksS = std::max(0.0, state.thinkingTimeRemainingS[0]) + std::max(0.0, state.thinkingTimeRemainingS[1]);
+    const double clocksS =
+        std::max(0.0, state.thinkingTimeRemainingS[0]) + std::max(0.0, state.thinkingTimeRemainingS[1]);
     const double ceilingS = std::chrono::duration<double>(options_.limits.gameCeiling).count();
     const std::chrono::duration<double> wait(std::min(clocksS, ceilingS));
     return std::min(std::chrono::ceil<std::chrono::milliseconds>(wait) + options_.limits.gameMargin,

@@ -54,12 +54,14 @@ ServerGameSetup readGameSetup(const Json& isReady, std::optional<MotionModel> fo
     const Json& game = member(isReady, "game", "is_ready");
 
     const std::string rule = text(game, "rule", "is_ready.game");
-    if (rule != "normal") throw ProtocolError("unknown rule " + quotedForLog(rule) + ": this player plays the \"normal\" rule");
+    if (rule != "normal")
+        throw ProtocolError("unknown rule " + quotedForLog(rule) + ": this player plays the \"normal\" rule");
 
     const Json& simulator = member(game, "simulator", "is_ready.game");
     const std::string type = text(simulator, "type", "is_ready.game.simulator");
     if (type != "fcv1")
-        throw ProtocolError("unknown simulator " + quotedForLog(type) + ": this player knows the \"fcv1\" simulator only");
+        throw ProtocolError("unknown simulator " + quotedForLog(type) +
+                            ": this player knows the \"fcv1\" simulator only");
     setup.secondsPerFrame = finiteNumber(simulator, "seconds_per_frame", "is_ready.game.simulator");
 
     const Json& setting = member(game, "setting", "is_ready.game");

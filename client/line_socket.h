@@ -52,11 +52,11 @@ public:
     const std::string& error() const { return error_; }
 
     enum class Read {
-        Line,     // *line holds the next line, its '\n' removed
-        Closed,   // the peer closed the connection (a partial last line is dropped)
-        TooLong,  // the line grew past the limit
-        Failed,   // the connection failed; error() says how
-        TimedOut, // no whole line within the time given (what came is kept for the next read)
+        Line,      // *line holds the next line, its '\n' removed
+        Closed,    // the peer closed the connection (a partial last line is dropped)
+        TooLong,   // the line grew past the limit
+        Failed,    // the connection failed; error() says how
+        TimedOut,  // no whole line within the time given (what came is kept for the next read)
     };
     // The next line, waiting at most `within` for all of it (for ever when
     // not given).

@@ -47,9 +47,8 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     // The shot as the board reads it (a malformed one clamped into the end).
     const int shot = search_.rules.lastShot() - board_.shotsLeft;
     const std::optional<uint64_t> budget =
-        settings_.fixedBudgetMs
-            ? settings_.fixedBudgetMs
-            : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds, settings_.budgetCeilingMs);
+        settings_.fixedBudgetMs ? settings_.fixedBudgetMs
+                                : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds, settings_.budgetCeilingMs);
 
     const int now = immediateCandidate(codes_, n, board_.shotsLeft);
     if (now >= 0) {

@@ -75,9 +75,9 @@ namespace Pebblon::Brumo {
 // How a decision searches. The defaults are the match settings; benches and
 // tests fix the amount of work to make runs comparable.
 struct SearchSettings {
-    int workers = WORKER_COUNT;             // search threads per decision, 1..WORKER_COUNT
-    uint32_t playoutLimit = 0;              // 0: stop on time only
-    std::optional<uint64_t> fixedBudgetMs;  // replaces the clock-derived budget
+    int workers = WORKER_COUNT;                         // search threads per decision, 1..WORKER_COUNT
+    uint32_t playoutLimit = 0;                          // 0: stop on time only
+    std::optional<uint64_t> fixedBudgetMs;              // replaces the clock-derived budget
     uint64_t budgetCeilingMs = MOVE_BUDGET_CEILING_MS;  // caps the clock-derived budget
     // Worker k's execution noise restarts from noiseSeedBase + k at every
     // search (benches, for runs that repeat); none: from the random device,

@@ -70,8 +70,9 @@ TEST(FuzzRegressions, EveryJsonSessionInputKeepsTheSessionSound) {
 }
 
 TEST(FuzzRegressions, TheJsonSessionRulesCatchWhatTheyAreFor) {
-    EXPECT_NE(Fuzzing::replyFault(R"({"cmd":"move","move":{"type":"shot","velocity":{"x":1,"y":"2"},"rotation":"cw"}})"),
-              nullptr);
+    EXPECT_NE(
+        Fuzzing::replyFault(R"({"cmd":"move","move":{"type":"shot","velocity":{"x":1,"y":"2"},"rotation":"cw"}})"),
+        nullptr);
     EXPECT_NE(Fuzzing::replyFault(R"({"cmd":"move","move":{"type":"shot","velocity":{"x":1,"y":2},"rotation":"up"}})"),
               nullptr);
     EXPECT_NE(Fuzzing::replyFault(R"({"cmd":"hello"})"), nullptr);

@@ -83,8 +83,7 @@ TEST(JsonHostileServer, EveryMessageEndsTheSessionWithTheRightStatusAndABoundedP
     deepWithHammer["state"]["hammer"] = "team0";
     std::string deepResult = deepWithHammer.dump();
     const std::string result = R"({"reason":"score","winner":"team0"})";
-    deepResult.replace(deepResult.find(result), result.size(),
-                       std::string(50000, '[') + std::string(50000, ']'));
+    deepResult.replace(deepResult.find(result), result.size(), std::string(50000, '[') + std::string(50000, ']'));
     Json forgedWinner = lastUpdateOfFourEnds();
     forgedWinner["state"]["game_result"]["winner"] = forgery();
 
@@ -106,7 +105,10 @@ TEST(JsonHostileServer, EveryMessageEndsTheSessionWithTheRightStatusAndABoundedP
          1, "pebblon: game over without a result"},
         {"a result nested 50,000 deep", finishWith(deepResult), 1, "nested deeper than"},
         {"a forged command",
-         [](ServerEnd& s) { s.sendLine({{"cmd", forgery()}}); }, 1, "where \"dc\" was due"},
+         [](ServerEnd& s) {
+             s.sendLine({{"cmd", forgery()}});
+         },
+         1, "where \"dc\" was due"},
         {"a forged team",
          [](ServerEnd& s) {
              s.sendLine(Testing::dcMessage());
@@ -156,8 +158,8 @@ TEST(JsonHostileServer, EveryMessageEndsTheSessionWithTheRightStatusAndABoundedP
         const auto control = std::find_if(run.log.begin(), run.log.end(), [](char byte) {
             return byte != '\n' && (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f);
         });
-        EXPECT_EQ(control, run.log.end()) << c.what << ": byte " << int{static_cast<unsigned char>(*control)}
-                                          << " in the log";
+        EXPECT_EQ(control, run.log.end())
+            << c.what << ": byte " << int{static_cast<unsigned char>(*control)} << " in the log";
         EXPECT_EQ(timingLines(run.log), 0) << c.what << ": " << run.log.substr(0, LOG_BOUND_BYTES);
     }
 }

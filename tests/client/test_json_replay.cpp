@@ -49,7 +49,8 @@ std::vector<Recorded> realGame() {
 std::string faultOf(const std::string& line, const Json& recorded) {
     const Json sent = Json::parse(line, nullptr, false);
     if (sent.is_discarded() || !sent.is_object()) return "not a JSON object: " + line;
-    if (sent.value("cmd", "") != recorded.at("cmd")) return "\"" + recorded.at("cmd").get<std::string>() + "\" due: " + line;
+    if (sent.value("cmd", "") != recorded.at("cmd"))
+        return "\"" + recorded.at("cmd").get<std::string>() + "\" due: " + line;
     const std::string cmd = recorded.at("cmd");
     if (cmd == "dc_ok" && !sent.value("name", Json()).is_string()) return "no name: " + line;
     if (cmd == "ready_ok") {
@@ -65,8 +66,8 @@ std::string faultOf(const std::string& line, const Json& recorded) {
         const Json move = sent.value("move", Json());
         const Json velocity = move.is_object() ? move.value("velocity", Json()) : Json();
         const bool finite = velocity.is_object() && velocity.value("x", Json()).is_number() &&
-                            velocity.value("y", Json()).is_number() &&
-                            std::isfinite(velocity["x"].get<double>()) && std::isfinite(velocity["y"].get<double>());
+                            velocity.value("y", Json()).is_number() && std::isfinite(velocity["x"].get<double>()) &&
+                            std::isfinite(velocity["y"].get<double>());
         const Json rotation = move.is_object() ? move.value("rotation", Json()) : Json();
         if (!move.is_object() || move.value("type", "") != "shot" || !finite ||
             !(rotation == "ccw" || rotation == "cw"))
@@ -146,8 +147,8 @@ TEST(JsonReplay, ThePlayerFollowsTheRealServersWholeGameAsEitherTeam) {
         EXPECT_EQ(replay.due, 34) << team;  // dc_ok, ready_ok and 32 moves
         EXPECT_EQ(replay.answered, replay.due) << team << ": " << (replay.faults.empty() ? "" : replay.faults[0]);
         EXPECT_TRUE(replay.silentAfterGameOver) << team;
-        EXPECT_NE(replay.log.find("game result: team0 wins, reason \"score\""), std::string::npos) << team << ": "
-                                                                                               << tail;
+        EXPECT_NE(replay.log.find("game result: team0 wins, reason \"score\""), std::string::npos)
+            << team << ": " << tail;
     }
 }
 
