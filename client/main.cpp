@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "client/connect_command.h"
+#include "client/json/connect_command.h"
 #include "client/http/join_command.h"
 #include "client/startup.h"
 #include "client/text/command_loop.h"

@@ -22,7 +22,7 @@
 #include <sstream>
 #include <string>
 
-#include "client/json_session.h"
+#include "client/json/json_session.h"
 
 namespace Pebblon::Fuzzing {
 

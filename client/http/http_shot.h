@@ -5,7 +5,7 @@
 // which the newest revision would turn into a counter-clockwise spin.
 #pragma once
 
-#include "client/json_fields.h"
+#include "client/json/json_fields.h"
 #include "physics/sheet.h"
 
 namespace Pebblon::Http {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "client/json_fields.h"
-#include "client/json_state.h"
+#include "client/json/json_fields.h"
+#include "client/json/json_state.h"
 
 namespace Pebblon::Http {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/json_session.h"
-#include "client/line_socket.h"
+#include "client/json/json_session.h"
+#include "client/json/line_socket.h"
 #include "tests/client/fake_json_server.h"
 
 namespace Pebblon::Testing {

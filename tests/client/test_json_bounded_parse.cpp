@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "client/json_bounded_parse.h"
-#include "client/json_state.h"
+#include "client/json/json_bounded_parse.h"
+#include "client/json/json_state.h"
 #include "tests/client/fake_json_server.h"
 
 namespace Pebblon {

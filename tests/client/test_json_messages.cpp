@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "client/json_replies.h"
-#include "client/json_setup.h"
-#include "client/json_state.h"
+#include "client/json/json_replies.h"
+#include "client/json/json_setup.h"
+#include "client/json/json_state.h"
 #include "physics/fcv1/fcv1_frame.h"
 #include "search/player_budget.h"
 #include "tests/client/fake_json_server.h"

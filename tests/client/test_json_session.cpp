@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "client/json_session.h"
-#include "client/line_socket.h"
+#include "client/json/json_session.h"
+#include "client/json/line_socket.h"
 #include "client/player_context.h"
 #include "tests/client/fake_json_server.h"
 #include "tests/client/json_session_harness.h"

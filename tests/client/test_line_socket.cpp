@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "client/line_socket.h"
+#include "client/json/line_socket.h"
 
 namespace Pebblon {
 namespace {

@@ -1,8 +1,8 @@
-#include "client/json_setup.h"
+#include "client/json/json_setup.h"
 
 #include <string>
 
-#include "client/json_log_text.h"
+#include "client/json/json_log_text.h"
 #include "physics/fcv1/fcv1_tables.h"
 
 namespace Pebblon {

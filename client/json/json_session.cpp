@@ -1,4 +1,4 @@
-#include "client/json_session.h"
+#include "client/json/json_session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,10 +6,10 @@
 #include <exception>
 #include <string>
 
-#include "client/json_bounded_parse.h"
-#include "client/json_log_text.h"
-#include "client/json_replies.h"
-#include "client/json_state.h"
+#include "client/json/json_bounded_parse.h"
+#include "client/json/json_log_text.h"
+#include "client/json/json_replies.h"
+#include "client/json/json_state.h"
 
 namespace Pebblon {
 

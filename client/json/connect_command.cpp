@@ -1,4 +1,4 @@
-#include "client/connect_command.h"
+#include "client/json/connect_command.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "client/game_limit.h"
-#include "client/json_session.h"
-#include "client/line_socket.h"
+#include "client/json/json_session.h"
+#include "client/json/line_socket.h"
 #include "client/player_context.h"
 #include "client/process_setup.h"
 #include "client/startup.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "client/json_fields.h"
+#include "client/json/json_fields.h"
 #include "physics/game_rules.h"
 #include "physics/sheet.h"
 #include "search/player_board.h"

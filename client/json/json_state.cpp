@@ -1,11 +1,11 @@
-#include "client/json_state.h"
+#include "client/json/json_state.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
 
-#include "client/json_setup.h"
+#include "client/json/json_setup.h"
 #include "physics/fcv1/fcv1_frame.h"
 #include "search/player_budget.h"
 

@@ -1,4 +1,4 @@
-#include "client/json_log_text.h"
+#include "client/json/json_log_text.h"
 
 namespace Pebblon {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "client/json_fields.h"
+#include "client/json/json_fields.h"
 
 namespace Pebblon {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "client/json_fields.h"
+#include "client/json/json_fields.h"
 #include "physics/game_profile.h"
 #include "search/engine.h"
 

@@ -1,4 +1,4 @@
-#include "client/json_bounded_parse.h"
+#include "client/json/json_bounded_parse.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "client/json_replies.h"
+#include "client/json/json_replies.h"
 
-#include "client/json_fields.h"
-#include "client/json_setup.h"
+#include "client/json/json_fields.h"
+#include "client/json/json_setup.h"
 #include "physics/fcv1/fcv1_frame.h"
 
 namespace Pebblon {

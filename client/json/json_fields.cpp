@@ -1,8 +1,8 @@
-#include "client/json_fields.h"
+#include "client/json/json_fields.h"
 
 #include <cmath>
 
-#include "client/json_log_text.h"
+#include "client/json/json_log_text.h"
 
 namespace Pebblon {
 

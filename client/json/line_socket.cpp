@@ -1,4 +1,4 @@
-#include "client/line_socket.h"
+#include "client/json/line_socket.h"
 
 #include <fcntl.h>
 #include <netdb.h>

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "client/json_setup.h"
-#include "client/line_socket.h"
+#include "client/json/json_setup.h"
+#include "client/json/line_socket.h"
 #include "search/engine.h"
 
 namespace Pebblon {
