@@ -31,11 +31,6 @@ struct ServerState {
     std::optional<ServerGameResult> result;
 };
 
-// The team that throws shot `slot` of an end with `hammer`, and the index of
-// that stone in the team's list.
-inline int teamOfSlot(int slot, int hammer) { return slot % 2 == 0 ? 1 - hammer : hammer; }
-inline int slotOfTeamStone(int team, int index, int hammer) { return 2 * index + (team == hammer ? 1 : 0); }
-
 // A number as the servers write it: the nearest single-precision value.
 inline double singlePrecision(double v) { return static_cast<double>(static_cast<float>(v)); }
 
