@@ -21,9 +21,9 @@ struct ServerGameResult {
 };
 
 struct ServerState {
-    int end = 0;     // from 0; at or past the number of regular ends: an extra end
+    int end = 0;     // from 0; at or past the number of regular ends: an extra end; once over, the ends played
     int shot = 0;    // 0 to 15 in the end
-    int hammer = 1;  // the team with the last stone of the end
+    int hammer = 1;  // the team with the last stone of the end (written as none once the game is over)
     EndStones stones{};
     std::array<std::vector<std::optional<int>>, 2> scores;  // by team, one entry per regular end
     std::array<std::optional<int>, 2> extraEndScore{};

@@ -58,8 +58,7 @@ void ShotThrower::play(ShotRecord& shot, int thrower, EndStones& stones, bool wa
         outcome = discardShot(stones, shot.shot);
     } else {
         ShotPaths recorded;
-        // The side throwing an odd shot holds the hammer.
-        const EndContext end{shot.end, shot.shot % 2 == 1 ? shot.side : 1 - shot.side};
+        const EndContext end{shot.end, hammerOfSlot(shot.shot, shot.side)};
         outcome = playShot(settings_.profile, stones, shot.shot, shot.thrown, paths ? &recorded : nullptr, end);
         if (paths) shot.paths = std::move(recorded);
     }
