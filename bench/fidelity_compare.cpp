@@ -90,7 +90,7 @@ ShotComparison compareShot(const RecordedShot& shot, Referee::PhysicsModel physi
                            FastSimulator::ContactRule rule) {
     ShotComparison r;
     const Referee::ThrowResult ref = physics == Referee::PhysicsModel::Fcv1
-                                         ? Referee::simulateFcv1Throw(shot.before, shot.slot, shot.thrown)
+                                         ? Referee::simulateFcv1Throw(shot.before, shot.slot, shot.thrown, shot.end)
                                          : Referee::simulateThrow(shot.before, shot.slot, shot.thrown, {});
 
     const ModelThrow thrown = throwInModel(shot, physics, motion, rule);

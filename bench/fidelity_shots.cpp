@@ -36,6 +36,8 @@ std::optional<Referee::PhysicsModel> physicsOf(const Json& game) {
     return Referee::physicsFromName(game.at("settings").value("physics", std::string("classic")));
 }
 
+Referee::EndContext endContext(int end, int shot, int side) { return {end, Referee::hammerOfSlot(shot, side)}; }
+
 // The shots of one game line; throws on a line that is not such a record.
 void appendShotsOfGame(const Json& game, std::vector<RecordedShot>* out) {
     EndStones before{};
@@ -46,10 +48,12 @@ void appendShotsOfGame(const Json& game, std::vector<RecordedShot>* out) {
             end = s.at("end").get<int>();
             before = EndStones{};
         }
+        const int shot = s.at("shot").get<int>();
         if (!s.at("discarded").get<bool>())
             out->push_back({before,
-                            s.at("shot").get<int>(),
-                            {thrown.at(0).get<double>(), thrown.at(1).get<double>(), thrown.at(2).get<int>()}});
+                            shot,
+                            {thrown.at(0).get<double>(), thrown.at(1).get<double>(), thrown.at(2).get<int>()},
+                            endContext(end, shot, s.at("side").get<int>())});
         before = stonesFromJson(s.at("after"));
     }
 }
@@ -64,7 +68,7 @@ void appendShots(const Referee::GameRecord& game, std::vector<RecordedShot>* out
             end = s.end;
             before = EndStones{};
         }
-        if (!s.discarded) out->push_back({before, s.shot, s.thrown});
+        if (!s.discarded) out->push_back({before, s.shot, s.thrown, endContext(s.end, s.shot, s.side)});
         before = s.after;
     }
 }

@@ -16,6 +16,8 @@ struct RecordedShot {
     Referee::EndStones before;  // server frame; slot k is the k-th stone of the end
     int slot;                   // the thrown stone's slot
     Referee::Shot thrown;       // server frame, as thrown
+    // The end and its hammer, by which the runner's fcv1 lays out its world.
+    Referee::EndContext end{};
 };
 
 // Every shot of a game that reached the sheet (shots thrown away as too fast

@@ -5,6 +5,9 @@
 // simulation and the aiming of the built-in players.
 #pragma once
 
+#include <box2d/box2d.h>
+
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -29,9 +32,16 @@ struct Fcv1Motion {
     float w;  // rad/s, counter-clockwise positive
 };
 
-// One step of ice on one stone (before the rigid-body step moves it).
+// One step of ice on one stone (before the rigid-body step moves it), with
+// the servers' rounding: the speed and the direction of motion come from
+// Box2D's own normalisation (a multiplication by the inverse length), and
+// the new velocity is the new speed times the cosine of the turn along the
+// old direction plus the new speed times its sine along that direction
+// turned a quarter counter-clockwise. Rounded otherwise, crowded shots end
+// centimetres apart.
 inline void applyFcv1Ice(Fcv1Motion& m, float dt) {
-    const float speed = std::sqrt(m.vx * m.vx + m.vy * m.vy);
+    b2Vec2 direction(m.vx, m.vy);
+    const float speed = direction.Normalize();  // 0 below Box2D's epsilon
     if (speed > FCV1_REST) {
         const float deceleration =
             -(FCV1_DECELERATION_NUMERATOR / (speed + FCV1_DECELERATION_OFFSET) + FCV1_DECELERATION_CONSTANT) *
@@ -42,10 +52,10 @@ inline void applyFcv1Ice(Fcv1Motion& m, float dt) {
         } else {
             const float side = m.w > 0.0f ? 1.0f : m.w < 0.0f ? -1.0f : 0.0f;
             const float turn = side * FCV1_CURL_RATE * std::pow(speed, FCV1_CURL_SPEED_EXPONENT) * dt;
-            const float c = std::cos(turn), s = std::sin(turn);
-            const float ux = m.vx / speed, uy = m.vy / speed;
-            m.vx = (c * ux - s * uy) * slower;
-            m.vy = (s * ux + c * uy) * slower;
+            const b2Vec2 across(-direction.y, direction.x);
+            const b2Vec2 v = slower * std::cos(turn) * direction + slower * std::sin(turn) * across;
+            m.vx = v.x;
+            m.vy = v.y;
         }
     }
     // The spin decays whether the stone still slides or not: a stone at rest
@@ -59,8 +69,10 @@ inline void applyFcv1Ice(Fcv1Motion& m, float dt) {
 // exactly, or leaves it there without acting on it any more.
 inline bool fcv1StoppedSliding(const Fcv1Motion& m) { return std::sqrt(m.vx * m.vx + m.vy * m.vy) <= FCV1_REST; }
 
-// The servers' stop test compares the signed spin with epsilon, so a
-// clockwise stone counts as still once it stops sliding.
-inline bool fcv1Resting(const Fcv1Motion& m) { return fcv1StoppedSliding(m) && m.w <= FCV1_REST; }
+// The servers' stop test: a squared speed or a spin above epsilon keeps the
+// shot going. It compares the squared speed (so a stone creeping at a third
+// of a millimetre a second counts as still) and the signed spin (so a
+// clockwise stone counts as still once it stops sliding).
+inline bool fcv1Resting(const Fcv1Motion& m) { return m.vx * m.vx + m.vy * m.vy <= FCV1_REST && m.w <= FCV1_REST; }
 
 }  // namespace Pebblon::Referee

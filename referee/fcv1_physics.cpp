@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "referee/fcv1_motion.h"
+#include "referee/fcv1_world_layout.h"
 #include "referee/stone_body.h"
 
 namespace Pebblon::Referee {
@@ -23,12 +24,10 @@ const float STONE_RADIUS = static_cast<float>(SERVER_STONE_RADIUS);
 const float STONE_DENSITY =
     static_cast<float>(SERVER_STONE_MASS_KG) / (std::numbers::pi_v<float> * STONE_RADIUS * STONE_RADIUS);  // kg/m^2
 
-b2Body* createStone(b2World& world, Point server) {
-    return createStoneBody(world, server,
-                           {STONE_RADIUS, STONE_DENSITY, STONE_FRICTION, STONE_RESTITUTION, RESTITUTION_THRESHOLD});
+b2Body* createStone(b2World& world, b2Vec2 at, bool inPlay) {
+    return createStoneBody(world, {at.x, at.y},
+                           {STONE_RADIUS, STONE_DENSITY, STONE_FRICTION, STONE_RESTITUTION, RESTITUTION_THRESHOLD}, inPlay);
 }
-
-Point at(const b2Body* body) { return {body->GetPosition().x, body->GetPosition().y}; }
 
 }  // namespace
 
@@ -50,26 +49,32 @@ bool fcv1InFreeGuardZone(Point p) {
     return !fcv1InHouse(p) && static_cast<float>(p.y) + STONE_RADIUS < static_cast<float>(SERVER_TEE_Y);
 }
 
-ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& shot, StonePathRecorder* recorder) {
+ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& shot, const EndContext& end,
+                              StonePathRecorder* recorder) {
     ThrowResult result;
     result.stones = before;
-    b2World world(b2Vec2(0.0f, 0.0f));
-    std::array<b2Body*, STONES_PER_END> bodies{};
-    for (int k = 0; k < STONES_PER_END; ++k)
-        if (k != slot && before[k].inPlay) bodies[k] = createStone(world, serverFromRecord(before[k].at));
-    const ServerShot thrown = serverShotFromRecord(shot);
-    b2Body* delivered = createStone(world, {0.0, 0.0});
-    bodies[slot] = delivered;
-    delivered->SetLinearVelocity(b2Vec2(static_cast<float>(thrown.vx), static_cast<float>(thrown.vy)));
-    delivered->SetAngularVelocity(thrown.ccw ? FCV1_DELIVERED_SPIN : -FCV1_DELIVERED_SPIN);
     result.stones[slot] = {serverReleaseInRecord(), true};
+    // The library's bodies in its order, each with the record's slot it plays.
+    std::array<int, FCV1_BODIES> recordSlot{};
+    for (int k = 0; k < STONES_PER_END; ++k) recordSlot[fcv1BodySlot(k, end.hammer)] = k;
+    b2World world(b2Vec2(0.0f, 0.0f));
+    std::array<b2Body*, FCV1_BODIES> bodies{};
+    for (int b = 0; b < FCV1_BODIES; ++b) {
+        const SlotStone& stone = result.stones[recordSlot[b]];
+        bodies[b] = createStone(world, fcv1WorldPoint(serverFromRecord(stone.at), end), stone.inPlay);
+    }
+    const ServerShot thrown = serverShotFromRecord(shot);
+    b2Body* delivered = bodies[fcv1BodySlot(slot, end.hammer)];
+    delivered->SetLinearVelocity(fcv1WorldVelocity(thrown.vx, thrown.vy, end));
+    delivered->SetAngularVelocity(thrown.ccw ? FCV1_DELIVERED_SPIN : -FCV1_DELIVERED_SPIN);
+    const auto at = [&](const b2Body* body) { return fcv1ServerPoint(body->GetPosition(), end); };
     if (recorder)
-        for (int k = 0; k < STONES_PER_END; ++k)
-            if (bodies[k]) recorder->step(0, k, recordFromServer(at(bodies[k])));
+        for (int b = 0; b < FCV1_BODIES; ++b)
+            if (bodies[b]->IsEnabled()) recorder->step(0, recordSlot[b], recordFromServer(at(bodies[b])));
 
     for (bool moving = true; moving && result.steps < MAX_STEPS;) {
         for (b2Body* body : bodies) {
-            if (!body) continue;
+            if (!body->IsEnabled()) continue;
             const b2Vec2 v = body->GetLinearVelocity();
             Fcv1Motion m{v.x, v.y, body->GetAngularVelocity()};
             applyFcv1Ice(m, FCV1_STEP_SECONDS);
@@ -78,16 +83,17 @@ ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& sho
         }
         world.Step(FCV1_STEP_SECONDS, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
         ++result.steps;
-        if (!result.deliveredTouched && bodies[slot] && touchesAnyStone(bodies[slot])) result.deliveredTouched = true;
+        if (!result.deliveredTouched && touchesAnyStone(delivered)) result.deliveredTouched = true;
         moving = false;
-        for (int k = 0; k < STONES_PER_END; ++k) {
-            b2Body* body = bodies[k];
-            if (!body) continue;
+        for (int b = 0; b < FCV1_BODIES; ++b) {
+            b2Body* body = bodies[b];
+            if (!body->IsEnabled()) continue;
+            const int k = recordSlot[b];
             const Point p = at(body);
             if (fcv1OutWhileMoving(p)) {
+                // Out of play: the library disables the body and keeps it in its place among the others.
                 if (recorder) recorder->left(result.steps, k, recordFromServer(p));
-                world.DestroyBody(body);
-                bodies[k] = nullptr;
+                body->SetEnabled(false);
                 result.stones[k].inPlay = false;
                 continue;
             }
@@ -96,9 +102,10 @@ ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& sho
             if (!fcv1Resting({v.x, v.y, body->GetAngularVelocity()})) moving = true;
         }
     }
-    for (int k = 0; k < STONES_PER_END; ++k) {
-        if (!bodies[k]) continue;
-        const Point p = at(bodies[k]);
+    for (int b = 0; b < FCV1_BODIES; ++b) {
+        if (!bodies[b]->IsEnabled()) continue;
+        const int k = recordSlot[b];
+        const Point p = at(bodies[b]);
         result.stones[k].at = recordFromServer(p);
         if (fcv1ShortOfHog(p)) {
             result.stones[k].inPlay = false;

@@ -37,6 +37,7 @@ struct GameSettings {
     ServerNoiseSettings serverNoise;  // under fcv1, the servers' own
     double maxShotSpeed = 40.0;       // m/s; under the classic physics a faster shot is thrown away
     bool trajectory = false;          // JSON engines get each shot's trajectory in `last_move`
+    bool revealSeeds = false;         // JSON engines get each thrower's seed in `is_ready` (else null)
     bool recordPaths = true;          // keep the path of every moving stone in the record
 
     int64_t startingClockMs(int side) const { return sideThinkingTimeMs[side].value_or(thinkingTimeMs); }

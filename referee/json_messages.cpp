@@ -61,6 +61,9 @@ std::string jsonDcMessage(const std::string& gameId) {
                  {"date_time", utcNow("%Y-%m-%dT%H:%M:%S")}});
 }
 
+// Seeds are hidden unless revealed: an engine that knew a thrower's seed would
+// know the noise of every shot before throwing it. The records keep the
+// game's seed, from which every thrower's follows, so a game can be replayed.
 std::string jsonIsReadyMessage(int team, const GameSettings& settings, const ShotThrower& thrower) {
     Json players = Json::object();
     const bool noiseless = settings.serverNoise.speedSigma == 0.0 && settings.serverNoise.angleSigma == 0.0;
@@ -72,7 +75,7 @@ std::string jsonIsReadyMessage(int team, const GameSettings& settings, const Sho
                                             {"max_speed", settings.serverNoise.maxSpeed},
                                             {"stddev_speed", settings.serverNoise.speedSigma},
                                             {"stddev_angle", settings.serverNoise.angleSigma},
-                                            {"seed", thrower.throwerSeed(t, p)}});
+                                            {"seed", settings.revealSeeds ? Json(thrower.throwerSeed(t, p)) : Json()}});
     }
     const Json setting = {{"max_end", settings.ends},
                           {"sheet_width", SERVER_SHEET_WIDTH},

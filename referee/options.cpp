@@ -171,6 +171,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->check(CLI::Range(0.0, 3.2))
         ->capture_default_str();
     app.add_flag("--trajectory", s.game.trajectory, "json: send every shot's trajectory in last_move");
+    app.add_flag("--reveal-seeds", s.game.revealSeeds,
+                 "json: tell the engines every thrower's seed in is_ready (hidden, null, by default)");
     app.add_option("--out", s.outDir, "write records (games.jsonl), player stderr and pictures here");
     bool resume = false, overwrite = false;
     app.add_flag("--resume", resume, "continue the match in OUT: same seed, the pairs already complete are kept");

@@ -33,9 +33,9 @@ namespace {
 // The servers judge the foul once the stones rest: a protected guard that is
 // no longer in play, wherever it went.
 ShotOutcome playFcv1Shot(const GameProfile& profile, const EndStones& before, int shotIndex, const Shot& thrown,
-                         StonePathRecorder* recorder) {
+                         const EndContext& end, StonePathRecorder* recorder) {
     ShotOutcome outcome;
-    const ThrowResult result = simulateFcv1Throw(before, shotIndex, thrown, recorder);
+    const ThrowResult result = simulateFcv1Throw(before, shotIndex, thrown, end, recorder);
     outcome.steps = result.steps;
     outcome.deliveredTouched = result.deliveredTouched;
     const std::array<bool, STONES_PER_END> guarded = protectedGuards(profile, before, shotIndex);
@@ -54,10 +54,10 @@ ShotOutcome playFcv1Shot(const GameProfile& profile, const EndStones& before, in
 }  // namespace
 
 ShotOutcome playShot(const GameProfile& profile, const EndStones& before, int shotIndex, const Shot& thrown,
-                     ShotPaths* paths) {
+                     ShotPaths* paths, const EndContext& end) {
     StonePathRecorder recorder;
     if (profile.physics == PhysicsModel::Fcv1) {
-        ShotOutcome outcome = playFcv1Shot(profile, before, shotIndex, thrown, paths ? &recorder : nullptr);
+        ShotOutcome outcome = playFcv1Shot(profile, before, shotIndex, thrown, end, paths ? &recorder : nullptr);
         if (paths) *paths = recorder.finish();
         return outcome;
     }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "referee/game_profile.h"
+#include "referee/server_frame.h"
 #include "referee/sheet_geometry.h"
 #include "referee/stone_paths.h"
 
@@ -34,8 +35,9 @@ int endScore(const EndStones& stones);
 // lines, free guard zone and house; the rules set how many shots the free
 // guard zone protects. The functions above are the classic four-rock game.
 std::array<bool, STONES_PER_END> protectedGuards(const GameProfile& profile, const EndStones& stones, int shotIndex);
+// `end` matters to `fcv1` only, whose world is laid out by it.
 ShotOutcome playShot(const GameProfile& profile, const EndStones& before, int shotIndex, const Shot& thrown,
-                     ShotPaths* paths = nullptr);
+                     ShotPaths* paths = nullptr, const EndContext& end = {});
 int endScore(PhysicsModel physics, const EndStones& stones);
 
 // The stone a thrown-away shot leaves: nothing moves, the stone is out of play.

@@ -24,6 +24,21 @@ inline constexpr double SERVER_STONE_MASS_KG = 19.96;
 inline Point serverFromRecord(Point p) { return {TEE_X - p.x, SERVER_TEE_Y + TEE_Y - p.y}; }
 inline Point recordFromServer(Point p) { return {TEE_X - p.x, SERVER_TEE_Y + TEE_Y - p.y}; }
 
+// The team that throws shot `slot` of an end with `hammer`, and the index of
+// that stone in the team's list.
+inline int teamOfSlot(int slot, int hammer) { return slot % 2 == 0 ? 1 - hammer : hammer; }
+inline int slotOfTeamStone(int team, int index, int hammer) { return 2 * index + (team == hammer ? 1 : 0); }
+// The team with the hammer of an end, from who throws its shot `slot`.
+inline int hammerOfSlot(int slot, int team) { return slot % 2 == 1 ? team : 1 - team; }
+
+// The end a shot is played in and the team with its hammer: the servers'
+// physics library lays out its world by both (the end's parity turns its
+// frame, the hammer decides which team's stone each slot of the end is).
+struct EndContext {
+    int end = 0;
+    int hammer = 1;
+};
+
 // A velocity turns with the frame; it does not move with it.
 inline Point serverVelocityFromRecord(double vx, double vy) { return {-vx, -vy}; }
 

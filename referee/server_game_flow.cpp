@@ -41,13 +41,11 @@ void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel
     state.shot = 0;
     const std::array<int, 2> total = serverTotals(state);
     const bool decided = state.end + 1 >= maxEnd && total[0] != total[1] && (!everyExtraEnd || state.end >= lastEnd);
-    if (decided) {
-        state.result = ServerGameResult{total[0] > total[1] ? 0 : 1, "score"};
-    } else if (state.end >= lastEnd) {
-        state.result = ServerGameResult{-1, "draw"};
-    } else {
-        ++state.end;
-    }
+    if (decided) state.result = ServerGameResult{total[0] > total[1] ? 0 : 1, "score"};
+    else if (state.end >= lastEnd) state.result = ServerGameResult{-1, "draw"};
+    // The servers move on to the next end even when the game is over: a
+    // finished game's end is the number of ends played.
+    ++state.end;
 }
 
 }  // namespace Pebblon::Referee

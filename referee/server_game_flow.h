@@ -17,7 +17,8 @@ std::array<int, 2> serverEndScore(const ServerState& state, PhysicsModel physics
 // the sixteenth shot the end is scored: the side that did not score takes
 // the hammer (a blank end leaves it), the sheet is cleared, and the game is
 // decided after the last regular end unless tied, or by the first extra end
-// with a score, or drawn after `lastEnd` (the servers play to end 255). With
+// with a score, or drawn after `lastEnd` (the servers play to end 255); a
+// finished game's end is then one past the last end played. With
 // `everyExtraEnd` (a test of the extra ends, not the servers' rule) every
 // end up to `lastEnd` is played, tied or not, and the total then decides.
 void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd,

@@ -55,7 +55,8 @@ Json serverStateJson(const ServerState& state) {
     Json out;
     out["end"] = state.end;
     out["shot"] = state.shot;
-    out["hammer"] = TEAM_KEYS[state.hammer];
+    // Once the game is over no team has a hammer, as the servers write it.
+    out["hammer"] = state.result ? Json() : Json(TEAM_KEYS[state.hammer]);
     out["stones"] = stonesJson(state.stones, state.hammer);
     Json scores = Json::object(), extra = Json::object(), time = Json::object();
     for (int team = 0; team < 2; ++team) {
@@ -79,15 +80,18 @@ std::optional<ServerState> serverStateFromJson(const Json& in, std::string* prob
     ServerState state;
     const Json& end = in.value("end", Json());
     const Json& shot = in.value("shot", Json());
-    if (!end.is_number_integer() || end.get<int64_t>() < 0 || end.get<int64_t>() > 255)
-        return refuse(problem, "state.end must be an integer from 0 to 255");
+    // A game drawn after end 255 is over in end 256.
+    const bool over = in.value("game_result", Json()).is_object();
+    if (!end.is_number_integer() || end.get<int64_t>() < 0 || end.get<int64_t>() > (over ? 256 : 255))
+        return refuse(problem, "state.end must be an integer from 0 to 255 (256 once the game is over)");
     if (!shot.is_number_integer() || shot.get<int64_t>() < 0 || shot.get<int64_t>() >= STONES_PER_END)
         return refuse(problem, "state.shot must be an integer from 0 to 15");
     state.end = end.get<int>();
     state.shot = shot.get<int>();
     const Json& hammer = in.value("hammer", Json());
-    if (!isTeam(hammer)) return refuse(problem, "state.hammer must be \"team0\" or \"team1\"");
-    state.hammer = teamIndex(hammer);
+    if (!isTeam(hammer) && !(over && hammer.is_null()))
+        return refuse(problem, "state.hammer must be \"team0\" or \"team1\" (or null once the game is over)");
+    if (isTeam(hammer)) state.hammer = teamIndex(hammer);
     const Json& stones = in.value("stones", Json());
     if (!stones.is_object()) return refuse(problem, "state.stones must be an object");
     for (int team = 0; team < 2; ++team) {

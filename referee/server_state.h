@@ -21,20 +21,15 @@ struct ServerGameResult {
 };
 
 struct ServerState {
-    int end = 0;     // from 0; at or past the number of regular ends: an extra end
+    int end = 0;     // from 0; at or past the number of regular ends: an extra end; once over, the ends played
     int shot = 0;    // 0 to 15 in the end
-    int hammer = 1;  // the team with the last stone of the end
+    int hammer = 1;  // the team with the last stone of the end (written as none once the game is over)
     EndStones stones{};
     std::array<std::vector<std::optional<int>>, 2> scores;  // by team, one entry per regular end
     std::array<std::optional<int>, 2> extraEndScore{};
     std::array<double, 2> thinkingTimeRemaining{};  // s
     std::optional<ServerGameResult> result;
 };
-
-// The team that throws shot `slot` of an end with `hammer`, and the index of
-// that stone in the team's list.
-inline int teamOfSlot(int slot, int hammer) { return slot % 2 == 0 ? 1 - hammer : hammer; }
-inline int slotOfTeamStone(int team, int index, int hammer) { return 2 * index + (team == hammer ? 1 : 0); }
 
 // A number as the servers write it: the nearest single-precision value.
 inline double singlePrecision(double v) { return static_cast<double>(static_cast<float>(v)); }

@@ -58,7 +58,8 @@ void ShotThrower::play(ShotRecord& shot, int thrower, EndStones& stones, bool wa
         outcome = discardShot(stones, shot.shot);
     } else {
         ShotPaths recorded;
-        outcome = playShot(settings_.profile, stones, shot.shot, shot.thrown, paths ? &recorded : nullptr);
+        const EndContext end{shot.end, hammerOfSlot(shot.shot, shot.side)};
+        outcome = playShot(settings_.profile, stones, shot.shot, shot.thrown, paths ? &recorded : nullptr, end);
         if (paths) shot.paths = std::move(recorded);
     }
     stones = outcome.stones;

@@ -17,9 +17,11 @@ struct StoneMaterial {
     float restitutionThreshold;  // m/s; slower impacts do not bounce
 };
 
-inline b2Body* createStoneBody(b2World& world, Point at, const StoneMaterial& material) {
+// A disabled stone is out of play: it meets nothing until enabled.
+inline b2Body* createStoneBody(b2World& world, Point at, const StoneMaterial& material, bool enabled = true) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
+    def.enabled = enabled;
     def.position.Set(static_cast<float>(at.x), static_cast<float>(at.y));
     b2Body* body = world.CreateBody(&def);
     b2CircleShape circle;
