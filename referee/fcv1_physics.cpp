@@ -26,7 +26,8 @@ const float STONE_DENSITY =
 
 b2Body* createStone(b2World& world, b2Vec2 at, bool inPlay) {
     return createStoneBody(world, {at.x, at.y},
-                           {STONE_RADIUS, STONE_DENSITY, STONE_FRICTION, STONE_RESTITUTION, RESTITUTION_THRESHOLD}, inPlay);
+                           {STONE_RADIUS, STONE_DENSITY, STONE_FRICTION, STONE_RESTITUTION, RESTITUTION_THRESHOLD},
+                           inPlay);
 }
 
 }  // namespace

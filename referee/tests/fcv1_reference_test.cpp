@@ -34,7 +34,7 @@ struct Agreement {
     size_t sameStones = 0;  // same stones in play, same next shot, same foul flag
     size_t withinCentimetre = 0;
     size_t withinMillimetre = 0;
-    double largestMiss = 0.0;  // m, among shots with the same stones
+    double largestMiss = 0.0;             // m, among shots with the same stones
     std::vector<size_t> differentStones;  // line numbers from 1
 };
 
@@ -60,7 +60,8 @@ double largestMiss(const Json& ours, const Json& theirs) {
 
 Agreement measure(const std::vector<Json>& reference) {
     std::stringstream in, out;
-    for (const Json& r : reference) in << Json{{"state", r.at("state")}, {"move", r.at("move")}, {"noise", false}}.dump() << "\n";
+    for (const Json& r : reference)
+        in << Json{{"state", r.at("state")}, {"move", r.at("move")}, {"noise", false}}.dump() << "\n";
     SimulateSettings settings;
     settings.profile = {PhysicsModel::Fcv1, RuleSet::FiveRock};
     EXPECT_EQ(runSimulate(settings, in, out), 0);
@@ -71,7 +72,8 @@ Agreement measure(const std::vector<Json>& reference) {
         ++a.shots;
         const Json ours = Json::parse(line);
         const Json& theirs = r.at("result");
-        const double miss = ours.contains("state") ? largestMiss(ours["state"].at("stones"), theirs.at("stones")) : -1.0;
+        const double miss =
+            ours.contains("state") ? largestMiss(ours["state"].at("stones"), theirs.at("stones")) : -1.0;
         const bool same = miss >= 0.0 && ours["state"].at("shot") == theirs.at("shot") &&
                           ours.at("free_guard_zone_foul") == theirs.at("free_guard_zone_foul");
         if (!same) {
@@ -95,10 +97,11 @@ TEST(Fcv1Reference, SimulateAgreesWithTheServersLibrary) {
 
     const Agreement a = measure(reference);
     const double n = static_cast<double>(a.shots);
-    std::printf("fcv1 reference: %zu shots; same stones in play %zu (%.2f %%); within 1 cm %zu (%.2f %%); "
-                "within 1 mm %zu (%.2f %%); largest miss with the same stones %.6f m\n",
-                a.shots, a.sameStones, 100.0 * a.sameStones / n, a.withinCentimetre, 100.0 * a.withinCentimetre / n,
-                a.withinMillimetre, 100.0 * a.withinMillimetre / n, a.largestMiss);
+    std::printf(
+        "fcv1 reference: %zu shots; same stones in play %zu (%.2f %%); within 1 cm %zu (%.2f %%); "
+        "within 1 mm %zu (%.2f %%); largest miss with the same stones %.6f m\n",
+        a.shots, a.sameStones, 100.0 * a.sameStones / n, a.withinCentimetre, 100.0 * a.withinCentimetre / n,
+        a.withinMillimetre, 100.0 * a.withinMillimetre / n, a.largestMiss);
     ASSERT_EQ(a.shots, REFERENCE_SHOTS);
     EXPECT_TRUE(a.differentStones.empty()) << "first line with other stones in play: " << a.differentStones.front();
     EXPECT_GE(a.withinCentimetre, MIN_SHARE_WITHIN_CENTIMETRE * n);

@@ -54,7 +54,8 @@ Json shape(const Json& v) {
 
 TEST(JsonServerRecord, IsReadyHidesTheSeedsUnlessTheyAreRevealed) {
     const std::vector<Json> messages = realServerMessages();
-    const auto isReady = std::find_if(messages.begin(), messages.end(), [](const Json& m) { return m.at("cmd") == "is_ready"; });
+    const auto isReady =
+        std::find_if(messages.begin(), messages.end(), [](const Json& m) { return m.at("cmd") == "is_ready"; });
     ASSERT_NE(isReady, messages.end());
     const Json& real = *isReady;
     GameSettings settings;
