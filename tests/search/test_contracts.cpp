@@ -5,6 +5,7 @@
 #include "physics/board/think_board.h"
 #include "search/move_xy.h"
 #include "strategy/killer_move.h"
+#include "tests/physics/classic_ice.h"
 
 namespace Pebblon {
 namespace {
@@ -23,6 +24,8 @@ TEST(ContractsDeathTest, BreachesStopTheProcess) {
     EXPECT_DEATH((void)KillerMove::make(Kind::Stone_Guard_R, 0, 0, 64), "offsetTenths");
 
     Brumo::ThinkBoard full{};
+    full.ice = &classicIce();
+    EXPECT_DEATH(Brumo::ThinkBoard{}.pushStone(0, 0.0, 0.0), "ice");
     for (int i = 0; i < Brumo::STONES_PER_COLOUR; ++i) full.pushStone(0, 0.1 * i, -1.0);
     EXPECT_DEATH(full.pushStone(0, 0.0, 0.0), "count");
     EXPECT_DEATH(full.pushStone(2, 0.0, 0.0), "c == 0");
