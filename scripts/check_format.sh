@@ -21,12 +21,20 @@ if ((fix)); then
     clang-format -i "${files[@]}"
     exit 0
 fi
-status=0
-for f in "${files[@]}"; do
-    if ! clang-format "$f" | cmp -s - "$f"; then
-        echo "format: $f differs from clang-format (scripts/check_format.sh --fix)" >&2
-        status=1
+# One clang-format process for every file: it reports each place that
+# differs as FILE:LINE:COL, and its exit status tells whether any did.
+report="$(clang-format --dry-run --Werror "${files[@]}" 2>&1)"
+status=$?
+if [ "$status" -ne 0 ]; then
+    differing="$(grep -oE '^[^:]+:[0-9]+:[0-9]+: error: code should be clang-formatted' <<<"$report" | cut -d: -f1 | sort -u)"
+    if [ -z "$differing" ]; then
+        echo "format check: clang-format failed: $report" >&2
+        exit 2
     fi
-done
-[ "$status" -eq 0 ] && echo "format: ${#files[@]} files as clang-format lays them out"
-exit "$status"
+    while read -r f; do
+        echo "format: $f differs from clang-format (scripts/check_format.sh --fix)" >&2
+    done <<<"$differing"
+    exit 1
+fi
+echo "format: ${#files[@]} files as clang-format lays them out"
+exit 0

@@ -14,7 +14,13 @@ constexpr double HASH_SCALE = 6898.526315789473;
 // The keys quantise x from the sheet's left side line, as the server's frame
 // measures it: the tee lies SERVER_TEE_X (half the sheet's width) from it.
 constexpr double HASH_ORIGIN_X = SERVER_TEE_X;  // m
-constexpr double HASH_ORIGIN_Y = 4.514999732375145;
+// y is quantised from 4.515 m in front of the tee: the 16 bits of 0.145 mm
+// steps span 9.5 m from there, to 4.985 m behind the tee, so the house and
+// the 2.5 m in front of it get distinct keys; a stone farther out wraps round
+// the window and shares its y bits with a place 9.5 m away.
+// The exact value defines every key (and the order of the search's tables),
+// so it is kept as it is.
+constexpr double HASH_ORIGIN_Y = 4.514999732375145;  // m
 
 // Sorted insertion shared by pushStone and the shot simulation. Returns the
 // slot written; moves flag words along only when `flag` is not negative.
