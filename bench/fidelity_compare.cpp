@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "bench/fidelity_model.h"
-#include "referee/fcv1_physics.h"
-#include "referee/stone_physics.h"
+#include "referee/physics/fcv1/fcv1_physics.h"
+#include "referee/physics/classic/stone_physics.h"
 
 namespace Pebblon::Fidelity {
 

@@ -10,7 +10,7 @@
 #include "physics/fcv1/fcv1_model.h"
 #include "physics/classic/sim_tables.h"
 #include "physics/board/think_board.h"
-#include "referee/server_frame.h"
+#include "referee/physics/server_frame.h"
 #include "search/player_board.h"
 
 namespace Pebblon::Fidelity {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "referee/aiming.h"
-#include "referee/game.h"
-#include "referee/shot_thrower.h"
+#include "referee/physics/aiming.h"
+#include "referee/game/game.h"
+#include "referee/game/shot_thrower.h"
 
 namespace Pebblon::Fidelity {
 
@@ -85,20 +85,22 @@ Shot hit(Point stone, int spin, Referee::PhysicsModel physics, SeededRandom& ran
     const Point target =
         around(stone, STONE_RADIUS_M * std::sqrt(random.uniformOpen()), uniform(random, 0.0, 2.0 * std::numbers::pi));
     // Down the sheet is towards smaller y in the record's frame.
-    const double tap = speedOf(Referee::drawTo({target.x, target.y - TAP_BEYOND}, spin, physics));
-    const Point release = Referee::releasePoint(physics);
+    const double tap =
+        speedOf(Referee::drawTo({target.x, target.y - TAP_BEYOND}, spin, Referee::serverPhysics(physics)));
+    const Point release = Referee::serverPhysics(physics).releasePoint();
     const double range = std::hypot(target.x - release.x, target.y - release.y);
     const double firm = physics == Referee::PhysicsModel::Fcv1
                             ? FCV1_TAKEOUT_SPEED
                             : std::sqrt(2.0 * Referee::ICE_FRICTION * (range + CLASSIC_TAKEOUT_BEYOND));
-    return Referee::passThrough(target, uniform(random, tap, std::max(tap, firm)), spin, physics);
+    return Referee::passThrough(target, uniform(random, tap, std::max(tap, firm)), spin,
+                                Referee::serverPhysics(physics));
 }
 
 // A draw to rest against the stone at `stone`, on the side facing the thrower.
 Shot drawAgainst(Point stone, int spin, Referee::PhysicsModel physics, SeededRandom& random) {
     const double towardsThrower = std::numbers::pi / 2.0;  // +y in the record's frame
     const double angle = towardsThrower + uniform(random, -DRAW_APPROACH_SPREAD, DRAW_APPROACH_SPREAD);
-    return Referee::drawTo(around(stone, DIAMETER + DRAW_CONTACT_GAP, angle), spin, physics);
+    return Referee::drawTo(around(stone, DIAMETER + DRAW_CONTACT_GAP, angle), spin, Referee::serverPhysics(physics));
 }
 
 // The referee's noise of `physics` on the asked shot, as its thrower adds it.

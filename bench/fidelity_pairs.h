@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/fidelity_shots.h"
-#include "referee/execution_noise.h"
-#include "referee/game_profile.h"
+#include "referee/physics/execution_noise.h"
+#include "referee/rules/game_profile.h"
 
 namespace Pebblon::Fidelity {
 

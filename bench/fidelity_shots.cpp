@@ -5,8 +5,8 @@
 #include <fstream>
 #include <optional>
 
-#include "referee/builtin_players.h"
-#include "referee/execution_noise.h"
+#include "referee/builtin/builtin_players.h"
+#include "referee/physics/execution_noise.h"
 
 namespace Pebblon::Fidelity {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "referee/game.h"
+#include "referee/game/game.h"
 
 namespace Pebblon::Fidelity {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "referee/player.h"
+#include "referee/game/player.h"
 
 namespace Pebblon::LastStone {
 

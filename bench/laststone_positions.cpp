@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "bench/fidelity_shots.h"
-#include "referee/rules.h"
+#include "referee/rules/rules.h"
 
 namespace Pebblon::LastStone {
 
@@ -37,7 +37,7 @@ int stonesInPlay(const Referee::EndStones& stones) {
 // count a stone, so that the last shot has to make its score.
 bool isProblem(const Referee::EndStones& stones) {
     // endScore counts for the side throwing first in the end; the hammer is the other.
-    return stonesInPlay(stones) >= MIN_STONES_IN_PLAY && -Referee::endScore(stones) <= 0;
+    return stonesInPlay(stones) >= MIN_STONES_IN_PLAY && -Referee::endScore(suitePhysics(), stones) <= 0;
 }
 
 std::string numbered(const std::string& kind, size_t index) {

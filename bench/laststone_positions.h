@@ -9,13 +9,21 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "referee/sheet_geometry.h"
+#include "referee/physics/server_physics.h"
+#include "referee/physics/sheet_geometry.h"
+#include "referee/rules/game_profile.h"
 
 namespace Pebblon::LastStone {
 
 inline constexpr int LAST_SHOT = Referee::STONES_PER_END - 1;  // the hammer's last stone
 inline constexpr double CLOSE_GAP_M = 0.03;                    // m, surface gap that makes a position "close"
 inline constexpr int MIN_STONES_IN_PLAY = 2;                   // fewer leaves nothing to decide
+
+// The suite's game: the referee's original one, on the classic physics under
+// four-rock rules. Its positions come from built-in games of it, and its
+// shots are aimed, thrown and scored on it.
+inline constexpr Referee::GameProfile SUITE_GAME{Referee::PhysicsModel::Classic, Referee::RuleSet::FourRock};
+inline const Referee::ServerPhysics& suitePhysics() { return Referee::serverPhysics(SUITE_GAME.physics); }
 
 struct Position {
     std::string id;    // stable name, e.g. "close-07"

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "referee/aiming.h"
+#include "bench/laststone_positions.h"
+#include "referee/physics/aiming.h"
 
 namespace Pebblon::LastStone {
 namespace {
@@ -42,12 +43,12 @@ std::vector<GridShot> gridShots(const ReferenceSettings& settings) {
                                                    Referee::HOG_LINE_Y - DRAW_SHORT_OF_HOG_M, settings.drawStepAlongM);
         for (double y : drawRows)
             for (double x : steps(left, right, settings.drawStepAcrossM))
-                grid.push_back({Referee::drawTo({x, y}, spin), x, y, spin, false});
+                grid.push_back({Referee::drawTo({x, y}, spin, suitePhysics()), x, y, spin, false});
         int weight = 0;
         for (double past : settings.hitWeightsPastTeeM) {
             const double y = Referee::TEE_Y - past;  // the house is at smaller y than the release
             for (double x : steps(left, right, settings.hitStepAcrossM))
-                grid.push_back({Referee::drawTo({x, y}, spin), x, y, 2 + 2 * weight + spin, true});
+                grid.push_back({Referee::drawTo({x, y}, spin, suitePhysics()), x, y, 2 + 2 * weight + spin, true});
             ++weight;
         }
     }

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "bench/laststone_positions.h"
-#include "referee/rules.h"
+#include "referee/rules/rules.h"
 
 namespace Pebblon::LastStone {
 
 double outcomeValue(const Referee::EndStones& after, const ValueSettings& settings) {
     // endScore counts for the side throwing first in the end; the hammer is the other.
-    const int hammerScore = -Referee::endScore(after);
+    const int hammerScore = -Referee::endScore(suitePhysics(), after);
     const int margin = hammerScore - settings.hammerTrailsBy;
     if (margin > 0) return 1.0;
     if (margin < 0) return 0.0;
@@ -27,7 +27,7 @@ bool thrownAway(const Referee::Shot& asked, const ValueSettings& settings) {
 }
 
 double valueOfThrow(const Referee::EndStones& before, const Referee::Shot& thrown, const ValueSettings& settings) {
-    return outcomeValue(Referee::playShot(before, LAST_SHOT, thrown).stones, settings);
+    return outcomeValue(Referee::playShot(SUITE_GAME, before, LAST_SHOT, thrown).stones, settings);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "referee/execution_noise.h"
-#include "referee/sheet_geometry.h"
+#include "referee/physics/execution_noise.h"
+#include "referee/physics/sheet_geometry.h"
 
 namespace Pebblon::LastStone {
 

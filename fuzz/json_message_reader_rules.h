@@ -12,7 +12,7 @@
 #include <cmath>
 #include <string>
 
-#include "referee/json_messages.h"
+#include "referee/protocol/json/json_messages.h"
 
 namespace Pebblon::Fuzzing {
 

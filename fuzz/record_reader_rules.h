@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "referee/record_reader.h"
-#include "referee/replay_page.h"
-#include "referee/summarize.h"
+#include "referee/records/record_reader.h"
+#include "referee/page/replay_page.h"
+#include "referee/match/summarize.h"
 
 namespace Pebblon::Fuzzing {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "referee/protocol.h"
+#include "referee/protocol/text/protocol.h"
 
 namespace Pebblon::Fuzzing {
 

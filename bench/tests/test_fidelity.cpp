@@ -11,9 +11,9 @@
 #include "bench/fidelity_model.h"
 #include "bench/fidelity_shots.h"
 #include "bench/tests/same_shot.h"
-#include "referee/builtin_players.h"
-#include "referee/record_json.h"
-#include "referee/server_frame.h"
+#include "referee/builtin/builtin_players.h"
+#include "referee/records/record_json.h"
+#include "referee/physics/server_frame.h"
 
 namespace Pebblon::Fidelity {
 namespace {

@@ -7,9 +7,6 @@ namespace Pebblon::FastSimulator {
 
 namespace {
 
-constexpr double LATERAL_SIGMA = 0.07249999791383743;       // m, half a stone radius
-constexpr double LONGITUDINAL_SIGMA = 0.28999999165534973;  // m, one stone diameter
-
 // The reference shot: a spin-0 draw to the tee whose straight aiming line
 // meets the tee line 1.22 m to the -x side. Its miss point is perturbed and
 // the resulting velocity error is added to every shot.

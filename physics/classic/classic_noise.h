@@ -8,6 +8,10 @@
 
 namespace Pebblon::FastSimulator {
 
+// The standard deviations of the miss: across the aiming line and along it.
+inline constexpr double LATERAL_SIGMA = 0.07249999791383743;       // m, half a stone radius
+inline constexpr double LONGITUDINAL_SIGMA = 0.28999999165534973;  // m, one stone diameter
+
 // The requested shot perturbed by the errors that `draw` describes; the spin
 // is not perturbed. Pure, so tests can give the variates directly.
 fMoveXY<double> applyNoise(const fMoveXY<double>& shot, const NoiseDraw& draw);

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "referee/simulate_command.h"
+#include "referee/cli/simulate_command.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "referee/player.h"
+#include "referee/game/player.h"
 
 namespace Pebblon::Referee {
 

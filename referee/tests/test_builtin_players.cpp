@@ -1,11 +1,15 @@
 // The built-in baselines answer through the protocol like any player.
 #include <gtest/gtest.h>
 
-#include "referee/builtin_players.h"
-#include "referee/rules.h"
+#include "referee/builtin/builtin_players.h"
+#include "referee/rules/rules.h"
 
 namespace Pebblon::Referee {
 namespace {
+
+// The classic four-rock game, said once for every case below.
+const GameProfile CLASSIC{PhysicsModel::Classic, RuleSet::FourRock};
+const ServerPhysics& CLASSIC_ICE = serverPhysics(PhysicsModel::Classic);
 
 Reply askFor(Player& player, const EndStones& stones, int shotIndex) {
     player.start("", nullptr);
@@ -43,8 +47,8 @@ TEST(RefereeBuiltins, GreedyDealsWithTheOpponentsShotStone) {
         ASSERT_EQ(reply.failure, Termination::Normal) << c.name;
         ASSERT_EQ(reply.raw.rfind("BESTSHOT ", 0), 0u) << c.name;
         // Played without noise, the chosen shot leaves the thrower scoring.
-        const ShotOutcome out = playShot(c.stones, c.shotIndex, reply.shot);
-        const int score = endScore(out.stones);
+        const ShotOutcome out = playShot(CLASSIC, c.stones, c.shotIndex, reply.shot);
+        const int score = endScore(CLASSIC_ICE, out.stones);
         EXPECT_GT(c.shotIndex % 2 == 0 ? score : -score, 0) << c.name;
     }
 }
@@ -55,7 +59,7 @@ TEST(RefereeBuiltins, DrawPlayerDrawsToTheTee) {
     draw.send(isReadyMessage());
     EXPECT_EQ(draw.await(ReplyKind::ReadyOk, Clock::now()).raw, "READYOK");
     const Reply reply = askFor(draw, EndStones{}, 0);
-    const ShotOutcome out = playShot(EndStones{}, 0, reply.shot);
+    const ShotOutcome out = playShot(CLASSIC, EndStones{}, 0, reply.shot);
     ASSERT_TRUE(out.stones[0].inPlay);
     EXPECT_LT(distanceToTee(out.stones[0].at), 0.03);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "referee/check.h"
+#include "referee/protocol/text/check.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "referee/aiming.h"
-#include "referee/fcv1_physics.h"
-#include "referee/rules.h"
-#include "referee/shot_thrower.h"
+#include "referee/physics/aiming.h"
+#include "referee/physics/fcv1/fcv1_physics.h"
+#include "referee/rules/rules.h"
+#include "referee/game/shot_thrower.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -47,7 +47,7 @@ TEST(Fcv1Physics, StraightDrawsRestWhereTheServerMeasuredThem) {
 TEST(Fcv1Physics, AimedDrawsAndATakeout) {
     const Point tee = recordFromServer({0.0, SERVER_TEE_Y});
     for (int spin = 0; spin < 2; ++spin) {
-        const Shot draw = drawTo(tee, spin, PhysicsModel::Fcv1);
+        const Shot draw = drawTo(tee, spin, serverPhysics(PhysicsModel::Fcv1));
         // About 2.40 m/s, as measured on the server.
         EXPECT_NEAR(std::hypot(draw.vx, draw.vy), 2.40, 0.01) << spin;
         const ThrowResult rest = simulateFcv1Throw({}, 0, draw);
@@ -60,7 +60,8 @@ TEST(Fcv1Physics, AimedDrawsAndATakeout) {
 
         EndStones target{};
         target[1] = {tee, true};
-        const ThrowResult takeout = simulateFcv1Throw(target, 2, passThrough(tee, 3.5, spin, PhysicsModel::Fcv1));
+        const ThrowResult takeout =
+            simulateFcv1Throw(target, 2, passThrough(tee, 3.5, spin, serverPhysics(PhysicsModel::Fcv1)));
         EXPECT_TRUE(takeout.deliveredTouched) << spin;
         EXPECT_FALSE(takeout.stones[1].inPlay) << "the stone on the tee is taken out, spin " << spin;
         EXPECT_TRUE(takeout.stones[2].inPlay) << "the thrower stays, spin " << spin;
@@ -73,9 +74,9 @@ TEST(Fcv1Physics, AimedDrawsAndATakeout) {
 // speeds, and a built-in player aiming a draw would hang).
 TEST(Fcv1Physics, AFlightThatSlowsToTheRestSpeedEndsThere) {
     constexpr double CREEPING = 0.55189999999995587;  // m/s, found by a sweep of release speeds
-    const Point before = restingOffset(CREEPING - 1e-4, 0, PhysicsModel::Fcv1);
-    const Point creeping = restingOffset(CREEPING, 0, PhysicsModel::Fcv1);
-    const Point after = restingOffset(CREEPING + 1e-4, 0, PhysicsModel::Fcv1);
+    const Point before = restingOffset(CREEPING - 1e-4, 0, serverPhysics(PhysicsModel::Fcv1));
+    const Point creeping = restingOffset(CREEPING, 0, serverPhysics(PhysicsModel::Fcv1));
+    const Point after = restingOffset(CREEPING + 1e-4, 0, serverPhysics(PhysicsModel::Fcv1));
     EXPECT_GT(std::hypot(creeping.x, creeping.y), std::hypot(before.x, before.y));
     EXPECT_LT(std::hypot(creeping.x, creeping.y), std::hypot(after.x, after.y));
 }
@@ -125,7 +126,7 @@ TEST(Fcv1Rules, FiveRockFoulRestoresThePosition) {
     before[0] = {recordFromServer({0.5, SERVER_TEE_Y}), true};
     before[1] = {guard, true};
     before[3] = {recordFromServer({-1.2, 36.0}), true};
-    const Shot hit = passThrough(guard, 3.8, 0, PhysicsModel::Fcv1);
+    const Shot hit = passThrough(guard, 3.8, 0, serverPhysics(PhysicsModel::Fcv1));
     const GameProfile fiveRock{PhysicsModel::Fcv1, RuleSet::FiveRock};
     const GameProfile fourRock{PhysicsModel::Fcv1, RuleSet::FourRock};
     ASSERT_TRUE(fcv1InFreeGuardZone(serverFromRecord(guard)));
@@ -150,7 +151,7 @@ TEST(Fcv1Rules, FiveRockFoulRestoresThePosition) {
         EXPECT_FALSE(free.stones[victim].inPlay) << "the guard is taken out, shot " << shotIndex;
     }
     // Moving a protected guard without taking it out is allowed.
-    const Shot nudge = passThrough(recordFromServer({0.2, 34.5}), 2.45, 0, PhysicsModel::Fcv1);
+    const Shot nudge = passThrough(recordFromServer({0.2, 34.5}), 2.45, 0, serverPhysics(PhysicsModel::Fcv1));
     const ShotOutcome moved = playShot(fiveRock, before, 2, nudge);
     EXPECT_FALSE(moved.guardZoneFoul);
     EXPECT_TRUE(moved.stones[1].inPlay);

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "referee/game.h"
+#include "referee/game/game.h"
 #include "scripted_player.h"
 
 namespace Pebblon::Referee {

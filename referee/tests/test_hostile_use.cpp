@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "referee/match.h"
+#include "referee/match/match.h"
 #include "referee/tests/referee_process.h"
 
 namespace Pebblon::Referee {

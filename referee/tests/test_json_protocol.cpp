@@ -11,9 +11,9 @@
 #include <map>
 #include <sstream>
 
-#include "referee/json_check.h"
-#include "referee/match.h"
-#include "referee/start_position.h"
+#include "referee/protocol/json/json_check.h"
+#include "referee/match/match.h"
+#include "referee/rules/start_position.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "referee/json_messages.h"
-#include "referee/match.h"
+#include "referee/protocol/json/json_messages.h"
+#include "referee/match/match.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "referee/match.h"
-#include "referee/summarize.h"
+#include "referee/match/match.h"
+#include "referee/match/summarize.h"
 
 namespace Pebblon::Referee {
 namespace {

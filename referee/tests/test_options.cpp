@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "referee/options.h"
-#include "referee/version.h"
+#include "referee/cli/options.h"
+#include "referee/cli/version.h"
 
 namespace Pebblon::Referee {
 namespace {

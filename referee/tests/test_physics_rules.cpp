@@ -4,12 +4,16 @@
 
 #include <cmath>
 
-#include "referee/aiming.h"
-#include "referee/execution_noise.h"
-#include "referee/rules.h"
+#include "referee/physics/aiming.h"
+#include "referee/physics/execution_noise.h"
+#include "referee/rules/rules.h"
 
 namespace Pebblon::Referee {
 namespace {
+
+// The classic four-rock game, said once for every case below.
+const GameProfile CLASSIC{PhysicsModel::Classic, RuleSet::FourRock};
+const ServerPhysics& CLASSIC_ICE = serverPhysics(PhysicsModel::Classic);
 
 constexpr double FEW_CM = 0.03;  // m
 const Shot TEE_DRAW{-0.99, -29.56, 0};
@@ -28,11 +32,11 @@ TEST(RefereePhysics, NoiseFreeDrawsRestNearTheirTargets) {
     } cases[] = {
         {"tee draw, spin 0", TEE_DRAW, {TEE_X, TEE_Y}},
         {"mirrored tee draw, spin 1", {0.99, -29.56, 1}, {TEE_X, TEE_Y}},
-        {"aimed draw beside the tee", drawTo({TEE_X + 0.6, TEE_Y}, 1), {TEE_X + 0.6, TEE_Y}},
-        {"aimed guard", drawTo({TEE_X - 0.4, 8.0}, 0), {TEE_X - 0.4, 8.0}},
+        {"aimed draw beside the tee", drawTo({TEE_X + 0.6, TEE_Y}, 1, CLASSIC_ICE), {TEE_X + 0.6, TEE_Y}},
+        {"aimed guard", drawTo({TEE_X - 0.4, 8.0}, 0, CLASSIC_ICE), {TEE_X - 0.4, 8.0}},
     };
     for (const Case& c : cases) {
-        const ShotOutcome out = playShot(EndStones{}, 0, c.shot);
+        const ShotOutcome out = playShot(CLASSIC, EndStones{}, 0, c.shot);
         ASSERT_TRUE(out.stones[0].inPlay) << c.name;
         EXPECT_LT(std::hypot(out.stones[0].at.x - c.expected.x, out.stones[0].at.y - c.expected.y), FEW_CM) << c.name;
         EXPECT_FALSE(out.hogViolation || out.guardZoneFoul || out.deliveredTouched) << c.name;
@@ -41,8 +45,8 @@ TEST(RefereePhysics, NoiseFreeDrawsRestNearTheirTargets) {
 
 TEST(RefereePhysics, SpinCurlsTowardsItsSide) {
     // Straight down the centre line: spin 0 ends on the +x side, spin 1 on the -x side, mirrored.
-    const ShotOutcome zero = playShot(EndStones{}, 0, {0.0, -29.56, 0});
-    const ShotOutcome one = playShot(EndStones{}, 0, {0.0, -29.56, 1});
+    const ShotOutcome zero = playShot(CLASSIC, EndStones{}, 0, {0.0, -29.56, 0});
+    const ShotOutcome one = playShot(CLASSIC, EndStones{}, 0, {0.0, -29.56, 1});
     EXPECT_GT(zero.stones[0].at.x - TEE_X, 1.0);
     EXPECT_NEAR(zero.stones[0].at.x - TEE_X, TEE_X - one.stones[0].at.x, 1e-3);
     EXPECT_NEAR(zero.stones[0].at.y, one.stones[0].at.y, 1e-3);
@@ -62,14 +66,14 @@ TEST(RefereeRules, StonesLeavePlayAtTheLines) {
         {"too strong: through the back", {}, 0, {-0.99, -33.0, 0}, 0, false, false},
         {"wide: over the side line", {}, 0, {-3.0, -29.0, 0}, 0, false, false},
         {"short of the hog after touching a stone stays", withStones({{4, {TEE_X, 15.0}}}), 5,
-         passThrough({TEE_X, 15.0}, 25.6, 0), 5, true, false},
-        {"struck stone driven through the back", withStones({{4, {TEE_X, 3.4}}}), 5, passThrough({TEE_X, 3.4}, 32.0, 0),
-         4, false, false},
-        {"struck stone driven over the side", withStones({{4, {0.5, 6.0}}}), 7, passThrough({0.5 + 0.2, 6.0}, 30.0, 0),
-         4, false, false},
+         passThrough({TEE_X, 15.0}, 25.6, 0, CLASSIC_ICE), 5, true, false},
+        {"struck stone driven through the back", withStones({{4, {TEE_X, 3.4}}}), 5,
+         passThrough({TEE_X, 3.4}, 32.0, 0, CLASSIC_ICE), 4, false, false},
+        {"struck stone driven over the side", withStones({{4, {0.5, 6.0}}}), 7,
+         passThrough({0.5 + 0.2, 6.0}, 30.0, 0, CLASSIC_ICE), 4, false, false},
     };
     for (const Case& c : cases) {
-        const ShotOutcome out = playShot(c.before, c.shotIndex, c.shot);
+        const ShotOutcome out = playShot(CLASSIC, c.before, c.shotIndex, c.shot);
         EXPECT_EQ(out.stones[c.watchedSlot].inPlay, c.watchedInPlay) << c.name;
         EXPECT_EQ(out.hogViolation, c.hog) << c.name;
         EXPECT_FALSE(out.guardZoneFoul) << c.name;
@@ -79,7 +83,7 @@ TEST(RefereeRules, StonesLeavePlayAtTheLines) {
 TEST(RefereeRules, FreeGuardZoneFoulRestoresThePosition) {
     const Point guard{TEE_X, 8.0};
     const Point houseStone{TEE_X + 1.2, TEE_Y};
-    const Shot takeout = passThrough(guard, 31.0, 0);
+    const Shot takeout = passThrough(guard, 31.0, 0, CLASSIC_ICE);
     struct Case {
         const char* name;
         int guardSlot;
@@ -96,7 +100,7 @@ TEST(RefereeRules, FreeGuardZoneFoulRestoresThePosition) {
         before[c.guardSlot] = {guard, true};
         const int otherSlot = c.guardSlot == 0 ? 2 : 0;
         if (otherSlot < c.shotIndex) before[otherSlot] = {houseStone, true};
-        const ShotOutcome out = playShot(before, c.shotIndex, takeout);
+        const ShotOutcome out = playShot(CLASSIC, before, c.shotIndex, takeout);
         EXPECT_EQ(out.guardZoneFoul, c.foul) << c.name;
         if (c.foul) {
             for (int k = 0; k < STONES_PER_END; ++k) {
@@ -117,12 +121,12 @@ TEST(RefereeRules, GuardsInTheHouseOrBeyondTheTeeLineAreNotProtected) {
                                          {2, {TEE_X + 0.3, 5.5}},  // in the house
                                          {4, {TEE_X + 2.1, 4.0}},  // behind the tee line, outside the house
                                          {1, {TEE_X, 9.0}}});      // the thrower's own
-    const auto guarded = protectedGuards(stones, 3);
+    const auto guarded = protectedGuards(CLASSIC, stones, 3);
     EXPECT_TRUE(guarded[0]);
     EXPECT_FALSE(guarded[2]);
     EXPECT_FALSE(guarded[4]);
     EXPECT_FALSE(guarded[1]);
-    EXPECT_FALSE(protectedGuards(stones, 4)[0]);
+    EXPECT_FALSE(protectedGuards(CLASSIC, stones, 4)[0]);
 }
 
 TEST(RefereeRules, ScoresTheStonesNearerThanTheOpponentsBest) {
@@ -152,7 +156,7 @@ TEST(RefereeRules, ScoresTheStonesNearerThanTheOpponentsBest) {
          }(),
          1},
     };
-    for (const Case& c : cases) EXPECT_EQ(endScore(c.stones), c.score) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(endScore(CLASSIC_ICE, c.stones), c.score) << c.name;
 }
 
 TEST(RefereeNoise, AMissMovesTheRestingPointByThatMiss) {
@@ -165,9 +169,9 @@ TEST(RefereeNoise, AMissMovesTheRestingPointByThatMiss) {
         {"along, further down the sheet", 0.0, 0.29, {TEE_X, TEE_Y - 0.29}},
         {"short", 0.0, -0.29, {TEE_X, TEE_Y + 0.29}},
     };
-    const ShotOutcome base = playShot(EndStones{}, 0, TEE_DRAW);
+    const ShotOutcome base = playShot(CLASSIC, EndStones{}, 0, TEE_DRAW);
     for (const Case& c : cases) {
-        const ShotOutcome out = playShot(EndStones{}, 0, applyMiss(TEE_DRAW, c.across, c.along));
+        const ShotOutcome out = playShot(CLASSIC, EndStones{}, 0, applyMiss(TEE_DRAW, c.across, c.along));
         const double dx = out.stones[0].at.x - base.stones[0].at.x;
         const double dy = out.stones[0].at.y - base.stones[0].at.y;
         EXPECT_NEAR(dx, c.expected.x - TEE_X, 0.02) << c.name;

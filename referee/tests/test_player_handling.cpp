@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "referee/match.h"
+#include "referee/match/match.h"
 
 namespace Pebblon::Referee {
 namespace {

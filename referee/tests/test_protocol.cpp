@@ -1,7 +1,7 @@
 // Reading the two replies a player gives, whatever they are wrapped in.
 #include <gtest/gtest.h>
 
-#include "referee/protocol.h"
+#include "referee/protocol/text/protocol.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "referee/match.h"
-#include "referee/record_json.h"
-#include "referee/record_reader.h"
-#include "referee/summarize.h"
-#include "referee/version.h"
+#include "referee/match/match.h"
+#include "referee/records/record_json.h"
+#include "referee/records/record_reader.h"
+#include "referee/match/summarize.h"
+#include "referee/cli/version.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "referee/match.h"
-#include "referee/summarize.h"
+#include "referee/match/match.h"
+#include "referee/match/summarize.h"
 #include "referee/tests/referee_process.h"
 
 namespace Pebblon::Referee {

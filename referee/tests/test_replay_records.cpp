@@ -8,12 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "referee/match.h"
-#include "referee/replay_page.h"
-#include "referee/shot_miss.h"
+#include "referee/match/match.h"
+#include "referee/page/replay_page.h"
+#include "referee/physics/shot_miss.h"
 
 namespace Pebblon::Referee {
 namespace {
+
+// The classic four-rock game, said once for every case below.
+const ServerPhysics& CLASSIC_ICE = serverPhysics(PhysicsModel::Classic);
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -106,13 +109,13 @@ TEST_F(ReplayRecords, ThePageCarriesTheGamesAndNoRecordTextCanEndItsScript) {
 
 TEST(ReplayShotMiss, TheMissIsTheThrowAgainstTheAsk) {
     const Shot asked{-0.99, -29.56, 0};
-    const ShotMiss none = impliedMiss(asked, asked);
+    const ShotMiss none = impliedMiss(asked, asked, CLASSIC_ICE);
     EXPECT_EQ(none.along, 0.0);
     EXPECT_EQ(none.across, 0.0);
-    const ShotMiss heavy = impliedMiss(asked, {asked.vx * 1.02, asked.vy * 1.02, 0});
+    const ShotMiss heavy = impliedMiss(asked, {asked.vx * 1.02, asked.vy * 1.02, 0}, CLASSIC_ICE);
     EXPECT_GT(heavy.along, 0.5) << "a faster throw goes long";
     EXPECT_NEAR(heavy.across, 0.0, 0.05);
-    const ShotMiss wide = impliedMiss(asked, {asked.vx + 0.1, asked.vy, 0});
+    const ShotMiss wide = impliedMiss(asked, {asked.vx + 0.1, asked.vy, 0}, CLASSIC_ICE);
     EXPECT_GT(wide.across, 0.05) << "a throw turned towards +x lands towards +x";
     EXPECT_NEAR(wide.along, 0.0, 0.05);
 }

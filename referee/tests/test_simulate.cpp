@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "referee/aiming.h"
-#include "referee/server_game_flow.h"
-#include "referee/simulate_command.h"
+#include "referee/physics/aiming.h"
+#include "referee/protocol/json/server_game_flow.h"
+#include "referee/cli/simulate_command.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -81,7 +81,8 @@ TEST(Simulate, SparsePositionsRoundTripAndTheThrownStoneAppears) {
     s.shot = 6;
     s.stones[1] = {recordFromServer({1.2, 34.0}), true};
     s.stones[4] = {recordFromServer({-0.4, 39.0}), true};  // slots 0, 2, 3 and 5 left play earlier
-    const ServerShot draw = serverShotFromRecord(drawTo(recordFromServer({0.8, 37.5}), 1, PhysicsModel::Fcv1));
+    const ServerShot draw =
+        serverShotFromRecord(drawTo(recordFromServer({0.8, 37.5}), 1, serverPhysics(PhysicsModel::Fcv1)));
     const auto [results, status] = simulate({line(s, draw).dump()});
     ASSERT_EQ(status, 0);
     const Json& stones = results.at(0)["state"]["stones"];
@@ -104,7 +105,8 @@ TEST(Simulate, TheFiveRockFoulRestoresAndReportsIt) {
     const Point guard{0.0, 34.5};
     s.stones[1] = {recordFromServer(guard), true};  // team1's guard
     s.stones[0] = {recordFromServer({0.6, 38.0}), true};
-    const ServerShot hit = serverShotFromRecord(passThrough(recordFromServer(guard), 3.8, 0, PhysicsModel::Fcv1));
+    const ServerShot hit =
+        serverShotFromRecord(passThrough(recordFromServer(guard), 3.8, 0, serverPhysics(PhysicsModel::Fcv1)));
     const auto [results, status] = simulate({line(s, hit).dump()});
     ASSERT_EQ(status, 0);
     EXPECT_EQ(results.at(0)["free_guard_zone_foul"], true);

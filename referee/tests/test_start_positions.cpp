@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "referee/game.h"
-#include "referee/start_position.h"
+#include "referee/game/game.h"
+#include "referee/rules/start_position.h"
 #include "scripted_player.h"
 
 namespace Pebblon::Referee {

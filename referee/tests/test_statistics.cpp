@@ -4,8 +4,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "referee/match_summary.h"
-#include "referee/statistics.h"
+#include "referee/match/match_summary.h"
+#include "referee/match/statistics.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -5,12 +5,16 @@
 
 #include <cmath>
 
-#include "referee/aiming.h"
-#include "referee/rules.h"
-#include "referee/stone_paths_json.h"
+#include "referee/physics/aiming.h"
+#include "referee/rules/rules.h"
+#include "referee/records/stone_paths_json.h"
 
 namespace Pebblon::Referee {
 namespace {
+
+// The classic four-rock game, said once for every case below.
+const GameProfile CLASSIC{PhysicsModel::Classic, RuleSet::FourRock};
+const ServerPhysics& CLASSIC_ICE = serverPhysics(PhysicsModel::Classic);
 
 constexpr double TOP_SPEED = 40.0;  // m/s; no stone moves faster between two samples
 
@@ -32,10 +36,10 @@ TEST(RefereeStonePaths, ATakeoutRecordsTheShooterAndTheStoneItRemovesButNotTheBy
     const Point target{TEE_X, TEE_Y};
     const Point bystander{TEE_X - 1.5, 8.0};
     const EndStones before = withStones({{0, target}, {2, bystander}});
-    const Shot takeout = passThrough(target, 33.0, 0);
+    const Shot takeout = passThrough(target, 33.0, 0, CLASSIC_ICE);
     ShotPaths paths;
-    const ShotOutcome recorded = playShot(before, 5, takeout, &paths);
-    const ShotOutcome plain = playShot(before, 5, takeout);
+    const ShotOutcome recorded = playShot(CLASSIC, before, 5, takeout, &paths);
+    const ShotOutcome plain = playShot(CLASSIC, before, 5, takeout);
     ASSERT_FALSE(recorded.stones[0].inPlay) << "the stone on the tee is knocked out";
     for (int k = 0; k < STONES_PER_END; ++k) {
         EXPECT_EQ(recorded.stones[k].inPlay, plain.stones[k].inPlay) << "recording changes nothing, slot " << k;

@@ -13,8 +13,8 @@
 
 #include "physics/fcv1/fcv1_frame.h"
 #include "physics/board/think_board.h"
-#include "referee/fcv1_physics.h"
-#include "referee/server_frame.h"
+#include "referee/physics/fcv1/fcv1_physics.h"
+#include "referee/physics/server_frame.h"
 
 namespace Pebblon::Testing {
 

@@ -10,8 +10,8 @@
 #include "physics/board/think_board.h"
 #include "physics/fcv1/fcv1_frame.h"
 #include "physics/fcv1/fcv1_model.h"
-#include "referee/rules.h"
-#include "referee/server_frame.h"
+#include "referee/rules/rules.h"
+#include "referee/physics/server_frame.h"
 #include "tests/physics/classic_ice.h"
 
 namespace Pebblon::Testing {
@@ -65,7 +65,8 @@ TEST(IceHouse, Fcv1BoardsScoreAsTheRefereeDoes) {
         Referee::EndStones stones{};
         const fPosXY<double> server = modelToFcv1(b.stones[0][0].x, b.stones[0][0].y);
         stones[0] = {Referee::recordFromServer({server.x, server.y}), true};
-        EXPECT_EQ(b.endScore, Referee::endScore(Referee::PhysicsModel::Fcv1, stones)) << "r " << r;
+        EXPECT_EQ(b.endScore, Referee::endScore(Referee::serverPhysics(Referee::PhysicsModel::Fcv1), stones))
+            << "r " << r;
     }
 }
 

@@ -1,0 +1,63 @@
+// One side of a game as the referee sees it: something that receives the
+// protocol's messages and gives the two replies. Either an external program
+// or a built-in player living inside the referee.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "referee/process/child_process.h"
+#include "referee/rules/game_profile.h"
+#include "referee/protocol/text/protocol.h"
+
+namespace Pebblon::Referee {
+
+// Why a game ended; anything but Normal is a loss for the side that caused it.
+enum class Termination { Normal, Time, Crash, Disconnect, Illegal, Concede };
+const char* terminationName(Termination reason);
+
+struct Reply {
+    Termination failure = Termination::Normal;
+    Shot shot;
+    bool conceded = false;  // CONCEDE instead of a shot
+    std::string raw;        // the bytes received for this reply
+    std::string problem;    // for a failure: what happened
+    Clock::time_point completedAt{};
+};
+
+class Player {
+public:
+    virtual ~Player() = default;
+    virtual const std::string& name() const = 0;
+    // Gets ready for one game; `stderrPath` receives the player's diagnostics.
+    virtual Termination start(const std::string& stderrPath, std::string* problem) = 0;
+    // Sends one message (already NUL-terminated).
+    virtual Termination send(std::string_view message) = 0;
+    // Waits for a reply of the given kind until `deadline`.
+    virtual Reply await(ReplyKind kind, Clock::time_point deadline) = 0;
+    // Output that arrived while no reply was expected; cleared by the call.
+    virtual std::string takeUnsolicited() { return {}; }
+    // Ends the game for this player: no process of it is left afterwards.
+    virtual void finish() = 0;
+};
+
+struct PlayerSettings {
+    std::chrono::milliseconds shutdownGrace{2000};  // time to exit after its input closes
+    std::chrono::milliseconds settle{5};            // wait for more bytes after an unterminated reply
+};
+
+// "builtin:greedy", "builtin:draw", or any shell command.
+// Built-ins aim and judge their shots with the game's `profile`.
+std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name,
+                                   const PlayerSettings& settings, const GameProfile& profile = {});
+
+bool isBuiltinSpec(const std::string& playerArg);
+
+// Why a player program's channel ended: how the process ended (looked at
+// for up to `patience`), or `whileRunning` when it still runs.
+Termination endedChildFailure(ChildProcess& child, std::chrono::milliseconds patience, const char* whileRunning,
+                              std::string* problem);
+
+}  // namespace Pebblon::Referee
