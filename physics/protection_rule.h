@@ -39,10 +39,11 @@ inline constexpr double FGZ_FRONT_OF_Y = 0.0;
 inline constexpr double CENTRE_LINE_HALF_WIDTH = 0.145;
 // m: the stretch of the centre line CentreLine covers, from the hog line
 // (exclusive) to the front of the house (exclusive).
-inline constexpr double CENTRE_LINE_FRONT_Y = FCV1_HOG_Y - FCV1_TEE_Y;                     // about -6.401
-inline constexpr double CENTRE_LINE_BACK_Y = FCV1_TEE_Y - FCV1_HOUSE_RADIUS - FCV1_TEE_Y;  // -1.829
+inline constexpr double CENTRE_LINE_FRONT_Y = FCV1_HOG_Y - FCV1_TEE_Y;  // about -6.401
+inline constexpr double CENTRE_LINE_BACK_Y = -FCV1_HOUSE_RADIUS;        // 36.576 in their frame
 
-// Under EveryGuard: whether a stone at (x, y), r from the tee, is protected.
+// Under EveryGuard: whether a stone whose centre is at height y, r from the
+// tee, is protected.
 inline bool everyGuardProtects(double y, double r) { return y < FGZ_FRONT_OF_Y && r > FGZ_TEE_DISTANCE; }
 
 // Under CentreLine: whether a stone at (x, y) is protected at release.

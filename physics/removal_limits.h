@@ -22,6 +22,7 @@ struct RemovalLimits {
     double hogAtRest;    // m, y of a centre on the hog limit once every stone rests
     bool onLimitInPlay;  // whether a centre exactly on a limit is still in play
 };
+static_assert(sizeof(RemovalLimits) == 48);
 
 inline constexpr double NO_REMOVAL_LIMIT = std::numeric_limits<double>::infinity();  // m
 
