@@ -24,6 +24,7 @@ void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& r
     // search makes keeps it.
     b->ice = ice;
     b->freeGuardEndShotsLeft = rules.freeGuardEndShotsLeft();
+    b->protection = rules.protection;
     // An extra end is a last end, whether the server keeps the number of
     // ends (end >= numEnds) or grows it to end + 1: a tie is then broken by
     // this end itself, and the last end's plans and cut-offs apply.

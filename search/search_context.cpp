@@ -1,5 +1,7 @@
 #include "search/search_context.h"
 
+#include <cassert>
+
 namespace Pebblon::Brumo {
 
 std::unique_ptr<SearchContext> SearchContext::create(const EvalTables& eval,
@@ -14,10 +16,15 @@ void SearchContext::playGame(const GameProfile& profile, const Fcv1NoiseSettings
     rules = profile.rules;
     model = profile.model;
     switch (profile.model) {
-        case MotionModel::Classic: boardIce_ = &classicIce; return;
+        case MotionModel::Classic:
+            // The classic ice plays the old servers' rule and lines only.
+            assert(profile.rules.protection == ProtectionRule::OpponentGuards);
+            boardIce_ = &classicIce;
+            return;
         case MotionModel::Fcv1:
             if (!fcv1) fcv1 = std::make_unique<Fcv1Model>();
             fcv1->noise = fcv1Noise;
+            fcv1->removal = profile.rules.removal;
             boardIce_ = fcv1.get();
             return;
     }

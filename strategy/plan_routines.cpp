@@ -80,12 +80,21 @@ public:
         if (mask == GUARD_NONE || mask == GUARD_BLOCKS_R) push(pair.l, slot, target, offsetTenths);
     }
 
+    // Whether the opponent's stone in slot j is not to be hit by this shot:
+    // under the five-rock rule, while it lasts, every stone outside the
+    // house; under a rule that marks stones by where they lie, those marked.
+    bool shieldedNow(int j) const {
+        if (b_.protection == ProtectionRule::OpponentGuards)
+            return s_ > b_.freeGuardEndShotsLeft && j >= b_.inHouse[opp_];
+        return (b_.flags[opp_][j] & Brumo::FLAG_PROTECTED) != 0;
+    }
+
     void opponentHits(double depth = HIT_DEPTH_DEFAULT) {
         for (int j = 0; j < b_.count[opp_]; ++j) {
             const Stone& st = b_.stones[opp_][j];
             if (st.y > 0 && st.r > depth) continue;
             if (std::fabs(st.x) > ATTACK_HALF_WIDTH) continue;
-            if (s_ > b_.freeGuardEndShotsLeft && j >= b_.inHouse[opp_]) continue;
+            if (shieldedNow(j)) continue;
             pushPair(HIT_AND_STAY, IsHitGuard(b_, st), j);
         }
     }
@@ -94,7 +103,7 @@ public:
         for (int i = 0; i < b_.count[opp_]; ++i) {
             const Stone& front = b_.stones[opp_][i];
             if (std::fabs(front.x) > ATTACK_HALF_WIDTH) continue;
-            if (houseOnlyWhileProtected && s_ > b_.freeGuardEndShotsLeft && i >= b_.inHouse[opp_]) continue;
+            if (houseOnlyWhileProtected && shieldedNow(i)) continue;
             unsigned mask = MASK_UNKNOWN;  // judged once, on the first line found
             for (int j = 0; j < b_.count[opp_]; ++j) {
                 if (j == i || !IsRunBack(front, b_.stones[opp_][j])) continue;

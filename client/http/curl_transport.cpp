@@ -83,17 +83,25 @@ CurlTransport::CurlTransport(std::string baseUrl, std::string user, std::string 
 
 CurlTransport::~CurlTransport() { curl_global_cleanup(); }
 
+HttpReply CurlTransport::get(const std::string& target) { return call(target, nullptr); }
+
 HttpReply CurlTransport::post(const std::string& target, const std::string& jsonBody) {
+    return call(target, &jsonBody);
+}
+
+HttpReply CurlTransport::call(const std::string& target, const std::string* jsonBody) {
     HttpReply reply;
     Handle h(baseUrl_ + target, user_, password_);
     if (h.curl == nullptr) {
         reply.error = "cannot start an HTTP request";
         return reply;
     }
-    h.headers = curl_slist_append(h.headers, "Content-Type: application/json");
-    curl_easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
-    curl_easy_setopt(h.curl, CURLOPT_POSTFIELDS, jsonBody.c_str());
-    curl_easy_setopt(h.curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(jsonBody.size()));
+    if (jsonBody != nullptr) {
+        h.headers = curl_slist_append(h.headers, "Content-Type: application/json");
+        curl_easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
+        curl_easy_setopt(h.curl, CURLOPT_POSTFIELDS, jsonBody->c_str());
+        curl_easy_setopt(h.curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(jsonBody->size()));
+    }
     curl_easy_setopt(h.curl, CURLOPT_TIMEOUT, POST_TIMEOUT_S);
     curl_easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(h.curl, CURLOPT_WRITEDATA, &reply.body);

@@ -14,7 +14,7 @@ inline constexpr long CONNECT_TIMEOUT_S = 10;
 // The servers ping every 30 s on a quiet stream: three missed pings mean
 // the connection is gone.
 inline constexpr long STREAM_SILENCE_LIMIT_S = 90;
-// A POST is answered once the shot is simulated and stored.
+// A POST is answered once the shot is simulated and stored; a GET sooner.
 inline constexpr long POST_TIMEOUT_S = 30;
 
 class CurlTransport final : public Transport {
@@ -26,11 +26,15 @@ public:
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
 
+    HttpReply get(const std::string& target) override;
     HttpReply post(const std::string& target, const std::string& jsonBody) override;
     StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink) override;
     void pause(std::chrono::milliseconds wait) override;
 
 private:
+    // One call with its whole reply: a POST of `jsonBody`, or a GET without one.
+    HttpReply call(const std::string& target, const std::string* jsonBody);
+
     std::string baseUrl_;
     std::string user_;
     std::string password_;

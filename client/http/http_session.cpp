@@ -9,14 +9,13 @@
 #include "client/http/event_stream.h"
 #include "client/http/http_shot.h"
 #include "client/http/http_state.h"
+#include "client/http/match_rules.h"
 #include "physics/fcv1/fcv1_noise.h"
 
 namespace Pebblon::Http {
 
 namespace {
 
-// The servers' rule for standard games in this client: five protected stones.
-constexpr int FGZ_PROTECTED_STONES = 5;
 constexpr int MOVE_LOG_BYTES = 160;
 // A state of a match names the end and the stones delivered: one shot each.
 using TurnKey = std::pair<int, int>;
@@ -70,6 +69,7 @@ public:
     int run();
 
 private:
+    bool readRules();
     bool configureTeam();
     // Reads one chunk of the stream; false stops the stream.
     bool onBytes(std::string_view bytes);
@@ -96,11 +96,12 @@ private:
     std::vector<StreamEvent> events_;
     std::optional<HttpState> replayed_;  // the latest state of a replay so far
     std::optional<TurnKey> lastShot_;
+    GameRules rules_;  // the match's, from its description
     double slowestPostMs_ = 0.0;
 };
 
 int Match::run() {
-    if (!configureTeam()) return 1;
+    if (!readRules() || !configureTeam()) return 1;
     const std::string target = "/matches/" + percentEncoded(options_.matchId) + "/stream";
     int dropsInARow = 0;
     std::chrono::milliseconds wait = FIRST_REOPEN_WAIT;
@@ -136,6 +137,16 @@ int Match::run() {
         server_.pause(wait);
         wait = std::min(wait * 2, LONGEST_REOPEN_WAIT);
     }
+}
+
+// Before taking a slot: a match this player cannot play is left to others.
+bool Match::readRules() {
+    const HttpReply reply = server_.get("/matches/" + percentEncoded(options_.matchId));
+    if (reply.status != 200) return fail("the server did not describe the match: " + detailOf(reply));
+    const MatchRules read = rulesOfMatch(Json::parse(reply.body, nullptr, false), options_.statedRule);
+    if (!read.rules) return fail(read.refusal);
+    rules_ = *read.rules;
+    return true;
 }
 
 bool Match::configureTeam() {
@@ -181,7 +192,7 @@ bool Match::onState(const HttpState& state) {
     if (!prepared_) {
         GameProfile profile;
         profile.model = MotionModel::Fcv1;
-        profile.rules.protectedStones = FGZ_PROTECTED_STONES;
+        profile.rules = rules_;
         engine_.prepare(EngineGame{profile, Fcv1NoiseSettings{}});
         engine_.newGame();
         prepared_ = true;

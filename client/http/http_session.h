@@ -1,13 +1,15 @@
-// One match on an HTTP server, from the team configuration to the state
-// that names the winner: follow the event stream, take the latest state of
-// a replay, shoot once on every state that gives us the turn, open the
-// stream again with backoff when it drops (without registering again).
+// One match on an HTTP server, from its description (the rules it is
+// played under) and the team configuration to the state that names the winner: follow the event stream, take the latest
+// state of a replay, shoot once on every state that gives us the turn, open the stream again with backoff when it drops
+// (without registering again).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "client/http/transport.h"
+#include "physics/protection_rule.h"
 #include "search/engine.h"
 
 namespace Pebblon::Http {
@@ -16,6 +18,9 @@ struct JoinOptions {
     std::string matchId;
     std::string teamName = "Pebblon";
     int preferredTeam = 0;  // the slot asked for; the server may give the other
+    // The rule the user says the match is played under, for servers whose
+    // description names it by number only (client/http/match_rules.h).
+    std::optional<ProtectionRule> statedRule{};
     // Stream openings in a row that may drop before the match is given up.
     int maxReopenings = 8;
 };

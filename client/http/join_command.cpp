@@ -12,6 +12,7 @@
 #include "client/game_limit.h"
 #include "client/http/curl_transport.h"
 #include "client/http/http_session.h"
+#include "client/http/match_rules.h"
 #include "client/player_context.h"
 #include "client/process_setup.h"
 
@@ -56,10 +57,16 @@ int runJoinCommand(int argc, const char* const argv[], uint32_t clockSeconds) {
         ->capture_default_str();
     app.add_option("--password-file", passwordFile, "a file whose first line is the password");
     app.add_option("--name", options.teamName, "the team name sent to the server")->capture_default_str();
+    std::string rule;
+    app.add_option("--rule", rule,
+                   "the match's rule, for servers that name it by number only: fgz_rule (five_rock_rule) or "
+                   "no_tick_rule")
+        ->check(CLI::IsMember({"fgz_rule", "five_rock_rule", "no_tick_rule"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) { return app.exit(e); }
     options.preferredTeam = team == "team1" ? 1 : 0;
+    if (!rule.empty()) options.statedRule = standardRuleNamed(rule);
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         std::cerr << "pebblon: the server's URL must start with http:// or https://\n";
         return EXIT_FAILURE;

@@ -1,5 +1,5 @@
-// What the HTTP session needs of the network: a POST with its reply, and a
-// streamed GET whose bytes are handed over as they arrive. The production
+// What the HTTP session needs of the network: a GET or a POST with its
+// reply, and a streamed GET whose bytes are handed over as they arrive. The production
 // transport is libcurl's (client/http/curl_transport.h); tests replay a
 // server of their own through it.
 #pragma once
@@ -34,6 +34,7 @@ class Transport {
 public:
     virtual ~Transport() = default;
     // `target` is the path with its query, already encoded.
+    virtual HttpReply get(const std::string& target) = 0;
     virtual HttpReply post(const std::string& target, const std::string& jsonBody) = 0;
     // Opens the stream at `target` and hands every chunk to `sink` until the
     // sink returns false, the connection ends, or nothing (not even a ping)

@@ -96,6 +96,7 @@ void ThinkBoard::clear() {
     lastSlot = -1;
     frontY = 999.0;
     freeGuardEndShotsLeft = STANDARD_RULES.freeGuardEndShotsLeft();
+    protection = STANDARD_RULES.protection;
 }
 
 void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y) {

@@ -18,9 +18,10 @@ struct ShotState;
 namespace Pebblon::Brumo {
 
 // Flag word bits of a stone slot.
-inline constexpr int FLAG_COLOUR = 1;      // the stone's colour
-inline constexpr int FLAG_GUARD_ZONE = 4;  // outside the house, in front of the tee line
-inline constexpr int FLAG_PROTECTED = 8;   // may not be removed by the current shot
+inline constexpr int FLAG_COLOUR = 1;        // the stone's colour
+inline constexpr int FLAG_GUARD_ZONE = 4;    // outside the house, in front of the tee line
+inline constexpr int FLAG_PROTECTED = 8;     // may not be removed by the current shot
+inline constexpr int FLAG_CENTRE_LINE = 16;  // must also come to rest on the centre line (ProtectionRule::CentreLine)
 
 // Guard zone: y below the tee line by more than a radius.
 inline constexpr double GUARD_ZONE_Y = -STONE_RADIUS;
@@ -41,15 +42,17 @@ struct ThinkBoard {
     int ownColour;     // the colour the program plays in this end
     int endPlan;       // plan assumed for the program
     int opponentPlan;  // plan assumed for the opponent
-    // The free-guard-zone bound of the rules played (GameRules): while more
-    // shots than this are left, guards are marked and protected.
+    // The protection bound of the rules played (GameRules): while more
+    // shots than this are left, stones are marked and protected.
     int freeGuardEndShotsLeft = STANDARD_RULES.freeGuardEndShotsLeft();
     uint64_t hash[HASH_LEVELS];  // Zobrist keys, [0] finest
     fPosXYRT<double> stones[2][STONES_PER_COLOUR];
     int inHouse[2];
     int count[2];
     int flags[2][STONES_PER_COLOUR];
-    int lastSlot;   // slot of the last stone thrown without contact, -1 after set-up
+    int lastSlot;  // slot of the last stone thrown without contact, -1 after set-up
+    // Which stones the rules played protect (GameRules); set with the bound.
+    ProtectionRule protection = ProtectionRule::OpponentGuards;
     double frontY;  // lower bound of every stone's y; 999.0 on an empty sheet
     // The ice the board plays (physics/ice.h): it throws the board's shots,
     // in its own units and with its own noise, and says how far from the tee
@@ -62,9 +65,9 @@ struct ThinkBoard {
     // stone is placed.
     void pushStone(int colour, double x, double y);
 
-    // Flags (colour, guard marks of the free-guard zone for the side to
-    // move), keys, frontY and endScore recomputed from the stones; at least
-    // one stone is on the sheet.
+    // Flags (colour, the protection rule's marks for the next shot), keys,
+    // frontY and endScore recomputed from the stones; at least one stone is
+    // on the sheet.
     void deriveFromStones();
 
     // The one write-back of a shot's result: every stone comes off the
@@ -110,11 +113,12 @@ struct ThinkBoard {
     void rehash();
 
     // The set-up state before stones are pushed: everything zero, lastSlot -1,
-    // frontY 999.0, the standard rules' free-guard-zone bound; the ice is
-    // kept.
+    // frontY 999.0, the standard rules' protection bound and rule; the ice
+    // is kept.
     void clear();
 };
 
+// The rule sits in what was padding after lastSlot.
 static_assert(sizeof(ThinkBoard) == 32 + 96 + 512 + 8 + 8 + 64 + 4 + 4 + 8 + 8);
 
 // XORs one stone's contribution into the twelve keys.
@@ -122,8 +126,8 @@ void hashStone(uint64_t hash[HASH_LEVELS], int colour, double x, double y);
 
 // Brings flags, keys, frontY and endScore up to date after makeMoveExact
 // returned `result`; board.shotsLeft must already count the shot as thrown.
-// The free-guard-zone rule lives here: a guard of the side not to move is
-// protected from the next shot while the board's bound allows.
+// The protection rules live here (physics/protection_rule.h): the stones the
+// board's rule names are protected from the next shot while its bound allows.
 void updateAfterShot(ThinkBoard& board, int result);
 
 }  // namespace Pebblon::Brumo

@@ -96,24 +96,24 @@ double safeTime(const Fcv1Tables& tables, std::span<const Fcv1EventStone> st) {
 
 // Carries a moving stone on by `dt` seconds (to rest if it stops sooner).
 // False when it leaves play and is protected.
-bool advance(const Fcv1Tables& tables, Fcv1EventStone& s, double dt) {
+bool advance(const Fcv1Tables& tables, const RemovalLimits& limits, Fcv1EventStone& s, double dt) {
     const double timeLeft = tables.entry(s.m.speed).time;
     const double v = dt >= timeLeft ? 0.0 : tables.speedOfTimeLeft(timeLeft - dt);
     s.m = fcv1SlowTo(tables, s.m, v);
     s.moving = s.m.speed > 0.0;
-    if (fcv1InPlayWhileMoving(s.m.x, s.m.y)) return true;
+    if (fcv1InPlayWhileMoving(s.m.x, s.m.y, limits)) return true;
     s.inPlay = false;
     return !isProtected(s);
 }
 
 // No two stones can meet any more: every moving stone runs to rest.
-bool finish(const Fcv1Tables& tables, std::span<Fcv1EventStone> st) {
+bool finish(const Fcv1Tables& tables, const RemovalLimits& limits, std::span<Fcv1EventStone> st) {
     for (Fcv1EventStone& s : st) {
         if (!s.inPlay || !s.moving) continue;
         const Fcv1Moving start = s.m;
         s.m = fcv1SlowTo(tables, s.m, 0.0);
         s.moving = false;
-        if (!fcv1PathStaysInPlay(tables, start, {s.m.x, s.m.y})) {
+        if (!fcv1PathStaysInPlay(tables, start, {s.m.x, s.m.y}, limits)) {
             s.inPlay = false;
             if (isProtected(s)) return false;
         }
@@ -123,23 +123,24 @@ bool finish(const Fcv1Tables& tables, std::span<Fcv1EventStone> st) {
 
 }  // namespace
 
-Fcv1Outcome fcv1ResolveEvents(const Fcv1Tables& tables, std::span<Fcv1EventStone> st, int budget) {
+Fcv1Outcome fcv1ResolveEvents(const Fcv1Tables& tables, std::span<Fcv1EventStone> st, const RemovalLimits& limits,
+                              int budget) {
     for (int iteration = 0; iteration < budget; ++iteration) {
         const Contact contact = collideTouchingPair(st);
         if (contact == Contact::Cluster) return Fcv1Outcome::HandOver;
         if (contact == Contact::Resolved) continue;
         const double dt = safeTime(tables, st);
         if (dt >= NO_LIMIT) {
-            if (!finish(tables, st)) return Fcv1Outcome::Void;
+            if (!finish(tables, limits, st)) return Fcv1Outcome::Void;
             for (Fcv1EventStone& s : st)
-                if (s.inPlay && !fcv1InPlayAtRest(s.m.x, s.m.y)) {
+                if (s.inPlay && !fcv1InPlayAtRest(s.m.x, s.m.y, limits)) {
                     if (isProtected(s)) return Fcv1Outcome::Void;
                     s.inPlay = false;
                 }
             return Fcv1Outcome::Settled;
         }
         for (Fcv1EventStone& s : st)
-            if (s.inPlay && s.moving && !advance(tables, s, dt)) return Fcv1Outcome::Void;
+            if (s.inPlay && s.moving && !advance(tables, limits, s, dt)) return Fcv1Outcome::Void;
     }
     return Fcv1Outcome::HandOver;
 }

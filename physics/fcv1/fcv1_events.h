@@ -10,6 +10,7 @@
 
 #include "physics/fcv1/fcv1_path.h"
 #include "physics/fcv1/fcv1_tables.h"
+#include "physics/removal_limits.h"
 
 namespace Pebblon {
 
@@ -29,7 +30,7 @@ enum class Fcv1Outcome {
 
 inline constexpr int FCV1_EVENT_BUDGET = 400;  // iterations of the event loop
 
-Fcv1Outcome fcv1ResolveEvents(const Fcv1Tables& tables, std::span<Fcv1EventStone> stones,
+Fcv1Outcome fcv1ResolveEvents(const Fcv1Tables& tables, std::span<Fcv1EventStone> stones, const RemovalLimits& limits,
                               int budget = FCV1_EVENT_BUDGET);
 
 }  // namespace Pebblon

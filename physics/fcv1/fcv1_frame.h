@@ -20,6 +20,7 @@ inline constexpr double FCV1_HOG_Y = 32.004;        // m, far hog line in their 
 inline constexpr double FCV1_BACK_LINE_Y = 40.234;  // m, back line in their frame
 inline constexpr double FCV1_HALF_WIDTH = 2.375;    // m, centre line to side line
 inline constexpr double FCV1_HOUSE_RADIUS = 1.829;  // m
+inline constexpr double FCV1_STONE_RADIUS = 0.145;  // m
 // The release point seen from the tee, in the model's frame.
 inline constexpr double FCV1_RELEASE_DISTANCE = FCV1_TEE_Y;  // m
 // A resting stone is in play only when it has wholly crossed the hog line:

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "physics/fcv1/fcv1_frame.h"
+#include "physics/removal_limits.h"
 
 namespace Pebblon {
 
@@ -25,7 +26,6 @@ inline constexpr double FCV1_SPIN_DECAY = 0.025;                   // rad m/s^2,
 inline constexpr double FCV1_SPIN_DECAY_MIN_SPEED = 0.001;         // m/s
 inline constexpr double FCV1_DELIVERED_SPIN = 1.5707963267948966;  // rad/s, pi/2 at release
 inline constexpr double FCV1_REST = FLT_EPSILON;                   // m/s or rad/s that counts as none
-inline constexpr double FCV1_STONE_RADIUS = 0.145;                 // m
 inline constexpr double FCV1_STONE_MASS = 19.96;                   // kg
 
 // Deceleration (m/s^2, positive) of a stone sliding at speed v.
@@ -74,19 +74,14 @@ inline void fcv1IceStep(T& vx, T& vy, T& w, T dt) {
     else w -= w > T(0) ? decay : -decay;
 }
 
-// The sheet's lines as they act on a stone centre in the model's frame.
-// While stones move, one is out as soon as it touches a side line, is wholly
-// past the back line or wholly behind the thrower's back board.
-inline constexpr double FCV1_SIDE_LIMIT = FCV1_HALF_WIDTH - FCV1_STONE_RADIUS;                // m, |x|
-inline constexpr double FCV1_BACK_LIMIT = FCV1_BACK_LINE_Y + FCV1_STONE_RADIUS - FCV1_TEE_Y;  // m, 1.974
-inline constexpr double FCV1_BACK_BOARD_Y = -1.829;  // m, behind the hack in their frame
-inline constexpr double FCV1_BACK_BOARD_LIMIT = FCV1_BACK_BOARD_Y + FCV1_STONE_RADIUS - FCV1_TEE_Y;  // m
-
-inline bool fcv1InPlayWhileMoving(double x, double y) {
-    return std::abs(x) < FCV1_SIDE_LIMIT && y < FCV1_BACK_LIMIT && y > FCV1_BACK_BOARD_LIMIT;
+// The sheet's lines as they act on a stone centre in the model's frame:
+// the JSON servers' unless the game's rules give others.
+inline bool fcv1InPlayWhileMoving(double x, double y, const RemovalLimits& limits = JSON_SERVER_REMOVAL) {
+    return inPlayWhileMoving(limits, x, y);
 }
 
-// Once every stone rests, one that has not wholly crossed the hog line is out too.
-inline bool fcv1InPlayAtRest(double x, double y) { return fcv1InPlayWhileMoving(x, y) && y > FCV1_HOG_LIMIT_Y; }
+inline bool fcv1InPlayAtRest(double x, double y, const RemovalLimits& limits = JSON_SERVER_REMOVAL) {
+    return inPlayAtRest(limits, x, y);
+}
 
 }  // namespace Pebblon

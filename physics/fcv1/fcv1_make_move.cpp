@@ -8,6 +8,7 @@
 #include "physics/fcv1/fcv1_events.h"
 #include "physics/fcv1/fcv1_ice.h"
 #include "physics/fcv1/fcv1_rigid_body.h"
+#include "physics/protection_rule.h"
 
 namespace Pebblon {
 
@@ -28,8 +29,9 @@ double gapTo(const Fcv1Moving& s, const fPosXYRT<double>& q) {
 }
 
 // The thrown stone rests at p without having touched a stone.
-int placeThrown(ThinkBoard& b, const Fcv1Moving& thrown, fPosXY<double> p, const Fcv1Tables& tables) {
-    if (!fcv1InPlayAtRest(p.x, p.y) || !fcv1PathStaysInPlay(tables, thrown, p)) return MOVE_UNCHANGED;
+int placeThrown(ThinkBoard& b, const Fcv1Moving& thrown, fPosXY<double> p, const Fcv1Model& model) {
+    if (!fcv1InPlayAtRest(p.x, p.y, model.removal) || !fcv1PathStaysInPlay(model.tables, thrown, p, model.removal))
+        return MOVE_UNCHANGED;
     const int colour = b.mover();
     b.lastSlot = b.insertStone(colour, p.x, p.y, colour);
     return MOVE_RESTED;
@@ -51,8 +53,13 @@ int collectStones(const ThinkBoard& b, const Fcv1Moving& thrown, std::array<Fcv1
     return n;
 }
 
+// The stones at rest written back to the board, unless one that had to stay
+// on the centre line came to rest off it: then the shot is void and the
+// board is left as it was (false).
 template <class Stone>
-void writeBack(ThinkBoard& b, std::span<const Stone> stones, auto position) {
+bool writeBack(ThinkBoard& b, std::span<const Stone> stones, auto position) {
+    for (const Stone& s : stones)
+        if (s.inPlay && (s.flagWord & Brumo::FLAG_CENTRE_LINE) && !staysOnCentreLine(position(s).x)) return false;
     b.replaceStones([&](auto push) {
         for (const Stone& s : stones)
             if (s.inPlay) {
@@ -60,26 +67,27 @@ void writeBack(ThinkBoard& b, std::span<const Stone> stones, auto position) {
                 push(s.flagWord & Brumo::FLAG_COLOUR, p.x, p.y);
             }
     });
+    return true;
 }
 
 fPosXY<double> rigidPosition(const Fcv1RigidStone& s) { return {s.x, s.y}; }
 fPosXY<double> eventPosition(const Fcv1EventStone& s) { return {s.m.x, s.m.y}; }
 
-int stepToRest(ThinkBoard& b, std::span<Fcv1RigidStone> stones) {
-    if (!fcv1StepToRest(stones)) return MOVE_UNCHANGED;
-    writeBack(b, std::span<const Fcv1RigidStone>(stones), rigidPosition);
+int stepToRest(ThinkBoard& b, std::span<Fcv1RigidStone> stones, const RemovalLimits& limits) {
+    if (!fcv1StepToRest(stones, limits)) return MOVE_UNCHANGED;
+    if (!writeBack(b, std::span<const Fcv1RigidStone>(stones), rigidPosition)) return MOVE_UNCHANGED;
     return MOVE_COLLIDED;
 }
 
-int stepAll(ThinkBoard& b, const Fcv1Moving& thrown) {
+int stepAll(ThinkBoard& b, const Fcv1Moving& thrown, const RemovalLimits& limits) {
     std::array<Fcv1RigidStone, MAX_STONES + 1> stones;
     const int n = collectStones(b, thrown, stones);
-    return stepToRest(b, std::span(stones.data(), n));
+    return stepToRest(b, std::span(stones.data(), n), limits);
 }
 
 // The thrown stone touches a stone: contacts event by event, and plain
 // stepping from where they got to if a cluster keeps touching.
-int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& tables, int eventBudget,
+int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Model& model, int eventBudget,
                     FastSimulator::ShotDiagnostics& diagnostics) {
     std::array<Fcv1RigidStone, MAX_STONES + 1> rigid;
     const int n = collectStones(b, thrown, rigid);
@@ -88,11 +96,10 @@ int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& t
         events[i] = {i + 1 == n ? thrown : Fcv1Moving{rigid[i].x, rigid[i].y, 0.0, 0.0, 0.0}, rigid[i].flagWord,
                      i + 1 == n, true};
     const std::span<Fcv1EventStone> st(events.data(), n);
-    switch (fcv1ResolveEvents(tables, st, eventBudget)) {
+    switch (fcv1ResolveEvents(model.tables, st, model.removal, eventBudget)) {
         case Fcv1Outcome::Void: return MOVE_UNCHANGED;
         case Fcv1Outcome::Settled:
-            writeBack(b, std::span<const Fcv1EventStone>(st), eventPosition);
-            return MOVE_COLLIDED;
+            return writeBack(b, std::span<const Fcv1EventStone>(st), eventPosition) ? MOVE_COLLIDED : MOVE_UNCHANGED;
         case Fcv1Outcome::HandOver: break;
     }
     ++diagnostics.rigidBodyHandOvers;
@@ -102,7 +109,7 @@ int resolveContacts(ThinkBoard& b, const Fcv1Moving& thrown, const Fcv1Tables& t
             rigid[kept++] = {
                 s.m.x,      s.m.y, s.m.speed * std::sin(s.m.direction), s.m.speed * std::cos(s.m.direction), s.m.w,
                 s.flagWord, true};
-    return stepToRest(b, std::span(rigid.data(), kept));
+    return stepToRest(b, std::span(rigid.data(), kept), model.removal);
 }
 
 }  // namespace
@@ -135,7 +142,7 @@ int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<doubl
     for (int step = 0; n > 0 && step < MAX_APPROACH_STEPS; ++step) {
         double gap = gapTo(a, *near[0]);
         for (int k = 1; k < n; ++k) gap = std::min(gap, gapTo(a, *near[k]));
-        if (gap < CONTACT_TOLERANCE) return resolveContacts(b, a, tables, eventBudget, diagnostics);
+        if (gap < CONTACT_TOLERANCE) return resolveContacts(b, a, model, eventBudget, diagnostics);
         // A path at least as long as the gap covers a chord no longer than
         // it: the stone cannot pass through a stone on the way.
         a = fcv1Advance(tables, a, gap);
@@ -146,14 +153,14 @@ int fcv1MakeMoveExact(ThinkBoard& b, const Fcv1Model& model, const fMoveXY<doubl
         n = kept;
         if (a.speed <= 0.0) break;
     }
-    return placeThrown(b, fcv1ThrownStone(shot), fcv1RestingPoint(tables, a), tables);
+    return placeThrown(b, fcv1ThrownStone(shot), fcv1RestingPoint(tables, a), model);
 }
 
-int fcv1MakeMoveStepped(ThinkBoard& b, const fMoveXY<double>& shot) {
+int fcv1MakeMoveStepped(ThinkBoard& b, const fMoveXY<double>& shot, const RemovalLimits& limits) {
     const Fcv1Moving a = fcv1ThrownStone(shot);
     if (!std::isfinite(a.speed)) return MOVE_UNCHANGED;
     if (b.count[b.mover()] >= STONES_PER_COLOUR) return MOVE_UNCHANGED;
-    return stepAll(b, a);
+    return stepAll(b, a, limits);
 }
 
 }  // namespace Pebblon

@@ -21,10 +21,12 @@ int fcv1MakeMoveExact(Brumo::ThinkBoard& board, const Fcv1Model& model, const fM
                       FastSimulator::ShotDiagnostics& diagnostics, int eventBudget = FCV1_EVENT_BUDGET);
 
 // The same shot by plain stepping of the servers' physics from the release
-// on: the reference the model is measured against (tests, benchmarks).
-// MOVE_UNCHANGED when a protected stone left play, else MOVE_COLLIDED (the
+// on, with the sheet's lines of `limits`: the reference the model is
+// measured against (tests, benchmarks). MOVE_UNCHANGED when a protected
+// stone left play or a centre-line stone was moved off the line, else MOVE_COLLIDED (the
 // board rebuilt, contact or not).
-int fcv1MakeMoveStepped(Brumo::ThinkBoard& board, const fMoveXY<double>& shot);
+int fcv1MakeMoveStepped(Brumo::ThinkBoard& board, const fMoveXY<double>& shot,
+                        const RemovalLimits& limits = JSON_SERVER_REMOVAL);
 
 // The thrown stone of a shot at the release point, in m/s and the servers' spin.
 Fcv1Moving fcv1ThrownStone(const fMoveXY<double>& shot);

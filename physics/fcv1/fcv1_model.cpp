@@ -41,6 +41,6 @@ ShotAim Fcv1Model::passThroughWithExtra(const fPosXY<double>& p, double extra, i
     return fcv1PassThroughWithExtra(tables, p, extra, spin);
 }
 
-bool Fcv1Model::inPlayAtRest(double x, double y) const { return fcv1InPlayAtRest(x, y); }
+bool Fcv1Model::inPlayAtRest(double x, double y) const { return fcv1InPlayAtRest(x, y, removal); }
 
 }  // namespace Pebblon

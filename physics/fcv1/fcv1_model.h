@@ -10,6 +10,7 @@
 #include "physics/fcv1/fcv1_noise.h"
 #include "physics/fcv1/fcv1_tables.h"
 #include "physics/ice.h"
+#include "physics/removal_limits.h"
 
 namespace Pebblon {
 
@@ -20,6 +21,9 @@ public:
     Fcv1Tables tables;
     // Set from the server's settings before the search starts; read-only afterwards.
     Fcv1NoiseSettings noise;
+    // Where stones leave play: the server's, from the game's rules; set with
+    // the noise and read-only afterwards.
+    RemovalLimits removal = JSON_SERVER_REMOVAL;
 
     int throwShot(Brumo::ThinkBoard& board, const fMoveXY<double>& shot,
                   FastSimulator::ShotState& state) const override;

@@ -65,8 +65,9 @@ Fcv1Moving fcv1Advance(const Fcv1Tables& tables, const Fcv1Moving& stone, double
     return fcv1SlowTo(tables, stone, arc >= left ? 0.0 : tables.speedOfArc(left - arc));
 }
 
-bool fcv1PathStaysInPlay(const Fcv1Tables& tables, const Fcv1Moving& stone, fPosXY<double> rest) {
-    if (!fcv1InPlayWhileMoving(rest.x, rest.y)) return false;
+bool fcv1PathStaysInPlay(const Fcv1Tables& tables, const Fcv1Moving& stone, fPosXY<double> rest,
+                         const RemovalLimits& limits) {
+    if (!fcv1InPlayWhileMoving(rest.x, rest.y, limits)) return false;
     if (stone.w == 0.0 || stone.speed <= 0.0) return true;
     // Only a stone aimed against its curl turns through straight down the
     // sheet; it is furthest to the side at that moment.
@@ -84,7 +85,7 @@ bool fcv1PathStaysInPlay(const Fcv1Tables& tables, const Fcv1Moving& stone, fPos
         else lo = mid;
     }
     const Fcv1Moving extreme = fcv1SlowTo(tables, stone, lo);
-    return fcv1InPlayWhileMoving(extreme.x, extreme.y);
+    return fcv1InPlayWhileMoving(extreme.x, extreme.y, limits);
 }
 
 }  // namespace Pebblon

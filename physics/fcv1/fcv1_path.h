@@ -6,6 +6,7 @@
 #pragma once
 
 #include "physics/fcv1/fcv1_tables.h"
+#include "physics/removal_limits.h"
 #include "physics/sheet.h"
 
 namespace Pebblon {
@@ -31,9 +32,10 @@ inline fPosXY<double> fcv1RestingPoint(const Fcv1Tables& tables, const Fcv1Movin
     return {rest.x, rest.y};
 }
 
-// Whether the stone stays clear of the side lines and the back line on its
-// way to `rest` (its resting point): the path's lateral extreme lies where
-// the direction of motion passes straight down the sheet.
-bool fcv1PathStaysInPlay(const Fcv1Tables& tables, const Fcv1Moving& stone, fPosXY<double> rest);
+// Whether the stone stays clear of the side lines and the back line (as
+// `limits` draws them while stones move) on its way to `rest` (its resting point): the path's lateral extreme lies
+// where the direction of motion passes straight down the sheet.
+bool fcv1PathStaysInPlay(const Fcv1Tables& tables, const Fcv1Moving& stone, fPosXY<double> rest,
+                         const RemovalLimits& limits);
 
 }  // namespace Pebblon

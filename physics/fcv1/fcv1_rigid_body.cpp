@@ -72,7 +72,7 @@ bool isProtected(const Fcv1RigidStone& s) { return (s.flagWord & Brumo::FLAG_PRO
 
 }  // namespace
 
-bool fcv1StepToRest(std::span<Fcv1RigidStone> stones, int* steps) {
+bool fcv1StepToRest(std::span<Fcv1RigidStone> stones, const RemovalLimits& limits, int* steps) {
     assert(stones.size() <= MAX_STONES);
     b2World world(b2Vec2(0.0f, 0.0f));
     std::array<b2Body*, MAX_STONES> bodies{};
@@ -89,7 +89,7 @@ bool fcv1StepToRest(std::span<Fcv1RigidStone> stones, int* steps) {
             b2Body* body = bodies[i];
             if (!body) continue;
             const fPosXY<double> p = modelPosition(body);
-            if (!fcv1InPlayWhileMoving(p.x, p.y)) {
+            if (!fcv1InPlayWhileMoving(p.x, p.y, limits)) {
                 if (isProtected(stones[i])) return false;
                 world.DestroyBody(body);
                 bodies[i] = nullptr;
@@ -107,7 +107,7 @@ bool fcv1StepToRest(std::span<Fcv1RigidStone> stones, int* steps) {
         stones[i].x = p.x;
         stones[i].y = p.y;
         stones[i].vx = stones[i].vy = stones[i].w = 0.0;
-        if (!fcv1InPlayAtRest(p.x, p.y)) {
+        if (!fcv1InPlayAtRest(p.x, p.y, limits)) {
             if (isProtected(stones[i])) return false;
             stones[i].inPlay = false;
         }

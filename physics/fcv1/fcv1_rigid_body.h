@@ -7,6 +7,8 @@
 
 #include <span>
 
+#include "physics/removal_limits.h"
+
 namespace Pebblon {
 
 // A stone handed to the stepping, in the model's frame.
@@ -18,9 +20,11 @@ struct Fcv1RigidStone {
     bool inPlay;    // cleared when the stone leaves play, while moving or at rest
 };
 
-// Steps until every stone in play rests, then applies the hog line. False
+// Steps until every stone in play rests, then applies the hog line; the
+// sheet's lines are those of `limits`. False
 // when a protected stone left play: the shot is void and `stones` is not to
 // be used. `steps`, when given, receives the number of 1 ms steps taken.
-bool fcv1StepToRest(std::span<Fcv1RigidStone> stones, int* steps = nullptr);
+bool fcv1StepToRest(std::span<Fcv1RigidStone> stones, const RemovalLimits& limits = JSON_SERVER_REMOVAL,
+                    int* steps = nullptr);
 
 }  // namespace Pebblon

@@ -4,7 +4,9 @@ configuration and every shot must carry Basic authentication, the player
 follows the event stream of a one-end game (pings, a replayed history, our
 turns on the even shots), posts one legal shot on each of its turns, stops
 at the state that names the winner although the stream stays open, and
-exits 0 with the result on standard error.
+exits 0 with the result on standard error. The match's description names
+its rule by number, as the newest revision does: the player plays the rule
+given with --rule, and without one refuses the match before registering.
 
     http_join_test.py PEBBLON
 """
@@ -23,6 +25,8 @@ USER, PASSWORD = "alpha", "s3cret pass"
 SHOT_WAIT_S = 120  # the player's budget is a few seconds a shot
 
 shots = []
+described = []
+configured = []
 shot_posted = threading.Condition()
 faults = []
 
@@ -71,6 +75,7 @@ class Handler(BaseHTTPRequestHandler):
         if not self.authorised():
             return
         if self.path.startswith("/store-team-config?"):
+            configured.append(self.path)
             if f"match_id={MATCH}" not in self.path:
                 fault("team configuration for another match: " + self.path)
             return self.reply(200, "team0")
@@ -86,6 +91,10 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404, {"detail": "Not Found"})
 
     def do_GET(self):
+        if self.path == f"/matches/{MATCH}":  # read-only, no authentication needed
+            described.append(self.path)
+            return self.reply(200, {"id": MATCH, "applied_rule": 1, "game_mode": "standard",
+                                    "standard_end_count": 1, "time_limit": 6.0})
         if not self.authorised():
             return
         if self.path != f"/matches/{MATCH}/stream":
@@ -120,14 +129,19 @@ def main():
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}"
+    env = {k: v for k, v in os.environ.items() if k != "PEBBLON_PASSWORD"}
     with tempfile.NamedTemporaryFile("w", suffix=".txt") as password_file:
         password_file.write(PASSWORD + "\n")
         password_file.flush()
-        env = {k: v for k, v in os.environ.items() if k != "PEBBLON_PASSWORD"}
-        run = subprocess.run([player, "join", url, "--match", MATCH, "--user", USER,
-                              "--password-file", password_file.name],
-                             env=env, capture_output=True, text=True, timeout=600)
+        join = [player, "join", url, "--match", MATCH, "--user", USER, "--password-file", password_file.name]
+        unstated = subprocess.run(join, env=env, capture_output=True, text=True, timeout=60)
+        if unstated.returncode != 1 or "give it with --rule" not in unstated.stderr or configured:
+            fault(f"a rule by number without --rule: exit {unstated.returncode}, {unstated.stderr[-300:]!r}")
+        run = subprocess.run(join + ["--rule", "no_tick_rule"], env=env, capture_output=True, text=True,
+                             timeout=600)
     print(run.stderr[-3000:])
+    if len(described) != 2:
+        fault(f"the match's description read {len(described)} times, once a run due")
     if run.returncode != 0:
         fault(f"exit status {run.returncode}")
     if "game result: team0 0 - 1 team1, winner team1" not in run.stderr:

@@ -34,11 +34,15 @@ struct EngineRecorder : Engine {
     const ClientField* field = nullptr;   // the loop's record, copied at each GO
     uint64_t moveWord = 0;                // handed back for every GO
     int prepared = 0;                     // calls of prepare
+    EngineGame game{};                    // the game the last prepare set
     std::vector<ClientField> fieldsAtGo;  // the record when decide was called
     std::vector<Brumo::DecisionInput> inputsAtGo;
     std::vector<std::string> events;  // "decide", "reset", "after"
 
-    void prepare(const EngineGame&) override { ++prepared; }
+    void prepare(const EngineGame& g) override {
+        ++prepared;
+        game = g;
+    }
     void newGame() override { events.push_back("reset"); }
     MoveXY decide(const Brumo::DecisionInput& in) override;
     void afterMove() override { events.push_back("after"); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "client/http/http_session.h"
 #include "client/http/http_shot.h"
 #include "client/http/http_state.h"
+#include "client/http/match_rules.h"
 #include "physics/fcv1/fcv1_frame.h"
 #include "tests/client/loop_harness.h"
 
@@ -189,7 +191,13 @@ std::string frame(const Json& event) {
 // recorded shot only once the client has posted one of its own.
 class RecordedServer final : public Transport {
 public:
-    explicit RecordedServer(std::vector<Json> lines) : lines_(std::move(lines)) {}
+    RecordedServer(std::vector<Json> lines, Json match) : lines_(std::move(lines)), match_(std::move(match)) {}
+
+    // The record holds no description of the match: the test gives it.
+    HttpReply get(const std::string& target) override {
+        gets.push_back(target);
+        return {200, match_.dump(), {}, {}};
+    }
 
     HttpReply post(const std::string& target, const std::string& body) override {
         posts.push_back({target, Json::parse(body)});
@@ -229,14 +237,19 @@ public:
     }
 
     std::vector<std::pair<std::string, Json>> posts;
+    std::vector<std::string> gets;
     std::vector<std::string> streamTargets;
 
 private:
     std::vector<Json> lines_;
+    Json match_;
 };
 
 TEST(HttpMatch, PlaysARealServersRecordedGameToItsResult) {
-    RecordedServer server(recordLines("http-standard-2-ends-team0.jsonl"));
+    // The recorded game was made with the older revision's `five_rock_rule`
+    // (the data's README); its description, as that revision writes it.
+    RecordedServer server(recordLines("http-standard-2-ends-team0.jsonl"),
+                          Json{{"applied_rule", "five_rock_rule"}, {"game_mode", "standard"}});
     Testing::EngineRecorder engine;
     engine.moveWord = MoveXY::fromShotIndices(fcv1ShotToModel(0.0, 2.4, true)).word;
     std::ostringstream log;
@@ -244,6 +257,11 @@ TEST(HttpMatch, PlaysARealServersRecordedGameToItsResult) {
     EXPECT_EQ(status, 0) << log.str();
     EXPECT_NE(log.str().find("game result: team0 0 - 4 team1, winner team1"), std::string::npos) << log.str();
     EXPECT_EQ(engine.prepared, 1);
+    EXPECT_EQ(server.gets, std::vector<std::string>{"/matches/01a28626-549f-72a8-b06e-1d40fa108e8e"});
+    EXPECT_EQ(engine.game.profile.model, MotionModel::Fcv1);
+    EXPECT_EQ(engine.game.profile.rules.protection, ProtectionRule::EveryGuard);
+    EXPECT_EQ(engine.game.profile.rules.protectedStones, 5);
+    EXPECT_EQ(engine.game.profile.rules.removal.side, HTTP_SIDE_LIMIT);
     ASSERT_EQ(server.shotCount(), 16u);
     ASSERT_EQ(engine.inputsAtGo.size(), 16u);
     for (std::size_t k = 0; k < engine.inputsAtGo.size(); ++k) {
@@ -273,12 +291,14 @@ TEST(HttpMatch, PlaysARealServersRecordedGameToItsResult) {
 // the stream plays its own script of chunks.
 class ScriptedServer final : public Transport {
 public:
+    HttpReply matchReply{200, R"({"applied_rule": "fgz_rule", "game_mode": "standard"})", {}, {}};
     HttpReply configReply{200, "\"team1\"", {}, {}};
     HttpReply shotReply{200, "null", {}, {}};
     std::vector<std::pair<std::vector<std::string>, StreamResult>> openings;
     std::vector<std::string> posts;
     std::vector<std::chrono::milliseconds> pauses;
 
+    HttpReply get(const std::string&) override { return matchReply; }
     HttpReply post(const std::string& target, const std::string&) override {
         posts.push_back(target);
         return target.rfind("/store-team-config", 0) == 0 ? configReply : shotReply;
@@ -350,6 +370,22 @@ TEST(HttpMatch, EndsWithStatusOneAndAReasonWhenTheMatchCannotBePlayed) {
              s.openings.push_back({{"event: latest_state_update\ndata: {oops\n\n"}, dropped});
          },
          "an event's data is not JSON"},
+        {"description refused",
+         [](ScriptedServer& s) {
+             s.matchReply = {404, "{\"detail\":\"Match not found.\"}", {}, {}};
+         },
+         "the server did not describe the match: HTTP 404 \"Match not found.\""},
+        {"a rule this player does not know",
+         [](ScriptedServer& s) { s.matchReply.body = R"({"applied_rule": "curling_rule", "game_mode": "standard"})"; },
+         "the match's rule \"curling_rule\" is not one this player plays"},
+        {"mixed doubles' rule",
+         [](ScriptedServer& s) {
+             s.matchReply.body = R"({"applied_rule": "modified_fgz_rule", "game_mode": "mixed_doubles"})";
+         },
+         "mixed-doubles match"},
+        {"a rule by number only, none stated",
+         [](ScriptedServer& s) { s.matchReply.body = R"({"applied_rule": 1, "game_mode": "standard"})"; },
+         "give it with --rule"},
         {"shot refused",
          [&](ScriptedServer& s) {
              s.shotReply = {409, "{\"detail\":\"Match already finished.\"}", {}, {}};
@@ -364,6 +400,81 @@ TEST(HttpMatch, EndsWithStatusOneAndAReasonWhenTheMatchCannotBePlayed) {
         std::ostringstream log;
         EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1) << c.what;
         EXPECT_NE(log.str().find(c.reason), std::string::npos) << c.what << ": " << log.str();
+        // A match refused for its description is refused before taking a slot.
+        const HttpReply playable = ScriptedServer{}.matchReply;
+        if (server.matchReply.status != playable.status || server.matchReply.body != playable.body) {
+            EXPECT_TRUE(server.posts.empty()) << c.what;
+        }
+    }
+}
+
+TEST(HttpMatchRules, ReadsTheRuleUnderEitherRevisionsNameAndRefusesWhatItCannotPlay) {
+    struct Case {
+        const char* what;
+        Json match;
+        std::optional<ProtectionRule> stated;
+        std::optional<ProtectionRule> played;  // nothing: refused
+        const char* reason;
+    };
+    const auto EVERY_GUARD = ProtectionRule::EveryGuard;
+    const auto CENTRE_LINE = ProtectionRule::CentreLine;
+    const std::vector<Case> cases = {
+        {"newest fgz", {{"applied_rule", "fgz_rule"}, {"game_mode", "standard"}}, {}, EVERY_GUARD, ""},
+        {"older fgz", {{"applied_rule", "five_rock_rule"}}, {}, EVERY_GUARD, ""},
+        {"no tick", {{"applied_rule", "no_tick_rule"}}, {}, CENTRE_LINE, ""},
+        {"named and stated alike", {{"applied_rule", "no_tick_rule"}}, CENTRE_LINE, CENTRE_LINE, ""},
+        {"by number, stated", {{"applied_rule", 2}}, CENTRE_LINE, CENTRE_LINE, ""},
+        {"newest mixed doubles", {{"applied_rule", "modified_fgz_rule"}}, {}, {}, "mixed-doubles"},
+        {"older mixed doubles", {{"applied_rule", "modified_fgz"}}, EVERY_GUARD, {}, "mixed-doubles"},
+        {"mixed-doubles mode", {{"applied_rule", 0}, {"game_mode", "mix_doubles"}}, EVERY_GUARD, {}, "mixed-doubles"},
+        {"unknown name", {{"applied_rule", "fgz"}}, EVERY_GUARD, {}, "\"fgz\" is not one this player plays"},
+        {"by number, not stated", {{"applied_rule", 0}}, {}, {}, "(applied_rule 0); give it with --rule"},
+        {"no rule at all", {{"game_mode", "standard"}}, {}, {}, "give it with --rule"},
+        {"named and stated apart", {{"applied_rule", "fgz_rule"}}, CENTRE_LINE, {}, "but --rule says no_tick_rule"},
+        {"not an object", Json::array({"fgz_rule"}), EVERY_GUARD, {}, "not a JSON object"},
+        {"a name with control characters", {{"applied_rule", "x\u001b[2J"}}, {}, {}, "\"x\\u001b[2J\""},
+    };
+    for (const Case& c : cases) {
+        const MatchRules read = rulesOfMatch(c.match, c.stated);
+        if (!c.played) {
+            EXPECT_FALSE(read.rules) << c.what;
+            EXPECT_NE(read.refusal.find(c.reason), std::string::npos) << c.what << ": " << read.refusal;
+            EXPECT_EQ(read.refusal.find('\x1b'), std::string::npos) << c.what << ": printed as sent";
+            continue;
+        }
+        ASSERT_TRUE(read.rules) << c.what << ": " << read.refusal;
+        EXPECT_EQ(read.rules->protection, *c.played) << c.what;
+        // Shots 0 to 4 of an end, and the HTTP servers' lines, whichever rule.
+        EXPECT_EQ(read.rules->protectedStones, 5) << c.what;
+        EXPECT_EQ(read.rules->freeGuardEndShotsLeft(), 10) << c.what;
+        EXPECT_EQ(read.rules->removal.side, HTTP_SIDE_LIMIT) << c.what;
+    }
+}
+
+TEST(HttpMatch, PreparesTheEngineWithTheRuleTheMatchIsPlayedUnder) {
+    struct Case {
+        const char* description;
+        std::optional<ProtectionRule> stated;
+        ProtectionRule played;
+    };
+    const std::vector<Case> cases = {
+        {R"({"applied_rule": "no_tick_rule", "game_mode": "standard"})", {}, ProtectionRule::CentreLine},
+        {R"({"applied_rule": "fgz_rule", "game_mode": "standard"})", {}, ProtectionRule::EveryGuard},
+        {R"({"applied_rule": 1, "game_mode": "standard"})", ProtectionRule::CentreLine, ProtectionRule::CentreLine},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server;
+        server.matchReply.body = c.description;
+        server.openings.push_back(
+            {{event(stateJson(true, 0, 1, "team1")), event(stateJson(true, 0, 16, nullptr, "team0"))},
+             {StreamEnd::Dropped, 0, "x"}});
+        Testing::EngineRecorder engine;
+        std::ostringstream log;
+        JoinOptions options{"m"};
+        options.statedRule = c.stated;
+        ASSERT_EQ(playHttpMatch(server, engine, options, log), 0) << c.description << ": " << log.str();
+        EXPECT_EQ(engine.game.profile.rules.protection, c.played) << c.description;
+        EXPECT_EQ(engine.game.profile.model, MotionModel::Fcv1) << c.description;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tests/physics/classic_ice.h"
+#include "tests/physics/counted_throw.h"
 #include "physics/game_rules.h"
 #include "physics/aim/shot_conversion.h"
 #include "physics/board/think_board.h"
@@ -37,14 +38,7 @@ ThinkBoard boardAt(const GameRules& rules, int shot, std::initializer_list<Stone
     return b;
 }
 
-// makeMove without its execution noise: the stones exactly as the shot
-// leaves them, then the shot counted and the board brought up to date.
-int throwExactly(ThinkBoard& b, const fMoveXY<double>& shot) {
-    const int result = b.makeMoveExact(shot);
-    --b.shotsLeft;
-    Brumo::updateAfterShot(b, result);
-    return result;
-}
+using Testing::throwExactly;
 
 fMoveXY<double> takeout(const Stone& s) {
     fMoveXY<double> shot{0.0, 0.0, 0};

@@ -8,6 +8,7 @@
 #include "physics/board/zobrist.h"
 #include "search/player_board.h"
 #include "tests/search/player_test_support.h"
+#include "tests/search/search_test_context.h"
 
 namespace Pebblon::Brumo {
 namespace {
@@ -131,6 +132,39 @@ TEST(PlayerBoard, EmptySheetKeepsTheSetUpState) {
     for (int k = 0; k < HASH_LEVELS; ++k) EXPECT_EQ(b.hash[k], 0u);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 8; ++i) EXPECT_EQ(b.flags[c][i], 0);
+}
+
+// The game's profile reaches the boards the search plays: their protection
+// rule and bound, and the lines of the ice they are thrown on.
+TEST(PlayerBoard, TheProfilesRuleMarksTheBoardAndItsIceDrawsTheLines) {
+    SearchContext& search = testSearch();
+    DecisionStones stones;
+    stones.at[1] = {0.1, -4.0};   // colour 1 on the centre line
+    stones.at[2] = {-0.6, -4.0};  // colour 0 off it
+    stones.present[1] = stones.present[2] = true;
+    struct Case {
+        GameRules rules;
+        int centreStoneFlag, sideGuardFlag;  // at shot 2, colour 0 to throw
+        bool inPlayAt2point1;                // a stone resting at |x| 2.1
+    };
+    const Case cases[] = {
+        {httpServerRules(ProtectionRule::CentreLine), 1 | FLAG_PROTECTED | FLAG_CENTRE_LINE, 0, false},
+        {httpServerRules(ProtectionRule::EveryGuard), 1 | FLAG_GUARD_ZONE | FLAG_PROTECTED,
+         FLAG_GUARD_ZONE | FLAG_PROTECTED, false},
+        {GameRules{16, 5}, 1 | FLAG_GUARD_ZONE | FLAG_PROTECTED, FLAG_GUARD_ZONE, true},
+    };
+    for (const Case& c : cases) {
+        search.playGame(GameProfile{c.rules, MotionModel::Fcv1}, Fcv1NoiseSettings{});
+        EXPECT_EQ(search.boardIce().inPlayAtRest(2.1, 0.0), c.inPlayAt2point1);
+        ThinkBoard b;
+        setUpBoardHeader({2, 0, 10, 0, 0, -1, stones}, &b, search.rules, &search.boardIce());
+        EXPECT_EQ(b.protection, c.rules.protection);
+        EXPECT_EQ(b.freeGuardEndShotsLeft, 10);
+        ASSERT_EQ(placeReceivedStones(stones, &b), 2);
+        EXPECT_EQ(b.flags[1][0], c.centreStoneFlag);
+        EXPECT_EQ(b.flags[0][0], c.sideGuardFlag);
+    }
+    search.playGame(CLASSIC_PROFILE, Fcv1NoiseSettings{});
 }
 
 }  // namespace

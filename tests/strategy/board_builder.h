@@ -35,6 +35,11 @@ inline int opponentOf(int shotsLeft) { return shotsLeft % 2; }
 // end score.
 inline void finishSetUp(Brumo::ThinkBoard* b) {
     if (b->count[0] + b->count[1] == 0) return;
+    // A rule that marks stones by where they lie: the board's own derivation.
+    if (b->protection != ProtectionRule::OpponentGuards) {
+        b->deriveFromStones();
+        return;
+    }
     constexpr double GUARD_ZONE_Y = -0.14499999582767487;
     b->frontY = 1.975000038743019;
     for (int c = 0; c < 2; ++c) {
@@ -62,6 +67,7 @@ inline Brumo::ThinkBoard makeBoard(const Position& pos, const std::vector<Stone>
     b.endPlan = pos.endPlan;
     b.opponentPlan = pos.opponentPlan;
     b.freeGuardEndShotsLeft = pos.rules.freeGuardEndShotsLeft();
+    b.protection = pos.rules.protection;
     for (const Stone& s : colour0) b.pushStone(0, s.x, s.y);
     for (const Stone& s : colour1) b.pushStone(1, s.x, s.y);
     finishSetUp(&b);

@@ -229,7 +229,11 @@ TEST(RootCandidates, GuardsStayDuringTheProtectedShots) {
     using Slots = std::vector<std::pair<int, int>>;
     constexpr GameRules FOUR_ROCKS{16, 4};
     constexpr GameRules FIVE_ROCKS{16, 5};
+    constexpr GameRules FGZ = httpServerRules(ProtectionRule::EveryGuard);
+    constexpr GameRules NO_TICK = httpServerRules(ProtectionRule::CentreLine);
     // Shot 4 is the last protected one under five rocks, free under four.
+    // The HTTP servers' rules protect shot 4 too; no_tick_rule protects only
+    // centre-line stones, and G stands off the line.
     const struct {
         const char* what;
         GameRules rules;
@@ -238,7 +242,10 @@ TEST(RootCandidates, GuardsStayDuringTheProtectedShots) {
     } cases[] = {{"four rocks, shot 3", FOUR_ROCKS, 3, true},
                  {"four rocks, shot 4", FOUR_ROCKS, 4, false},
                  {"five rocks, shot 4", FIVE_ROCKS, 4, true},
-                 {"five rocks, shot 5", FIVE_ROCKS, 5, false}};
+                 {"five rocks, shot 5", FIVE_ROCKS, 5, false},
+                 {"fgz, shot 4", FGZ, 4, true},
+                 {"fgz, shot 5", FGZ, 5, false},
+                 {"no tick, shot 2", NO_TICK, 2, false}};
     for (const auto& c : cases) {
         for (int plan : {Plan::STEAL_CON, Plan::FORCE_1_AGG, Plan::SCORE_3_MORE}) {
             SCOPED_TRACE(testing::Message() << c.what << ", plan " << plan);
