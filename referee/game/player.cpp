@@ -5,18 +5,6 @@
 
 namespace Pebblon::Referee {
 
-const char* terminationName(Termination reason) {
-    switch (reason) {
-        case Termination::Normal: return "normal";
-        case Termination::Time: return "time";
-        case Termination::Crash: return "crash";
-        case Termination::Disconnect: return "disconnect";
-        case Termination::Illegal: return "illegal";
-        case Termination::Concede: return "concede";
-    }
-    return "unknown";
-}
-
 Termination endedChildFailure(ChildProcess& child, std::chrono::milliseconds patience, const char* whileRunning,
                               std::string* problem) {
     const ExitState exit = child.exitState(patience);

@@ -8,15 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "referee/game/termination.h"
 #include "referee/process/child_process.h"
 #include "referee/rules/game_profile.h"
 #include "referee/protocol/text/protocol.h"
 
 namespace Pebblon::Referee {
-
-// Why a game ended; anything but Normal is a loss for the side that caused it.
-enum class Termination { Normal, Time, Crash, Disconnect, Illegal, Concede };
-const char* terminationName(Termination reason);
 
 struct Reply {
     Termination failure = Termination::Normal;
