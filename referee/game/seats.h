@@ -39,12 +39,12 @@ class ShotThrower;
 // `shot` 0 and the sheet empty (as the servers leave it).
 struct GameState {
     int end = 0;
-    int shot = 0;                   // 0 to STONES_PER_END - 1
-    int hammer = 1;                 // game side throwing last in `end`
-    EndStones stones{};             // in the record's frame
-    std::vector<int> endScores;     // by end from 0, positive for game side 0; a start position's past ends first
+    int shot = 0;                // 0 to STONES_PER_END - 1; STONES_PER_END while the end is scored
+    int hammer = 1;              // game side throwing last in `end`
+    EndStones stones{};          // in the record's frame
+    std::vector<int> endScores;  // by end from 0, positive for game side 0; a start position's past ends first
     std::array<int64_t, 2> timeLeftMs{};
-    bool over = false;              // decided, or lost by a side (the record says how)
+    bool over = false;  // decided, or lost by a side (the record says how)
 };
 
 // What the seats may look at: the state, the record so far (names, settings,
@@ -71,9 +71,9 @@ struct ShotAnswer {
     Termination failure = Termination::Normal;  // a fault: no shot, `problem` says why
     std::string problem;
     bool conceded = false;
-    Shot shot;                          // in the record's frame
-    Clock::time_point clockStarted{};   // when this side's clock began to run for the shot
-    Clock::time_point arrivedAt{};      // when the answer was complete
+    Shot shot;                         // in the record's frame
+    Clock::time_point clockStarted{};  // when this side's clock began to run for the shot
+    Clock::time_point arrivedAt{};     // when the answer was complete
 };
 
 // How a side's clock stands at the start of an extra end.

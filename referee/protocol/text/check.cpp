@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "referee/protocol/text/external_player.h"
-#include "referee/game/player.h"
+#include "referee/protocol/text/player.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -1,7 +1,4 @@
-#include "referee/game/player.h"
-
-#include "referee/builtin/builtin_players.h"
-#include "referee/protocol/text/external_player.h"
+#include "referee/protocol/seat_programs.h"
 
 namespace Pebblon::Referee {
 
@@ -22,13 +19,6 @@ Termination endedChildFailure(ChildProcess& child, std::chrono::milliseconds pat
 
 bool isBuiltinSpec(const std::string& playerArg) {
     return playerArg == "builtin:greedy" || playerArg == "builtin:draw";
-}
-
-std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name,
-                                   const PlayerSettings& settings, const GameProfile& profile) {
-    if (playerArg == "builtin:greedy") return std::make_unique<GreedyPlayer>(name, profile);
-    if (playerArg == "builtin:draw") return std::make_unique<DrawPlayer>(name, profile);
-    return std::make_unique<ExternalPlayer>(playerArg, name, settings);
 }
 
 }  // namespace Pebblon::Referee
