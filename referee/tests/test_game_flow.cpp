@@ -15,7 +15,6 @@
 namespace Pebblon::Referee {
 namespace {
 
-
 // Every stone is thrown away except the last of the end, a tee draw by
 // whoever throws it; in the ends listed as blank it is thrown away too.
 ScriptedPlayer::Script lastStoneScores(std::vector<int> blankEnds) {
