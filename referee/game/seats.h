@@ -13,7 +13,8 @@
 // both streams, `requestShot` waits for the mover's post, and the shot's
 // clock starts when the state was stored (`ShotAnswer::clockStarted`). A
 // game whose ends begin with a choice (mixed doubles: a setup before each
-// end) makes it in `beginEnd`.
+// end) makes it in `beginEnd`; its ten deliveries an end are the loop's to
+// count (today STONES_PER_END), not the seats'.
 //
 // Where protocols differ, the seats say so here and the loop asks them: the
 // greeting, what each side is told and when, which of a side's throwers
