@@ -11,6 +11,7 @@
 
 #include "referee/game/game.h"
 #include "referee/match/match_summary.h"
+#include "referee/protocol/seat_programs.h"
 #include "referee/records/record_file.h"
 
 namespace Pebblon::Referee {
