@@ -29,6 +29,10 @@ constexpr double HIT_OFFSETS_X[] = {-STONE_RADIUS_M, 0.0, STONE_RADIUS_M};  // m
 constexpr double TAP_BEHIND = 1.0;                                           // m
 // Weights between the physics' firm hit and the top speed, as fractions of the gap.
 constexpr double HIT_WEIGHTS[] = {0.0, 0.5, 1.0};
+// The clock: each stone left gets an even share of most of the time left.
+constexpr int64_t CLOCK_SHARE_PERCENT = 80;
+constexpr int64_t LONGEST_MOVE_MS = 5000;
+constexpr int64_t UNTIMED_MOVE_MS = 2000;  // when the protocol does not tell the clock
 constexpr uint64_t TRIAL_STREAM_TAG = 0x6d6f6e7465ULL;
 
 // A shot that comes to rest at `target` on an empty sheet, aimed from the table.
@@ -89,6 +93,12 @@ struct Trial {
 
 }  // namespace
 
+int64_t monteCarloBudgetMs(int64_t timeLeftMs, int stonesLeft) {
+    if (timeLeftMs < 0) return UNTIMED_MOVE_MS;
+    const int64_t share = timeLeftMs * CLOCK_SHARE_PERCENT / 100 / std::max(1, stonesLeft);
+    return std::clamp<int64_t>(share, 0, LONGEST_MOVE_MS);
+}
+
 double monteCarloTopSpeed(const GameProfile& profile, const MonteCarloSettings& settings) {
     return serverPhysics(profile.physics).topSpeed(settings.server, settings.discardAbove);
 }
@@ -132,7 +142,7 @@ MonteCarloChoice chooseMonteCarlo(const GameProfile& profile, const EndStones& s
     for (const Shot& shot : shots) {
         if (!trials.empty() && Clock::now() > noiselessDeadline) break;
         const ShotOutcome outcome = playShot(profile, stones, shotIndex, shot, nullptr, end);
-        trials.push_back({shot, GreedyPlayer::value(outcome.stones, shotIndex, profile.physics), 0.0});
+        trials.push_back({shot, greedyValue(outcome.stones, shotIndex, profile.physics), 0.0});
     }
     MonteCarloChoice choice;
     choice.candidates = static_cast<int>(trials.size());
@@ -143,10 +153,12 @@ MonteCarloChoice chooseMonteCarlo(const GameProfile& profile, const EndStones& s
 
     // The finalists again, in rounds, as the game's noise would throw them:
     // in each round every finalist gets the same miss, so they are compared
-    // on equal luck. A round is finished once begun.
+    // on equal luck. A round cut short by the clock does not count.
     int rounds = 0;
+    std::vector<double> roundValues(finalists);
     while (rounds < settings.noisyThrows && Clock::now() <= deadline) {
-        for (size_t f = 0; f < finalists; ++f) {
+        bool complete = true;
+        for (size_t f = 0; f < finalists && complete; ++f) {
             SeededRandom stream(mixSeed(settings.seed, TRIAL_STREAM_TAG, static_cast<uint64_t>(shotIndex),
                                         static_cast<uint64_t>(rounds)));
             const DeliveryNoise noise{settings.miss, settings.server, settings.discardAbove,
@@ -157,10 +169,13 @@ MonteCarloChoice chooseMonteCarlo(const GameProfile& profile, const EndStones& s
             const ShotOutcome outcome = delivery.discarded
                                             ? discardShot(stones, shotIndex)
                                             : playShot(profile, stones, shotIndex, delivery.thrown, nullptr, end);
-            trials[f].noisyTotal += GreedyPlayer::value(outcome.stones, shotIndex, profile.physics);
+            roundValues[f] = greedyValue(outcome.stones, shotIndex, profile.physics);
+            ++choice.throws;
+            complete = Clock::now() <= deadline;
         }
+        if (!complete) break;
+        for (size_t f = 0; f < finalists; ++f) trials[f].noisyTotal += roundValues[f];
         ++rounds;
-        choice.throws += static_cast<int>(finalists);
     }
 
     // The best mean of the noisy throws; without any, the best as aimed.

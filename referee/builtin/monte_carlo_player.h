@@ -38,6 +38,10 @@ struct MonteCarloChoice {
 // guards, and hits on each stone in play up to `topSpeed` (m/s).
 std::vector<Shot> monteCarloCandidates(const GameProfile& profile, const EndStones& stones, double topSpeed);
 
+// A move's thinking time: an even share of most of the mover's clock over
+// its stones left (an untimed default when the clock is not known, below 0).
+int64_t monteCarloBudgetMs(int64_t timeLeftMs, int stonesLeft);
+
 // The fastest speed the game plays as asked, neither thrown away nor capped.
 double monteCarloTopSpeed(const GameProfile& profile, const MonteCarloSettings& settings);
 

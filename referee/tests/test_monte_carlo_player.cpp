@@ -2,10 +2,17 @@
 // speed range, and its choice deals with the position on either physics.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "referee/builtin/monte_carlo_player.h"
+#include "referee/match/match.h"
 #include "referee/rules/rules.h"
 
 namespace Pebblon::Referee {
@@ -62,6 +69,36 @@ TEST(RefereeMonteCarlo, AnExhaustedBudgetStillAnswersWithACandidate) {
     EXPECT_EQ(choice.candidates, 1);
     EXPECT_EQ(choice.throws, 1);
     EXPECT_GT(speedOf(choice.shot), 0.0);
+}
+
+// Seated by either protocol, it plays a whole game on the clock it is told
+// (a clock of 4 s for 8 stones: it must budget, its untimed default is 2 s).
+TEST(RefereeMonteCarlo, PlaysWholeGamesOnEitherProtocolWithinItsClock) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("referee-mc-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (const Protocol protocol : {Protocol::Text, Protocol::Json}) {
+        MatchSettings s;
+        s.specA = "builtin:mc";
+        s.specB = "builtin:greedy";
+        s.games = 1;
+        s.seed = 34;
+        s.outDir = (dir / (protocol == Protocol::Text ? "text" : "json")).string();
+        s.game.ends = 1;
+        s.game.extraEndsCap = 0;
+        s.game.protocol = protocol;
+        s.game.profile = PROFILES[protocol == Protocol::Text ? 0 : 1];
+        s.game.thinkingTimeMs = 4000;
+        std::ostringstream out;
+        ASSERT_EQ(runMatch(s, out), EXIT_MATCH_FINISHED) << out.str();
+        std::ifstream in(fs::path(s.outDir) / "games.jsonl");
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        const nlohmann::json game = nlohmann::json::parse(line);
+        EXPECT_EQ(game.at("termination").at("reason"), "normal") << out.str();
+        EXPECT_EQ(game.at("shots").size(), static_cast<size_t>(STONES_PER_END));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
