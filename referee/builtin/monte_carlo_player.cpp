@@ -26,7 +26,7 @@ constexpr double GUARD_DISTANCES[] = {2.6, 3.4, 4.4};              // m towards 
 // Hits: where on the struck stone the path aims (thin to either side, full),
 // and a tap that would come to rest this far behind the stone.
 constexpr double HIT_OFFSETS_X[] = {-STONE_RADIUS_M, 0.0, STONE_RADIUS_M};  // m
-constexpr double TAP_BEHIND = 1.0;                                           // m
+constexpr double TAP_BEHIND = 1.0;                                          // m
 // Weights between the physics' firm hit and the top speed, as fractions of the gap.
 constexpr double HIT_WEIGHTS[] = {0.0, 0.5, 1.0};
 // The clock: each stone left gets an even share of most of the time left.
@@ -161,10 +161,9 @@ MonteCarloChoice chooseMonteCarlo(const GameProfile& profile, const EndStones& s
         for (size_t f = 0; f < finalists && complete; ++f) {
             SeededRandom stream(mixSeed(settings.seed, TRIAL_STREAM_TAG, static_cast<uint64_t>(shotIndex),
                                         static_cast<uint64_t>(rounds)));
-            const DeliveryNoise noise{settings.miss, settings.server, settings.discardAbove,
-                                      mixSeed(settings.seed, static_cast<uint64_t>(shotIndex),
-                                              static_cast<uint64_t>(rounds)),
-                                      stream};
+            const DeliveryNoise noise{
+                settings.miss, settings.server, settings.discardAbove,
+                mixSeed(settings.seed, static_cast<uint64_t>(shotIndex), static_cast<uint64_t>(rounds)), stream};
             const Delivery delivery = world.deliver(trials[f].shot, noise);
             const ShotOutcome outcome = delivery.discarded
                                             ? discardShot(stones, shotIndex)

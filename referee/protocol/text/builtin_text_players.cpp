@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-
 namespace Pebblon::Referee {
 namespace {
 
