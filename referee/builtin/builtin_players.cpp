@@ -1,10 +1,13 @@
 #include "referee/builtin/builtin_players.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <mutex>
 
+#include "referee/builtin/monte_carlo_player.h"
 #include "referee/physics/aiming.h"
 #include "referee/rules/rules.h"
 
@@ -40,10 +43,21 @@ const std::vector<Shot>& draws(PhysicsModel model) {
 // The first of the draws: to the tee, curling towards +x.
 Shot teeDraw(PhysicsModel physics) { return draws(physics).front(); }
 
+int stonesLeftInGame(int shotIndex, int end, int ends) {
+    assert(shotIndex >= 0 && shotIndex < STONES_PER_END);
+    const int thisEnd = (STONES_PER_END - shotIndex + 1) / 2;
+    return thisEnd + std::max(0, ends - 1 - end) * (STONES_PER_END / 2);
+}
+
 std::optional<Shot> builtinShot(const std::string& playerArg, const GameProfile& profile, const EndStones& stones,
-                                int shotIndex) {
+                                int shotIndex, const BuiltinTurn& turn) {
     if (playerArg == "builtin:greedy") return greedyShot(profile, stones, shotIndex);
     if (playerArg == "builtin:draw") return teeDraw(profile.physics);
+    if (playerArg == "builtin:mc") {
+        MonteCarloSettings settings;
+        settings.budgetMs = monteCarloBudgetMs(turn.timeLeftMs, turn.stonesLeft);
+        return chooseMonteCarlo(profile, stones, shotIndex, turn.end, settings).shot;
+    }
     return std::nullopt;
 }
 

@@ -5,20 +5,34 @@
 // so a game treats them like any other player.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "referee/physics/server_frame.h"
 #include "referee/physics/sheet_geometry.h"
 #include "referee/rules/game_profile.h"
 
 namespace Pebblon::Referee {
 
-// The shot a built-in player ("builtin:greedy" or "builtin:draw") chooses for
-// `stones` at shot `shotIndex` of an end (even: the side throwing first);
-// nothing for another name.
+// What a built-in player knows of its turn beyond the stones: what its
+// protocol tells an engine, no more.
+struct BuiltinTurn {
+    EndContext end;           // the end, and the team with the hammer where the protocol names teams
+    int64_t timeLeftMs = -1;  // the mover's clock; below zero when not told
+    int stonesLeft = 1;       // the mover's stones still to throw in the regular ends, this one included
+};
+
+// The mover's stones left from shot `shotIndex` of end `end` (from 0) of a
+// game of `ends` regular ends, that shot included.
+int stonesLeftInGame(int shotIndex, int end, int ends);
+
+// The shot a built-in player ("builtin:greedy", "builtin:draw" or
+// "builtin:mc") chooses for `stones` at shot `shotIndex` of an end (even:
+// the side throwing first); nothing for another name.
 std::optional<Shot> builtinShot(const std::string& playerArg, const GameProfile& profile, const EndStones& stones,
-                                int shotIndex);
+                                int shotIndex, const BuiltinTurn& turn = {});
 
 // `builtin:draw`: always a tee draw with the spin that curls towards +x.
 Shot teeDraw(PhysicsModel physics);

@@ -20,7 +20,7 @@ constexpr int64_t SERVER_EXTRA_END_THINKING_TIME_MS = 21900;
 constexpr int SERVER_LAST_END = 255;  // still tied after it: a draw
 
 const char* const EXIT_STATUSES =
-    "PLAYER is builtin:greedy, builtin:draw, or a shell command that speaks the protocol.\n"
+    "PLAYER is builtin:greedy, builtin:draw, builtin:mc, or a shell command that speaks the protocol.\n"
     "Records: OUT/games.jsonl; an existing one is kept unless --resume or --overwrite.\n"
     "\n"
     "Exit status:\n"

@@ -80,6 +80,9 @@ public:
     // shots away (the delivery noise's `discardAbove`, set by the caller),
     // the servers' world caps speeds there (`server.maxSpeed`).
     virtual void limitSpeed(double mps, ServerNoiseSettings& server) const = 0;
+    // The fastest shot the game plays as asked (m/s): neither thrown away
+    // (classic, above `discardAbove`) nor capped (the servers' `maxSpeed`).
+    virtual double topSpeed(const ServerNoiseSettings& server, double discardAbove) const = 0;
 
     // The shot as it leaves the hand.
     virtual Delivery deliver(const Shot& asked, const DeliveryNoise& noise) const = 0;

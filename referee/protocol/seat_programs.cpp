@@ -18,7 +18,7 @@ Termination endedChildFailure(ChildProcess& child, std::chrono::milliseconds pat
 }
 
 bool isBuiltinSpec(const std::string& playerArg) {
-    return playerArg == "builtin:greedy" || playerArg == "builtin:draw";
+    return playerArg == "builtin:greedy" || playerArg == "builtin:draw" || playerArg == "builtin:mc";
 }
 
 }  // namespace Pebblon::Referee

@@ -16,7 +16,7 @@ struct PlayerSettings {
     std::chrono::milliseconds settle{5};            // wait for more bytes after an unterminated reply
 };
 
-// "builtin:greedy" or "builtin:draw"; anything else is a shell command.
+// "builtin:greedy", "builtin:draw" or "builtin:mc"; anything else is a shell command.
 bool isBuiltinSpec(const std::string& playerArg);
 
 // Why a player program's channel ended: how the process ended (looked at

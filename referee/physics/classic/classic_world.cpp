@@ -39,6 +39,8 @@ Point ClassicWorld::flyStraight(double speed, int spin, FlightVisitor& visit) co
 
 void ClassicWorld::limitSpeed(double, ServerNoiseSettings&) const {}
 
+double ClassicWorld::topSpeed(const ServerNoiseSettings&, double discardAbove) const { return discardAbove; }
+
 Delivery ClassicWorld::deliver(const Shot& asked, const DeliveryNoise& noise) const {
     SeededRandom random(noise.shotSeed);
     return {perturbShot(asked, noise.miss, random), std::hypot(asked.vx, asked.vy) > noise.discardAbove};

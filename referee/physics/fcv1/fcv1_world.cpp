@@ -48,6 +48,8 @@ Point Fcv1World::flyStraight(double speed, int spin, FlightVisitor& visit) const
 
 void Fcv1World::limitSpeed(double mps, ServerNoiseSettings& server) const { server.maxSpeed = mps; }
 
+double Fcv1World::topSpeed(const ServerNoiseSettings& server, double) const { return server.maxSpeed; }
+
 // The servers never throw a shot away: they cap its speed.
 Delivery Fcv1World::deliver(const Shot& asked, const DeliveryNoise& noise) const {
     return {serverNoisyShot(asked, noise.server, noise.throwerStream), false};

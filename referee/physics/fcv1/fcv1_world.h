@@ -17,6 +17,7 @@ public:
     double firmHitSpeed(Point target) const override;
     Point flyStraight(double speed, int spin, FlightVisitor& visit) const override;
     void limitSpeed(double mps, ServerNoiseSettings& server) const override;
+    double topSpeed(const ServerNoiseSettings& server, double discardAbove) const override;
     Delivery deliver(const Shot& asked, const DeliveryNoise& noise) const override;
     ThrowResult throwStone(const EndStones& before, int slot, const Shot& thrown,
                            const std::array<bool, STONES_PER_END>& protectedSlots, const EndContext& end,

@@ -11,6 +11,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int THROWERS = 4;  // the servers' players per team
+constexpr double MS_PER_SECOND = 1000.0;
 
 }  // namespace
 
@@ -19,6 +20,7 @@ Termination BuiltinJsonSeat::start(const std::string&, Clock::time_point, std::s
     turn_.reset();
     team_.clear();
     profile_ = {};
+    ends_ = 1;
     return Termination::Normal;
 }
 
@@ -35,6 +37,7 @@ Termination BuiltinJsonSeat::send(const std::string& line) {
         const Json setting = game.value("setting", Json::object());
         profile_.physics = physicsFromName(simulator.value("type", "")).value_or(PhysicsModel::Fcv1);
         profile_.rules = setting.value("five_rock_rule", true) ? RuleSet::FiveRock : RuleSet::FourRock;
+        ends_ = setting.value("max_end", 1);
         Json order = Json::array();
         for (int t = 0; t < THROWERS; ++t) order.push_back(t);
         answers_.push_back(Json{{"cmd", "ready_ok"}, {"player_order", order}}.dump());
@@ -50,7 +53,12 @@ Termination BuiltinJsonSeat::send(const std::string& line) {
 JsonReply BuiltinJsonSeat::await(Clock::time_point) {
     JsonReply reply;
     if (answers_.empty() && turn_) {
-        const std::optional<Shot> shot = builtinShot(playerArg_, profile_, turn_->stones, turn_->shot);
+        BuiltinTurn turn;
+        turn.end = EndContext{turn_->end, turn_->hammer};
+        const int team = team_ == "team1" ? 1 : 0;
+        turn.timeLeftMs = static_cast<int64_t>(turn_->thinkingTimeRemaining[team] * MS_PER_SECOND);
+        turn.stonesLeft = stonesLeftInGame(turn_->shot, turn_->end, ends_);
+        const std::optional<Shot> shot = builtinShot(playerArg_, profile_, turn_->stones, turn_->shot, turn);
         const ServerMove move = shot ? ServerMove{false, serverShotFromRecord(*shot)} : ServerMove{true, {}};
         answers_.push_back(Json{{"cmd", "move"}, {"move", serverMoveJson(move)}}.dump());
         turn_.reset();

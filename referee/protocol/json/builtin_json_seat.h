@@ -26,6 +26,7 @@ private:
     std::string name_;
     std::string team_;
     GameProfile profile_;
+    int ends_ = 1;  // the game's regular ends, as `is_ready` gives them
     std::deque<std::string> answers_;
     std::optional<ServerState> turn_;  // the state of the update that named its team, until it moves
 };

@@ -1,12 +1,11 @@
 #include "referee/protocol/text/builtin_text_players.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
-
-#include "referee/builtin/builtin_players.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -29,6 +28,9 @@ std::string upper(std::string s) {
 Termination BuiltinPlayer::start(const std::string&, std::string*) {
     stones_ = {};
     shotIndex_ = 0;
+    end_ = 0;
+    ends_ = 1;
+    clockMs_ = {-1, -1};
     readyAsked_ = goAsked_ = false;
     return Termination::Normal;
 }
@@ -48,8 +50,13 @@ Termination BuiltinPlayer::send(std::string_view message) {
         }
     } else if (command == "SETSTATE" && w.size() >= 2) {
         shotIndex_ = std::atoi(w[1].c_str());
+        if (w.size() >= 4) {
+            end_ = std::atoi(w[2].c_str());
+            ends_ = std::atoi(w[3].c_str());
+        }
     } else if (command == "GO") {
         goAsked_ = true;
+        if (w.size() >= 3) clockMs_ = {std::atoll(w[1].c_str()), std::atoll(w[2].c_str())};
     }
     return Termination::Normal;
 }
@@ -73,6 +80,23 @@ Reply BuiltinPlayer::await(ReplyKind kind, Clock::time_point) {
     }
     reply.completedAt = Clock::now();
     return reply;
+}
+
+BuiltinTurn BuiltinPlayer::turn() const {
+    BuiltinTurn t;
+    // The line protocol does not name teams: the hammer stays the default.
+    t.end.end = end_;
+    if (shotIndex_ >= 0 && shotIndex_ < STONES_PER_END) {
+        // GO gives both sides' clocks by game side, and the protocol never
+        // says which side is ours: budget by the shorter one.
+        t.timeLeftMs = std::min(clockMs_[0], clockMs_[1]);
+        t.stonesLeft = stonesLeftInGame(shotIndex_, end_, ends_);
+    }
+    return t;
+}
+
+Shot MonteCarloPlayer::chooseShot(const EndStones& stones, int shotIndex) {
+    return *builtinShot("builtin:mc", profile(), stones, shotIndex, turn());
 }
 
 Shot DrawPlayer::chooseShot(const EndStones&, int) { return teeDraw(profile().physics); }

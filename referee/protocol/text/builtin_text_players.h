@@ -3,6 +3,10 @@
 // replies, their shots chosen by the built-in strategies.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "referee/builtin/builtin_players.h"
 #include "referee/protocol/text/player.h"
 
 namespace Pebblon::Referee {
@@ -21,18 +25,32 @@ protected:
     // (even: the side throwing first in this end).
     virtual Shot chooseShot(const EndStones& stones, int shotIndex) = 0;
     const GameProfile& profile() const { return profile_; }
+    // The end, the ends of the game and the clocks, as SETSTATE and GO told them.
+    BuiltinTurn turn() const;
 
 private:
     std::string name_;
     GameProfile profile_;
     EndStones stones_{};
     int shotIndex_ = 0;
+    int end_ = 0;
+    int ends_ = 1;
+    std::array<int64_t, 2> clockMs_{-1, -1};  // both sides' clocks, as GO gives them
     bool readyAsked_ = false;
     bool goAsked_ = false;
 };
 
 // `builtin:draw`.
 class DrawPlayer final : public BuiltinPlayer {
+public:
+    using BuiltinPlayer::BuiltinPlayer;
+
+protected:
+    Shot chooseShot(const EndStones& stones, int shotIndex) override;
+};
+
+// `builtin:mc`.
+class MonteCarloPlayer final : public BuiltinPlayer {
 public:
     using BuiltinPlayer::BuiltinPlayer;
 

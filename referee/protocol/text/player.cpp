@@ -9,6 +9,7 @@ std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::stri
                                    const PlayerSettings& settings, const GameProfile& profile) {
     if (playerArg == "builtin:greedy") return std::make_unique<GreedyPlayer>(name, profile);
     if (playerArg == "builtin:draw") return std::make_unique<DrawPlayer>(name, profile);
+    if (playerArg == "builtin:mc") return std::make_unique<MonteCarloPlayer>(name, profile);
     return std::make_unique<ExternalPlayer>(playerArg, name, settings);
 }
 
