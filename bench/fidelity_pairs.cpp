@@ -1,6 +1,7 @@
 #include "bench/fidelity_pairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <numbers>
@@ -28,8 +29,6 @@ constexpr double DRAW_SHARE = 0.25;                              // of the cases
 constexpr double DRAW_CONTACT_GAP = 0.001;                       // m, aimed gap of a draw's resting point
 constexpr double DRAW_APPROACH_SPREAD = std::numbers::pi / 3.0;  // rad, either side of the line to the thrower
 constexpr double TAP_BEYOND = 0.5;                               // m, past the target a soft tap would rest
-constexpr double CLASSIC_TAKEOUT_BEYOND = 8.0;                   // m, as far as the built-in takeout
-constexpr double FCV1_TAKEOUT_SPEED = 3.5;                       // m/s, the built-in takeout under the 4 m/s cap
 
 double uniform(SeededRandom& random, double low, double high) { return low + (high - low) * random.uniformOpen(); }
 int uniformIndex(SeededRandom& random, int count) {
@@ -87,11 +86,7 @@ Shot hit(Point stone, int spin, Referee::PhysicsModel physics, SeededRandom& ran
     // Down the sheet is towards smaller y in the record's frame.
     const double tap =
         speedOf(Referee::drawTo({target.x, target.y - TAP_BEYOND}, spin, Referee::serverPhysics(physics)));
-    const Point release = Referee::serverPhysics(physics).releasePoint();
-    const double range = std::hypot(target.x - release.x, target.y - release.y);
-    const double firm = physics == Referee::PhysicsModel::Fcv1
-                            ? FCV1_TAKEOUT_SPEED
-                            : std::sqrt(2.0 * Referee::ICE_FRICTION * (range + CLASSIC_TAKEOUT_BEYOND));
+    const double firm = Referee::serverPhysics(physics).firmHitSpeed(target);
     return Referee::passThrough(target, uniform(random, tap, std::max(tap, firm)), spin,
                                 Referee::serverPhysics(physics));
 }
@@ -103,13 +98,19 @@ Shot drawAgainst(Point stone, int spin, Referee::PhysicsModel physics, SeededRan
     return Referee::drawTo(around(stone, DIAMETER + DRAW_CONTACT_GAP, angle), spin, Referee::serverPhysics(physics));
 }
 
-// The referee's noise of `physics` on the asked shot, as its thrower adds it.
+// The referee's noise of `physics` on the asked shot, as its thrower adds it:
+// the servers' noise draws from the shots' stream; the classic miss, drawn
+// once per shot, is seeded from the asked shot itself, so that it takes
+// nothing from that stream.
 Shot asThrown(const Shot& asked, Referee::PhysicsModel physics, SeededRandom& random) {
     const Referee::GameSettings settings;
-    if (physics == Referee::PhysicsModel::Fcv1) return Referee::serverNoisyShot(asked, settings.serverNoise, random);
-    // Under the classic physics a shot above the speed limit would be thrown away; none is asked that fast.
-    assert(speedOf(asked) <= settings.maxShotSpeed);
-    return Referee::perturbShot(asked, settings.noise, random);
+    const uint64_t missSeed = Referee::mixSeed(std::bit_cast<uint64_t>(asked.vx), std::bit_cast<uint64_t>(asked.vy),
+                                               static_cast<uint64_t>(asked.spin));
+    const Referee::DeliveryNoise noise{settings.noise, settings.serverNoise, settings.maxShotSpeed, missSeed, random};
+    const Referee::Delivery delivery = Referee::serverPhysics(physics).deliver(asked, noise);
+    // A shot thrown away would not be a shot at the pair; none is asked that fast.
+    assert(!delivery.discarded);
+    return delivery.thrown;
 }
 
 }  // namespace
