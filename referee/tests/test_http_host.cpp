@@ -232,6 +232,11 @@ TEST(HttpHost, StreamsPingsThenTheReplayThenEachStateOnce) {
     EXPECT_TRUE(bob.waitForEnd());
     match->storeState(state(1, 2, 1), 1, 1, false);
     EXPECT_TRUE(viewer.waitFor(event("latest_state_update", state(1, 2, 1))));
+    // Opened again, a stream stays open and gets its replay.
+    StreamReader reopened(h.host.port(), streamPath, auth(ALICE));
+    StreamReader bobAgain(h.host.port(), streamPath, auth(BOB));
+    EXPECT_TRUE(reopened.waitFor(event("latest_state_update", state(1, 2, 1))));
+    EXPECT_TRUE(reopened.waitFor(": ping\n\n", 3));
 }
 
 // A hosted game with alice as team0 (posting over HTTP) and a built-in team1.

@@ -64,6 +64,11 @@ bool HostedMatch::startable() const {
     return !started_ && owners_[0] && owners_[1] && streams_[0] > 0 && streams_[1] > 0 && !states_.empty();
 }
 
+StreamCursor HostedMatch::newCursor() const {
+    std::lock_guard lock(mutex_);
+    return {false, 0, drops_};
+}
+
 void HostedMatch::streamOpened(int team) {
     std::lock_guard lock(mutex_);
     ++streams_[team];

@@ -87,6 +87,8 @@ public:
     std::optional<int> teamOf(const std::string& user) const;
     TeamConfig config(int team) const;
 
+    // Where a new stream starts: before its replay, past the drops made so far.
+    StreamCursor newCursor() const;
     // A player's stream opens or closes; a spectator's does not count.
     void streamOpened(int team);
     void streamClosed(int team);

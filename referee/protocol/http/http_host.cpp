@@ -195,13 +195,13 @@ void HttpHost::route() {
         const std::shared_ptr<HostedMatch> m = match(req.matches[1]);
         const std::optional<int> team = m ? m->teamOf(*user) : std::nullopt;
         if (!team) return refuse(res, {401, Json("Invalid match data")});
-        openStream(res, std::make_shared<StreamState>(StreamState{m, team, {}, {}, false}), settings_.pingEvery);
+        openStream(res, std::make_shared<StreamState>(StreamState{m, team, m->newCursor(), {}, false}), settings_.pingEvery);
     });
 
     s.Get(R"(/matches/([^/]+)/viewer)", [this](const httplib::Request& req, httplib::Response& res) {
         const std::shared_ptr<HostedMatch> m = match(req.matches[1]);
         if (!m) return refuse(res, {404, Json("Match not found.")});
-        openStream(res, std::make_shared<StreamState>(StreamState{m, std::nullopt, {}, {}, false}),
+        openStream(res, std::make_shared<StreamState>(StreamState{m, std::nullopt, m->newCursor(), {}, false}),
                    settings_.pingEvery);
     });
 
