@@ -57,7 +57,7 @@ bool fcv1ShortOfHog(Point p, SheetLines lines) {
 }
 
 bool fcv1OutAtRest(Point p, SheetLines lines) {
-    if (lines == SheetLines::JsonServers) return fcv1ShortOfHog(p);  // the rest left play while moving
+    if (lines == SheetLines::JsonServers) return fcv1OutWhileMoving(p) || fcv1ShortOfHog(p);
     const float y = static_cast<float>(p.y);
     return fcv1OutWhileMoving(p, lines) || y > static_cast<float>(SERVER_BACK_LINE_Y) || fcv1ShortOfHog(p, lines);
 }

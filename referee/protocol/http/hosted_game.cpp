@@ -31,19 +31,8 @@ public:
         pool_ = {terms.timeLimit, terms.timeLimit};
         extraPool_ = {terms.extraEndTimeLimit, terms.extraEndTimeLimit};
         lastEnd_ = std::min(SERVER_LAST_END, settings.ends + settings.extraEndsCap - 1);
-        for (int team = 0; team < 2; ++team) state_.scores[team].assign(settings.ends, 0);
-        if (start) {
-            record_.firstHammerSide = start->hammer;
-            state_.end = start->end;
-            state_.hammer = start->hammer;
-            state_.shot = start->shotsPlayed;
-            state_.stones = start->stones;
-            const std::vector<int> past = start->pastEndScores();
-            for (int end = 0; end < static_cast<int>(past.size()); ++end) {
-                state_.scores[0][end] = std::max(past[end], 0);
-                state_.scores[1][end] = std::max(-past[end], 0);
-            }
-        }
+        state_ = startingServerState(settings.ends, start, 0);
+        if (start) record_.firstHammerSide = start->hammer;
         for (int team = 0; team < 2; ++team)
             for (int t = 0; t < HTTP_THROWERS; ++t)
                 streams_[team][t].emplace(mixSeed(seed, HTTP_THROWER_TAG, static_cast<uint64_t>(team),

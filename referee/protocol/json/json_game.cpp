@@ -31,19 +31,8 @@ public:
         record_.settings = settings;
         record_.start = start;
         lastEnd_ = std::min(SERVER_LAST_END, settings.ends + settings.extraEndsCap - 1);
-        for (int team = 0; team < 2; ++team) state_.scores[team].assign(settings.ends, std::nullopt);
-        if (start) {
-            record_.firstHammerSide = start->hammer;
-            state_.end = start->end;
-            state_.hammer = start->hammer;
-            state_.shot = start->shotsPlayed;
-            state_.stones = start->stones;
-            const std::vector<int> past = start->pastEndScores();
-            for (int end = 0; end < static_cast<int>(past.size()); ++end) {
-                state_.scores[0][end] = std::max(past[end], 0);
-                state_.scores[1][end] = std::max(-past[end], 0);
-            }
-        }
+        state_ = startingServerState(settings.ends, start, std::nullopt);
+        if (start) record_.firstHammerSide = start->hammer;
         timeLeft_ = {settings.startingClockMs(0), settings.startingClockMs(1)};
     }
 
