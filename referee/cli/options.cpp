@@ -247,8 +247,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->check(CLI::Range(int64_t{1}, LONGEST_MS))
         ->capture_default_str();
     std::string checkProtocol = "text";
-    check->add_option("--protocol", checkProtocol, "text, or json: the command connects over TCP to HOST PORT")
-        ->check(CLI::IsMember({"text", "json"}))
+    check->add_option("--protocol", checkProtocol,
+                      "text; json: the command connects over TCP to HOST PORT; http: the command joins the "
+                      "runner's HTTP server through {url} {match} {user} {password-file} {team} {rule}")
+        ->check(CLI::IsMember({"text", "json", "http"}))
         ->capture_default_str();
     check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")
         ->check(CLI::Range(int64_t{0}, LONGEST_MS))
@@ -305,6 +307,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     } else if (check->parsed()) {
         line.check.marginMs = s.game.timeMarginMs;
         line.check.json = checkProtocol == "json";
+        line.check.http = checkProtocol == "http";
         line.action = Action::Check;
     } else if (replay->parsed()) {
         line.action = Action::Replay;

@@ -6,7 +6,9 @@ clients of the hosted API:
   the servers' description) against builtin:greedy as either team, and
   against itself with every stream dropped by the runner mid-game;
 - the player, `pebblon join`, in a two-end game whose streams the runner
-  drops after the fifth shot: it opens the stream again and finishes.
+  drops after the fifth shot: it opens the stream again and finishes;
+- `check --protocol http` passes the client and fails a program that never
+  joins.
 
 Every game must end normally (no fault of either side) and every client must
 report a finished game without a broken promise of the API.
@@ -82,7 +84,13 @@ def main():
     text = stderr_of(out, "pebblon")[0]
     if "event stream dropped" not in text or "game result:" not in text:
         raise AssertionError(f"{out}: pebblon did not reopen its stream and finish:\n{text[-3000:]}")
-    print("http clients: every game finished normally")
+    # `check --protocol http`: the client passes every step; a program that never joins fails them.
+    for command, status in ((CLIENT, 0), ("sleep 60", 1)):
+        done = subprocess.run([referee, "check", "--protocol", "http", "--ready-timeout-ms", "1000", "--grace-ms",
+                               "500", command], capture_output=True, text=True, timeout=300)
+        if done.returncode != status or "check " not in done.stdout:
+            raise AssertionError(f"check {command!r}: status {done.returncode}, not {status}:\n{done.stdout}")
+    print("http clients: every game finished normally; check passes the client, fails a silent program")
 
 
 if __name__ == "__main__":

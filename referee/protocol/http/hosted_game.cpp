@@ -123,8 +123,7 @@ private:
                     return forfeit(side, Termination::Crash, "ended before it joined the match: " + *gone);
             if (Clock::now() >= startBy) {
                 const int side = match_.ready(0) ? 1 : 0;
-                return forfeit(side, Termination::Time,
-                               "did not configure its team and open its stream in time");
+                return forfeit(side, Termination::Time, NEVER_JOINED);
             }
         }
     }

@@ -26,6 +26,9 @@ struct HostedSide {
     ChildProcess* child = nullptr;  // the engine's process, when the runner started one
 };
 
+// The record's problem for a side that never came in.
+inline constexpr const char* NEVER_JOINED = "did not configure its team and open its stream in time";
+
 struct HostedGameHooks {
     // Tests: after this many shots of the game every player stream is dropped once.
     int dropStreamsAfterShot = -1;

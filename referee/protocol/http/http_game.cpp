@@ -51,7 +51,7 @@ const char* httpRuleName(RuleSet rule) { return rule == RuleSet::NoTick ? "no_ti
 GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std::array<std::string, 2>& names,
                         const GameSettings& settings, const PlayerSettings& player, uint64_t seed,
                         const GameFiles& files, const std::optional<StartPosition>& start,
-                        const HostedGameHooks& hooks) {
+                        const HostedGameHooks& hooks, EngineExits* exits) {
     GameRecord record;
     record.names = names;
     record.seed = seed;
@@ -111,8 +111,11 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
     playHostedGame(*match, sides, settings, seed, Clock::now() + std::chrono::milliseconds(settings.readyTimeoutMs),
                    record, start, hooks);
     // Engines stop once a state names the winner; the grace lets them.
-    for (auto& child : children)
-        if (child) child->shutdown(player.shutdownGrace);
+    for (int side = 0; side < 2; ++side) {
+        if (!children[side]) continue;
+        children[side]->shutdown(player.shutdownGrace);
+        if (exits) (*exits)[side] = children[side]->exitState(std::chrono::milliseconds(0));
+    }
     host.stop();
     for (std::thread& t : created) t.join();
     return record;

@@ -14,11 +14,15 @@
 
 namespace Pebblon::Referee {
 
-// Team0 throws first in the first end: game side 0.
+// How each engine ended after the game (none for a built-in side).
+using EngineExits = std::array<std::optional<ExitState>, 2>;
+
+// Team0 throws first in the first end: game side 0. `exits`, when given,
+// receives how each engine ended once its grace was over.
 GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std::array<std::string, 2>& names,
                         const GameSettings& settings, const PlayerSettings& player, uint64_t seed,
                         const GameFiles& files, const std::optional<StartPosition>& start = std::nullopt,
-                        const HostedGameHooks& hooks = {});
+                        const HostedGameHooks& hooks = {}, EngineExits* exits = nullptr);
 
 // The rule's name in a match body: fgz_rule or no_tick_rule.
 const char* httpRuleName(RuleSet rule);
