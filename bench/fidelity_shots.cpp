@@ -5,7 +5,8 @@
 #include <fstream>
 #include <optional>
 
-#include "referee/builtin/builtin_players.h"
+#include "referee/protocol/text/text_seats.h"
+#include "referee/protocol/text/builtin_text_players.h"
 #include "referee/physics/execution_noise.h"
 
 namespace Pebblon::Fidelity {

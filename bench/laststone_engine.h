@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "referee/game/player.h"
+#include "referee/protocol/text/player.h"
 
 namespace Pebblon::LastStone {
 

@@ -11,7 +11,8 @@
 #include "bench/fidelity_model.h"
 #include "bench/fidelity_shots.h"
 #include "bench/tests/same_shot.h"
-#include "referee/builtin/builtin_players.h"
+#include "referee/protocol/text/text_seats.h"
+#include "referee/protocol/text/builtin_text_players.h"
 #include "referee/records/record_json.h"
 #include "referee/physics/server_frame.h"
 

@@ -8,6 +8,7 @@
 #include "referee/process/child_process.h"
 #include "referee/protocol/json/json_check.h"
 #include "referee/protocol/http/http_check.h"
+#include "referee/protocol/text/check.h"
 #include "referee/cli/options.h"
 #include "referee/cli/replay_command.h"
 #include "referee/match/summarize.h"

@@ -6,7 +6,7 @@
 
 #include "referee/physics/server_physics.h"
 #include "referee/rules/start_position.h"
-#include "referee/cli/version.h"
+#include "referee/records/version.h"
 
 namespace Pebblon::Referee {
 namespace {

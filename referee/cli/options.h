@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "referee/protocol/text/check.h"
+#include "referee/protocol/check_settings.h"
 #include "referee/match/match.h"
 #include "referee/cli/simulate_command.h"
 

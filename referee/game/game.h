@@ -1,4 +1,5 @@
-// One game between two players: the conversation, the rules, the clock.
+// A game as the runner keeps it: its settings, and its record (ends, shots,
+// the conversation, the result).
 #pragma once
 
 #include <algorithm>
@@ -10,7 +11,8 @@
 
 #include "referee/physics/execution_noise.h"
 #include "referee/rules/game_profile.h"
-#include "referee/game/player.h"
+#include "referee/game/termination.h"
+#include "referee/process/child_process.h"
 #include "referee/rules/rules.h"
 #include "referee/rules/start_position.h"
 
@@ -105,9 +107,5 @@ struct GameRecord {
 struct GameFiles {
     std::array<std::string, 2> stderrPaths;  // empty: discard
 };
-
-// Plays a game from the first end at 0-0, or from `start`.
-GameRecord playGame(Player& side0, Player& side1, const GameSettings& settings, uint64_t seed, const GameFiles& files,
-                    const std::optional<StartPosition>& start = std::nullopt);
 
 }  // namespace Pebblon::Referee

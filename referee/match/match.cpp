@@ -11,8 +11,9 @@
 #include <tuple>
 
 #include "referee/records/file_names.h"
-#include "referee/protocol/json/json_game.h"
 #include "referee/protocol/http/http_game.h"
+#include "referee/protocol/json/json_seats.h"
+#include "referee/protocol/text/text_seats.h"
 #include "referee/match/match_resume.h"
 #include "referee/records/out_lock.h"
 #include "referee/page/page_target.h"

@@ -11,7 +11,8 @@
 
 #include "referee/game/game.h"
 #include "referee/match/match_summary.h"
-#include "referee/protocol/http/hosted_game.h"
+#include "referee/protocol/http/http_seats.h"
+#include "referee/protocol/seat_programs.h"
 #include "referee/records/record_file.h"
 
 namespace Pebblon::Referee {

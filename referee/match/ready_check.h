@@ -7,7 +7,7 @@
 #include <string>
 
 #include "referee/protocol/json/json_seat.h"
-#include "referee/game/player.h"
+#include "referee/protocol/text/player.h"
 
 namespace Pebblon::Referee {
 

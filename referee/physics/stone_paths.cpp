@@ -4,14 +4,12 @@
 #include <cassert>
 #include <cmath>
 
-#include "referee/physics/classic/ice_motion.h"
-
 namespace Pebblon::Referee {
 namespace {
 
 constexpr double MM_PER_METRE = 1000.0;
 constexpr int STEPS_PER_MS = 1;
-static_assert(STEP_SECONDS * 1000.0 * STEPS_PER_MS == 1.0, "the recorder counts one step as one millisecond");
+static_assert(PATH_STEP_SECONDS * 1000.0 * STEPS_PER_MS == 1.0, "the recorder counts one step as one millisecond");
 constexpr int STEPS_PER_SAMPLE = PATH_SAMPLE_MS * STEPS_PER_MS;
 
 bool operator==(MillimetrePoint a, MillimetrePoint b) { return a.x == b.x && a.y == b.y; }

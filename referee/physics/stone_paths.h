@@ -16,6 +16,8 @@ namespace Pebblon::Referee {
 // house moves well under a stone's width between two samples) at about
 // half the size of a 20 ms record.
 inline constexpr int PATH_SAMPLE_MS = 40;
+// The step the recorder counts in; each world steps by it.
+inline constexpr double PATH_STEP_SECONDS = 0.001;
 
 struct MillimetrePoint {
     int32_t x = 0;  // mm

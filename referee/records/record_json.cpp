@@ -6,7 +6,7 @@
 #include "referee/physics/server_physics.h"
 #include "referee/records/stone_paths_json.h"
 #include "referee/records/utc_time.h"
-#include "referee/cli/version.h"
+#include "referee/records/version.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -10,6 +10,10 @@
 namespace Pebblon::Referee {
 
 // The hammer of the next end; `scoringSide` is -1 for a blank end.
+// The last end a game may reach (from 0), as the servers play them; still
+// tied after it, the game is a draw.
+inline constexpr int LAST_END_ALLOWED = 255;
+
 inline int hammerAfterEnd(int hammer, int scoringSide) { return scoringSide < 0 ? hammer : 1 - scoringSide; }
 
 struct EndsToPlay {

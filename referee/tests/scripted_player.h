@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "referee/game/player.h"
+#include "referee/protocol/text/player.h"
 
 namespace Pebblon::Referee {
 

@@ -1,7 +1,7 @@
 // The built-in baselines answer through the protocol like any player.
 #include <gtest/gtest.h>
 
-#include "referee/builtin/builtin_players.h"
+#include "referee/protocol/text/builtin_text_players.h"
 #include "referee/rules/rules.h"
 
 namespace Pebblon::Referee {

@@ -7,22 +7,13 @@
 #include <chrono>
 #include <thread>
 
+#include "referee/protocol/text/text_seats.h"
 #include "referee/game/game.h"
+#include "quiet_game.h"
 #include "scripted_player.h"
 
 namespace Pebblon::Referee {
 namespace {
-
-const Shot TEE_DRAW{-0.99, -29.56, 0};
-const Shot THROW_AWAY{0.0, -33.0, 0};  // through the back of the house
-
-GameSettings quietSettings(int ends, int extraEnds) {
-    GameSettings s;
-    s.ends = ends;
-    s.extraEndsCap = extraEnds;
-    s.noise = {0.0, 0.0};
-    return s;
-}
 
 // Every stone is thrown away except the last of the end, a tee draw by
 // whoever throws it; in the ends listed as blank it is thrown away too.

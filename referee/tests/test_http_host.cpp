@@ -12,7 +12,8 @@
 #include <condition_variable>
 #include <thread>
 
-#include "referee/protocol/http/hosted_game.h"
+#include "referee/game/game_loop.h"
+#include "referee/protocol/http/http_seats.h"
 #include "referee/protocol/http/http_host.h"
 
 namespace Pebblon::Referee {
@@ -251,9 +252,16 @@ struct HostedGameFixture {
         settings.profile = {PhysicsModel::Fcv1, RuleSet::Fgz};
         settings.protocol = Protocol::Http;
         settings.recordPaths = false;
+        settings.thinkingTimeMs = static_cast<int64_t>(timeLimit * 1000.0);
+        settings.readyTimeoutMs = 10000;
         HttpRefusal ignored;
         match->registerTeam(BOB.user, 1, TeamConfig{"B", true, {}}, &ignored);
         match->streamOpened(1);
+    }
+    // Plays the game with alice's side as given and a built-in team1.
+    void play(const HostedSide& alice = {}) {
+        HttpSeats seats(*match, {alice, HostedSide{"builtin:draw", nullptr}}, {"alice", "bob"});
+        record = playSeatedGame(seats, settings, 7);
     }
     void join() {
         httplib::Client c = h.client();
@@ -271,10 +279,7 @@ struct HostedGameFixture {
 
 TEST(HttpHost, ChargesTheShotFromTheStoredStateToItsArrival) {
     HostedGameFixture f(100.0);
-    std::thread loop([&] {
-        playHostedGame(*f.match, {HostedSide{}, HostedSide{"builtin:draw", nullptr}}, f.settings, 7,
-                       Clock::now() + PATIENCE, f.record);
-    });
+    std::thread loop([&] { f.play(); });
     f.join();
     ASSERT_TRUE(f.stream->waitFor("latest_state_update"));
     constexpr auto THINKING = 300ms;
@@ -303,10 +308,7 @@ TEST(HttpHost, ChargesTheShotFromTheStoredStateToItsArrival) {
 
 TEST(HttpHost, ASideThatDoesNotShootInTimeLosesAndTheStateSaysSo) {
     HostedGameFixture f(0.4);
-    std::thread loop([&] {
-        playHostedGame(*f.match, {HostedSide{}, HostedSide{"builtin:draw", nullptr}}, f.settings, 7,
-                       Clock::now() + PATIENCE, f.record);
-    });
+    std::thread loop([&] { f.play(); });
     f.join();
     loop.join();
     EXPECT_EQ(f.record.termination, Termination::Time);
@@ -325,8 +327,8 @@ TEST(HttpHost, ASideThatDoesNotShootInTimeLosesAndTheStateSaysSo) {
 
 TEST(HttpHost, ASideThatNeverJoinsLoses) {
     HostedGameFixture f(100.0);
-    playHostedGame(*f.match, {HostedSide{}, HostedSide{"builtin:draw", nullptr}}, f.settings, 7,
-                   Clock::now() + 300ms, f.record);
+    f.settings.readyTimeoutMs = 300;
+    f.play();
     EXPECT_EQ(f.record.termination, Termination::Time);
     EXPECT_EQ(f.record.failedSide, 0);
     EXPECT_TRUE(f.record.shots.empty());

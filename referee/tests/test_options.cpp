@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "referee/cli/options.h"
-#include "referee/cli/version.h"
+#include "referee/records/version.h"
 
 namespace Pebblon::Referee {
 namespace {

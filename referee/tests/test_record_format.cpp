@@ -14,7 +14,7 @@
 #include "referee/records/record_json.h"
 #include "referee/records/record_reader.h"
 #include "referee/match/summarize.h"
-#include "referee/cli/version.h"
+#include "referee/records/version.h"
 
 namespace Pebblon::Referee {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "referee/protocol/text/text_seats.h"
 #include "referee/game/game.h"
 #include "referee/rules/start_position.h"
 #include "scripted_player.h"

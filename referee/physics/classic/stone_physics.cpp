@@ -10,6 +10,8 @@
 namespace Pebblon::Referee {
 namespace {
 
+static_assert(STEP_SECONDS == PATH_STEP_SECONDS, "the path recorder counts this world's steps");
+
 constexpr float STONE_DENSITY = 10.0f;
 constexpr float STONE_FRICTION = 12.009216f;
 constexpr float STONE_RESTITUTION = 1.0f;

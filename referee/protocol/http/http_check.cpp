@@ -1,5 +1,6 @@
 #include "referee/protocol/http/http_check.h"
 
+#include "referee/protocol/check_steps.h"
 #include "referee/protocol/http/http_game.h"
 
 namespace Pebblon::Referee {
@@ -12,7 +13,7 @@ constexpr int ENGINE_SHOTS_IN_AN_END = STONES_PER_END / 2;
 
 class HttpChecker {
 public:
-    HttpChecker(const CheckSettings& settings, std::ostream& out) : settings_(settings), out_(out) {
+    HttpChecker(const CheckSettings& settings, std::ostream& out) : settings_(settings), steps_(out) {
         game_.ends = 1;
         game_.protocol = Protocol::Http;
         game_.profile = {PhysicsModel::Fcv1, RuleSet::Fgz};
@@ -25,19 +26,16 @@ public:
     }
 
     int run() {
-        if (settings_.command.rfind("builtin:", 0) == 0) {
-            step("start", false, "a built-in player lives inside the referee; check runs a program");
-            return finish();
-        }
+        if (steps_.refusedBuiltin(settings_.command)) return steps_.finish();
         for (int side = 0; side < 2; ++side) {
             const std::string as = side == 0 ? " as team0" : " as team1";
             EngineExits exits;
             const GameRecord r = play(side, game_, &exits);
-            if (!step("joins the match" + as, joined(r, side), r.problem)) continue;
+            if (!steps_.step("joins the match" + as, joined(r, side), joined(r, side) ? "" : r.problem)) continue;
             int shots = 0;
             for (const ShotRecord& shot : r.shots) shots += shot.side == side;
             const bool whole = r.termination == Termination::Normal && shots >= ENGINE_SHOTS_IN_AN_END;
-            step("plays a whole end" + as, whole,
+            steps_.step("plays a whole end" + as, whole,
                  whole ? "" : std::to_string(shots) + " shot(s); " + terminationName(r.termination) + " " + r.problem);
             expectExit("exits once the state names the winner" + as, exits[side], true);
         }
@@ -46,11 +44,11 @@ public:
         EngineExits exits;
         const GameRecord r = play(0, late, &exits);
         // Its late shot may meet 409 "Match already finished.": an exit with an error is fine, a hang is not.
-        if (step("loses by time on a 1 ms clock",
-                 joined(r, 0) && r.termination == Termination::Time && r.failedSide == 0,
-                 terminationName(r.termination) + std::string(" ") + r.problem))
+        const bool lostByTime = joined(r, 0) && r.termination == Termination::Time && r.failedSide == 0;
+        if (steps_.step("loses by time on a 1 ms clock", lostByTime,
+                        lostByTime ? "" : terminationName(r.termination) + std::string(" ") + r.problem))
             expectExit("exits after losing by time", exits[0], false);
-        return finish();
+        return steps_.finish();
     }
 
 private:
@@ -74,26 +72,13 @@ private:
         if (!exit) detail = "not started";
         else if (exit->kind == ExitKind::Running) detail = "still running";
         else if (!clean) detail = exit->kind == ExitKind::Signalled ? "killed after its grace" : "exit status " + std::to_string(exit->code);
-        step(name, clean, detail);
-    }
-
-    bool step(const std::string& name, bool passed, const std::string& detail = "") {
-        out_ << (passed ? "PASS " : "FAIL ") << name << (passed || detail.empty() ? "" : ": " + detail) << std::endl;
-        ++(passed ? passed_ : failed_);
-        return passed;
-    }
-
-    int finish() {
-        out_ << (failed_ == 0 ? "check passed: " : "check FAILED: ") << passed_ << " step(s) passed, " << failed_
-             << " failed" << std::endl;
-        return failed_ == 0 ? 0 : 1;
+        steps_.step(name, clean, clean ? "" : detail);
     }
 
     const CheckSettings& settings_;
-    std::ostream& out_;
+    CheckSteps steps_;
     GameSettings game_;
     PlayerSettings player_;
-    int passed_ = 0, failed_ = 0;
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "referee/game/game_loop.h"
 #include "referee/protocol/http/engine_command.h"
 #include "referee/protocol/http/http_host.h"
 
@@ -35,6 +37,9 @@ private:
     std::string path_;
 };
 
+// A match a client made waits this long for its teams.
+constexpr std::chrono::hours CREATED_MATCH_PATIENCE{24};
+
 MatchTerms termsOf(const GameSettings& settings) {
     MatchTerms terms;
     terms.rule = settings.profile.rules;
@@ -52,34 +57,42 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
                         const GameSettings& settings, const PlayerSettings& player, uint64_t seed,
                         const GameFiles& files, const std::optional<StartPosition>& start,
                         const HostedGameHooks& hooks, EngineExits* exits) {
-    GameRecord record;
-    record.names = names;
-    record.seed = seed;
-    record.settings = settings;
-    record.start = start;
     const std::array<Account, 2> accounts{Account{"side0", randomPassword()}, Account{"side1", randomPassword()}};
+    const auto refused = [&](int side, std::string problem) {
+        GameRecord record;
+        record.names = names;
+        record.seed = seed;
+        record.settings = settings;
+        record.start = start;
+        record.lose(side, Termination::Crash, std::move(problem));
+        return record;
+    };
 
     // Matches a client creates are played too, between whoever joins them; their records are not kept.
+    GameSettings createdSettings = settings;
+    createdSettings.readyTimeoutMs = std::chrono::milliseconds(CREATED_MATCH_PATIENCE).count();
     std::vector<std::thread> created;
-    std::vector<std::unique_ptr<GameRecord>> createdRecords;
     std::mutex createdMutex;
     HttpHostSettings hostSettings;
     hostSettings.accounts = {accounts[0], accounts[1]};
     hostSettings.onMatchCreated = [&](std::shared_ptr<HostedMatch> match) {
         std::lock_guard lock(createdMutex);
-        createdRecords.push_back(std::make_unique<GameRecord>());
-        GameRecord* sink = createdRecords.back().get();
-        created.emplace_back([match, sink, &settings, seed] {
-            playHostedGame(*match, {}, settings, seed, Clock::time_point::max(), *sink);
+        created.emplace_back([match, &createdSettings, seed] {
+            GameSettings terms = createdSettings;
+            const MatchTerms& asked = match->terms();
+            terms.ends = asked.ends;
+            terms.profile.rules = asked.rule;
+            terms.thinkingTimeMs = static_cast<int64_t>(std::llround(asked.timeLimit * 1000.0));
+            terms.extraEndTimeMs = static_cast<int64_t>(std::llround(asked.extraEndTimeLimit * 1000.0));
+            HttpSeats seats(*match, {}, {"team0", "team1"});
+            playSeatedGame(seats, terms, seed);
         });
     };
     HttpHost host(hostSettings);
     std::string problem;
     PrivateDirectory secrets;
-    if (secrets.path().empty() || !host.start(&problem)) {
-        record.lose(0, Termination::Crash, secrets.path().empty() ? "no private directory for the passwords" : problem);
-        return record;
-    }
+    if (secrets.path().empty()) return refused(0, "no private directory for the passwords");
+    if (!host.start(&problem)) return refused(0, problem);
     const std::shared_ptr<HostedMatch> match = host.addMatch(termsOf(settings));
     std::array<HostedSide, 2> sides;
     std::array<std::unique_ptr<ChildProcess>, 2> children;
@@ -93,23 +106,17 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
             continue;
         }
         const std::string passwordFile = (fs::path(secrets.path()) / (accounts[side].user + ".password")).string();
-        if (!writePasswordFile(passwordFile, accounts[side].password, &problem)) {
-            record.lose(side, Termination::Crash, problem);
-            return record;
-        }
+        if (!writePasswordFile(passwordFile, accounts[side].password, &problem)) return refused(side, problem);
         const EnginePlaces places{host.url(), match->id(), accounts[side].user, passwordFile, TEAM_NAMES[side],
                                   httpRuleName(settings.profile.rules)};
         // Its standard output joins its standard error: the game runs over HTTP.
         children[side] = ChildProcess::spawn("exec 1>&2; " + engineCommand(playerArgs[side], places),
                                              files.stderrPaths[side], &problem);
-        if (!children[side]) {
-            record.lose(side, Termination::Crash, "could not start: " + problem);
-            return record;
-        }
+        if (!children[side]) return refused(side, "could not start: " + problem);
         sides[side].child = children[side].get();
     }
-    playHostedGame(*match, sides, settings, seed, Clock::now() + std::chrono::milliseconds(settings.readyTimeoutMs),
-                   record, start, hooks);
+    HttpSeats seats(*match, sides, names, hooks);
+    GameRecord record = playSeatedGame(seats, settings, seed, start);
     // Engines stop once a state names the winner; the grace lets them.
     for (int side = 0; side < 2; ++side) {
         if (!children[side]) continue;

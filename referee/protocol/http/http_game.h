@@ -10,7 +10,9 @@
 #include <string>
 
 #include "referee/game/game.h"
-#include "referee/protocol/http/hosted_game.h"
+#include "referee/protocol/http/http_seats.h"
+#include "referee/protocol/seat_programs.h"
+#include "referee/rules/start_position.h"
 
 namespace Pebblon::Referee {
 

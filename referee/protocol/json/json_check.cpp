@@ -1,6 +1,7 @@
 #include "referee/protocol/json/json_check.h"
 
 #include "referee/builtin/builtin_players.h"
+#include "referee/protocol/check_steps.h"
 #include "referee/protocol/json/json_engine_seat.h"
 #include "referee/protocol/json/json_messages.h"
 #include "referee/protocol/json/server_game_flow.h"
@@ -15,7 +16,7 @@ constexpr int64_t LATE_CLOCK_MS = 1;  // the clock of the game it cannot but los
 
 class JsonChecker {
 public:
-    JsonChecker(const CheckSettings& settings, std::ostream& out) : settings_(settings), out_(out) {
+    JsonChecker(const CheckSettings& settings, std::ostream& out) : settings_(settings), steps_(out) {
         game_.ends = 1;
         game_.profile = {PhysicsModel::Fcv1, RuleSet::FiveRock};
         game_.thinkingTimeMs = settings.clockMs;
@@ -24,10 +25,7 @@ public:
     }
 
     int run() {
-        if (settings_.command.rfind("builtin:", 0) == 0) {
-            step("start", false, "a built-in player lives inside the referee; check runs a program");
-            return finishSteps();
-        }
+        if (steps_.refusedBuiltin(settings_.command)) return steps_.finish();
         if (startAndHandshake("") && playShortGame() && expectExit("after game_over")) {
             if (startAndHandshake(" (second game)") && loseByTime()) expectExit("after losing by time");
             if (startAndHandshake(" (third game)") && otherTeamConcedes()) expectExit("after the other team concedes");
@@ -38,16 +36,10 @@ public:
 
 private:
     bool step(const std::string& name, bool passed, const std::string& detail = "") {
-        out_ << (passed ? "PASS " : "FAIL ") << name << (detail.empty() ? "" : ": " + detail) << std::endl;
-        ++(passed ? passed_ : failed_);
-        return passed;
+        return steps_.step(name, passed, detail);
     }
 
-    int finishSteps() {
-        out_ << (failed_ == 0 ? "check passed: " : "check FAILED: ") << passed_ << " step(s) passed, " << failed_
-             << " failed" << std::endl;
-        return failed_ == 0 ? 0 : 1;
-    }
+    int finishSteps() { return steps_.finish(); }
 
     Clock::time_point readyDeadline() const {
         return Clock::now() + std::chrono::milliseconds(settings_.readyTimeoutMs);
@@ -186,13 +178,12 @@ private:
     }
 
     const CheckSettings& settings_;
-    std::ostream& out_;
+    CheckSteps steps_;
     GameSettings game_;
     std::unique_ptr<JsonEngineSeat> seat_;
     std::unique_ptr<ShotThrower> thrower_;
     ServerState state_;
     Json lastMove_;
-    int passed_ = 0, failed_ = 0;
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "referee/protocol/text/check.h"
+#include "referee/protocol/check_settings.h"
 
 namespace Pebblon::Referee {
 

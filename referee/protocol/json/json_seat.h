@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "referee/game/player.h"
+#include "referee/protocol/seat_programs.h"
 
 namespace Pebblon::Referee {
 

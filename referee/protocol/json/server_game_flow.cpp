@@ -1,7 +1,5 @@
 #include "referee/protocol/json/server_game_flow.h"
 
-#include <algorithm>
-
 #include "referee/rules/end_flow.h"
 #include "referee/rules/rules.h"
 
@@ -23,23 +21,6 @@ std::array<int, 2> serverTotals(const ServerState& state) {
         total[team] += state.extraEndScore[team].value_or(0);
     }
     return total;
-}
-
-ServerState startingServerState(int ends, const std::optional<StartPosition>& start,
-                                std::optional<int> scoreOfUnplayed) {
-    ServerState state;
-    for (int team = 0; team < 2; ++team) state.scores[team].assign(ends, scoreOfUnplayed);
-    if (!start) return state;
-    state.end = start->end;
-    state.hammer = start->hammer;
-    state.shot = start->shotsPlayed;
-    state.stones = start->stones;
-    const std::vector<int> past = start->pastEndScores();
-    for (int end = 0; end < static_cast<int>(past.size()); ++end) {
-        state.scores[0][end] = std::max(past[end], 0);
-        state.scores[1][end] = std::max(-past[end], 0);
-    }
-    return state;
 }
 
 void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd, int lastEnd,

@@ -3,10 +3,7 @@
 // end, and the result once the game is decided.
 #pragma once
 
-#include <optional>
-
 #include "referee/rules/game_profile.h"
-#include "referee/rules/start_position.h"
 #include "referee/protocol/json/server_state.h"
 
 namespace Pebblon::Referee {
@@ -26,12 +23,6 @@ std::array<int, 2> serverEndScore(const ServerState& state, PhysicsModel physics
 // end up to `lastEnd` is played, tied or not, and the total then decides.
 void advanceServerState(ServerState& state, const EndStones& after, PhysicsModel physics, int maxEnd,
                         int lastEnd = SERVER_LAST_END, bool everyExtraEnd = false);
-
-// The state a game of `ends` regular ends starts in: the first end at 0-0
-// (the scores of the regular ends 0 for `scoreOfUnplayed`), or the start
-// position's end, hammer, stones and past ends.
-ServerState startingServerState(int ends, const std::optional<StartPosition>& start,
-                                std::optional<int> scoreOfUnplayed = std::nullopt);
 
 // Totals by team: the regular ends and the extra ends.
 std::array<int, 2> serverTotals(const ServerState& state);

@@ -5,8 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "referee/protocol/check_steps.h"
 #include "referee/protocol/text/external_player.h"
-#include "referee/game/player.h"
+#include "referee/protocol/text/player.h"
 
 namespace Pebblon::Referee {
 namespace {
@@ -29,13 +30,10 @@ EndStones fifteenStones() {
 class Checker {
 public:
     Checker(const CheckSettings& settings, std::ostream& out)
-        : settings_(settings), out_(out), player_(settings.command, "checked", PlayerSettings{}) {}
+        : settings_(settings), steps_(out), player_(settings.command, "checked", PlayerSettings{}) {}
 
     int run() {
-        if (settings_.command.rfind("builtin:", 0) == 0) {
-            step("start", false, "a built-in player lives inside the referee; check runs a program");
-            return finishSteps();
-        }
+        if (steps_.refusedBuiltin(settings_.command)) return steps_.finish();
         std::string problem;
         if (player_.start(std::string(), &problem) != Termination::Normal) {
             step("start", false, problem);
@@ -72,17 +70,13 @@ private:
     std::string go() const { return goMessage(settings_.clockMs, settings_.clockMs); }
 
     bool step(const std::string& name, bool passed, const std::string& detail = "") {
-        out_ << (passed ? "PASS " : "FAIL ") << name << (detail.empty() ? "" : ": " + detail) << std::endl;
-        ++(passed ? passed_ : failed_);
-        return passed;
+        return steps_.step(name, passed, detail);
     }
 
     int finishSteps() {
         if (!stray_.empty()) step("no output that is not a reply", false, "got \"" + printable(stray_) + "\"");
-        else if (failed_ == 0) step("no output that is not a reply", true);
-        out_ << (failed_ == 0 ? "check passed: " : "check FAILED: ") << passed_ << " step(s) passed, " << failed_
-             << " failed" << std::endl;
-        return failed_ == 0 ? 0 : 1;
+        else if (steps_.allPassed()) step("no output that is not a reply", true);
+        return steps_.finish();
     }
 
     static std::string printable(const std::string& bytes) {
@@ -153,10 +147,9 @@ private:
     }
 
     const CheckSettings& settings_;
-    std::ostream& out_;
+    CheckSteps steps_;
     ExternalPlayer player_;
     std::string stray_;
-    int passed_ = 0, failed_ = 0;
 };
 
 }  // namespace

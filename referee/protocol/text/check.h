@@ -2,22 +2,11 @@
 // program speaks this protocol well enough to be refereed, one line per step.
 #pragma once
 
-#include <cstdint>
 #include <ostream>
-#include <string>
+
+#include "referee/protocol/check_settings.h"
 
 namespace Pebblon::Referee {
-
-struct CheckSettings {
-    std::string command;             // run through /bin/sh
-    int64_t readyTimeoutMs = 15000;  // to answer ISREADY
-    int64_t clockMs = 10000;         // each side's clock in the GO requests
-    int64_t marginMs = 100;          // lateness forgiven past the clock
-    int64_t graceMs = 2000;          // to exit once its input closes
-    double maxShotSpeed = 40.0;      // m/s
-    bool json = false;               // the JSON protocol: the command gets HOST PORT appended
-    bool http = false;               // the HTTP API: the command's placeholders are filled in
-};
 
 // Runs the conversation; returns 0 when every step passed, 1 otherwise.
 int runCheck(const CheckSettings& settings, std::ostream& out);

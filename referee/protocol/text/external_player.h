@@ -1,7 +1,7 @@
 // A player program started as a child process for each game.
 #pragma once
 
-#include "referee/game/player.h"
+#include "referee/protocol/text/player.h"
 
 namespace Pebblon::Referee {
 

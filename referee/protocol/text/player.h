@@ -1,22 +1,17 @@
-// One side of a game as the referee sees it: something that receives the
-// protocol's messages and gives the two replies. Either an external program
-// or a built-in player living inside the referee.
+// One side of a game of the line protocol as its seat sees it: something
+// that receives the protocol's messages and gives the two replies. Either an
+// external program or a built-in player living inside the referee.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "referee/process/child_process.h"
-#include "referee/rules/game_profile.h"
+#include "referee/protocol/seat_programs.h"
 #include "referee/protocol/text/protocol.h"
+#include "referee/rules/game_profile.h"
 
 namespace Pebblon::Referee {
-
-// Why a game ended; anything but Normal is a loss for the side that caused it.
-enum class Termination { Normal, Time, Crash, Disconnect, Illegal, Concede };
-const char* terminationName(Termination reason);
 
 struct Reply {
     Termination failure = Termination::Normal;
@@ -43,21 +38,9 @@ public:
     virtual void finish() = 0;
 };
 
-struct PlayerSettings {
-    std::chrono::milliseconds shutdownGrace{2000};  // time to exit after its input closes
-    std::chrono::milliseconds settle{5};            // wait for more bytes after an unterminated reply
-};
-
 // "builtin:greedy", "builtin:draw", or any shell command.
 // Built-ins aim and judge their shots with the game's `profile`.
 std::unique_ptr<Player> makePlayer(const std::string& playerArg, const std::string& name,
                                    const PlayerSettings& settings, const GameProfile& profile = {});
-
-bool isBuiltinSpec(const std::string& playerArg);
-
-// Why a player program's channel ended: how the process ended (looked at
-// for up to `patience`), or `whileRunning` when it still runs.
-Termination endedChildFailure(ChildProcess& child, std::chrono::milliseconds patience, const char* whileRunning,
-                              std::string* problem);
 
 }  // namespace Pebblon::Referee
