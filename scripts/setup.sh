@@ -5,8 +5,11 @@
 set -euo pipefail
 
 # python3, chromium and a font: the replay page's test in a headless browser.
-required=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libdsfmt-dev
-    nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev python3 chromium fonts-dejavu-core clang-format)
+# libcpp-httplib-dev: the runner's HTTP server; its flags need the OpenSSL,
+# zlib and Brotli headers (its package depends on them; named here too).
+required=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev libdsfmt-dev
+    nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
+    python3 chromium fonts-dejavu-core clang-format)
 # For sanitizer and fuzzing builds with clang; the normal build does without.
 optional=(clang libclang-rt-14-dev)
 

@@ -7,6 +7,7 @@
 
 #include "referee/process/child_process.h"
 #include "referee/protocol/json/json_check.h"
+#include "referee/protocol/http/http_check.h"
 #include "referee/protocol/text/check.h"
 #include "referee/cli/options.h"
 #include "referee/cli/replay_command.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         case Action::Summarize: return summarize(line.summarize);
         case Action::Check:
             installRefereeSignalHandling();
+            if (line.check.http) return runHttpCheck(line.check, std::cout);
             return line.check.json ? runJsonCheck(line.check, std::cout) : runCheck(line.check, std::cout);
         case Action::Replay: return runReplay(line.replay, std::cout, std::cerr);
         case Action::Simulate: return runSimulate(line.simulate, std::cin, std::cout);

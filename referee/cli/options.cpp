@@ -18,6 +18,7 @@ constexpr int64_t LONGEST_MS = int64_t{1} << 40;
 constexpr int64_t SERVER_THINKING_TIME_MS = 219000;
 constexpr int64_t SERVER_EXTRA_END_THINKING_TIME_MS = 21900;
 constexpr int SERVER_LAST_END = 255;  // still tied after it: a draw
+constexpr int64_t SERVER_SAMPLE_ENDS = 10;  // the ends the sample clock is for
 
 const char* const EXIT_STATUSES =
     "PLAYER is builtin:greedy, builtin:draw, builtin:mc, or a shell command that speaks the protocol.\n"
@@ -68,6 +69,20 @@ void useServerDefaults(const CLI::App& app, GameSettings& game) {
     if (!app.get_option("--extra-ends")->count()) game.extraEndsCap = SERVER_LAST_END + 1 - game.ends;
 }
 
+// The newest servers' game, for what the command line leaves unsaid: their
+// physics and their fgz_rule.
+void useHttpServerDefaults(const CLI::App& app, std::string& physics, std::string& rules) {
+    if (!app.get_option("--physics")->count()) physics = "fcv1";
+    if (!app.get_option("--rules")->count()) rules = "fgz";
+}
+
+// Their clock: 219 s a team for ten ends, scaled to the ends played, and
+// one pool of 21.9 s for all extra ends.
+void useHttpClock(const CLI::App& app, GameSettings& game) {
+    if (!app.get_option("--time-ms")->count())
+        game.thinkingTimeMs = SERVER_THINKING_TIME_MS * game.ends / SERVER_SAMPLE_ENDS;
+}
+
 // Checks that need more than one option; empty when all is well.
 std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume, bool overwrite) {
     if (!shard.empty() && !parseShard(shard, &s.shardIndex, &s.shardCount))
@@ -75,6 +90,16 @@ std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume,
     if (s.game.protocol == Protocol::Text && s.game.ends + s.game.extraEndsCap > MAX_ENDS_IN_GAME)
         return "--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME);
     if (s.specA.empty() || s.specB.empty()) return "both --player-a and --player-b are needed";
+    const bool httpRules = httpServersRule(s.game.profile.rules);
+    if (s.game.protocol == Protocol::Http) {
+        if (!httpRules) return "--protocol http plays the HTTP servers' rules: --rules fgz or no-tick";
+        if (s.game.profile.physics != PhysicsModel::Fcv1) return "--protocol http plays the fcv1 physics";
+        if (s.timeMsA || s.timeMsB) return "--protocol http gives both teams one clock: no --time-ms-a or --time-ms-b";
+    } else if (httpRules) {
+        return "--rules fgz and no-tick are the HTTP servers' rules: use them with --protocol http";
+    } else if (s.httpHooks.dropStreamsAfterShot >= 0) {
+        return "--http-drop-streams-after needs --protocol http";
+    }
     for (const std::string* playerArg : {&s.specA, &s.specB})
         if (playerArg->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*playerArg))
             return "unknown built-in player " + *playerArg;
@@ -154,17 +179,25 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
             ->check(CLI::Range(0.0, 1000.0))
             ->capture_default_str();
     std::string physics = "classic", rules = "four-rock", protocol = "text";
-    app.add_option("--physics", physics, "classic, or fcv1: the newer tournament servers' physics, lines and noise")
+    app.add_option("--physics", physics,
+                   "classic, or fcv1: the newer tournament servers' physics, lines and noise (http: fcv1, the "
+                   "default there)")
         ->check(CLI::IsMember({"classic", "fcv1"}))
         ->capture_default_str();
-    app.add_option("--rules", rules, "four-rock or five-rock: the shots of an end the free guard zone protects")
-        ->check(CLI::IsMember({"four-rock", "five-rock"}))
+    app.add_option("--rules", rules,
+                   "four-rock or five-rock: the shots of an end the free guard zone protects; with --protocol "
+                   "http, fgz (the default there, the servers' fgz_rule) or no-tick (no_tick_rule)")
+        ->check(CLI::IsMember({"four-rock", "five-rock", "fgz", "no-tick"}))
         ->capture_default_str();
     app.add_option("--protocol", protocol,
-                   "text (NUL-terminated lines on standard input and output) or json (JSON lines over TCP; the "
-                   "command gets HOST PORT appended)")
-        ->check(CLI::IsMember({"text", "json"}))
+                   "text (NUL-terminated lines on standard input and output), json (JSON lines over TCP; the "
+                   "command gets HOST PORT appended) or http (the runner hosts the newest servers' HTTP API on "
+                   "127.0.0.1; the command's {url} {match} {user} {password-file} {team} {rule} are filled in)")
+        ->check(CLI::IsMember({"text", "json", "http"}))
         ->capture_default_str();
+    app.add_option("--http-drop-streams-after", s.httpHooks.dropStreamsAfterShot,
+                   "http, tests: after N shots of a game end every player's event stream once")
+        ->check(CLI::Range(1, 1000000));
     app.add_option("--noise-speed", s.game.serverNoise.speedSigma, "fcv1: sigma of the noise on the speed, m/s")
         ->check(CLI::Range(0.0, 10.0))
         ->capture_default_str();
@@ -214,8 +247,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->check(CLI::Range(int64_t{1}, LONGEST_MS))
         ->capture_default_str();
     std::string checkProtocol = "text";
-    check->add_option("--protocol", checkProtocol, "text, or json: the command connects over TCP to HOST PORT")
-        ->check(CLI::IsMember({"text", "json"}))
+    check->add_option("--protocol", checkProtocol,
+                      "text; json: the command connects over TCP to HOST PORT; http: the command joins the "
+                      "runner's HTTP server through {url} {match} {user} {password-file} {team} {rule}")
+        ->check(CLI::IsMember({"text", "json", "http"}))
         ->capture_default_str();
     check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")
         ->check(CLI::Range(int64_t{0}, LONGEST_MS))
@@ -272,6 +307,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
     } else if (check->parsed()) {
         line.check.marginMs = s.game.timeMarginMs;
         line.check.json = checkProtocol == "json";
+        line.check.http = checkProtocol == "http";
         line.action = Action::Check;
     } else if (replay->parsed()) {
         line.action = Action::Replay;
@@ -284,11 +320,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         if (timeBOption->count()) s.timeMsB = timeB;
         if (seedOption->count()) s.seed = seed;
         s.game.extraEndNumEnds = numEnds == "keep" ? ExtraEndNumEnds::Keep : ExtraEndNumEnds::Grow;
-        s.game.profile = {*physicsFromName(physics), *rulesFromName(rules)};
         s.game.protocol = *protocolFromName(protocol);
+        if (s.game.protocol == Protocol::Http) useHttpServerDefaults(app, physics, rules);
+        s.game.profile = {*physicsFromName(physics), *rulesFromName(rules)};
         if (maxSpeedOption->count())
             serverPhysics(s.game.profile.physics).limitSpeed(s.game.maxShotSpeed, s.game.serverNoise);
-        if (s.game.protocol == Protocol::Json) useServerDefaults(app, s.game);
+        if (s.game.protocol != Protocol::Text) useServerDefaults(app, s.game);
+        if (s.game.protocol == Protocol::Http) useHttpClock(app, s.game);
         s.player.shutdownGrace = std::chrono::milliseconds(graceMs);
         s.sprt = sprtFrom(sprt, &problem);
         if (problem.empty()) problem = crossChecks(s, shard, resume, overwrite);

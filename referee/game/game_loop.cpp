@@ -77,9 +77,12 @@ private:
     bool enterEnd() {
         if (state_.end >= settings().ends) {
             const int64_t extra = settings().extraEndTimeMs;
-            if (seats_.extraEndClock() == ExtraEndClock::AddedToBoth)
-                for (int64_t& clock : state_.timeLeftMs) clock += extra;
-            else if (state_.shot == 0) state_.timeLeftMs = {extra, extra};
+            const ExtraEndClock clock = seats_.extraEndClock();
+            if (clock == ExtraEndClock::AddedToBoth)
+                for (int64_t& left : state_.timeLeftMs) left += extra;
+            else if (state_.shot == 0 && (clock == ExtraEndClock::FreshBudget || !extraPoolOpened_))
+                state_.timeLeftMs = {extra, extra};
+            extraPoolOpened_ = true;
         }
         return state_.shot != 0 || go(seats_.beginEnd(view()));
     }
@@ -155,6 +158,7 @@ private:
     ShotThrower thrower_;
     GameState state_;
     int enteredEnd_ = -1;
+    bool extraPoolOpened_ = false;  // an extra end was entered: under OnePool its pool is not refilled
 };
 
 }  // namespace

@@ -81,6 +81,7 @@ struct ShotAnswer {
 enum class ExtraEndClock {
     AddedToBoth,  // the extra end's time is added to what is left
     FreshBudget,  // the extra end's time replaces what is left (the newer servers)
+    OnePool,      // one pool of the extra ends' time serves every extra end (the newest servers)
 };
 
 class Seats {

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "referee/records/file_names.h"
+#include "referee/protocol/http/http_game.h"
 #include "referee/protocol/json/json_seats.h"
 #include "referee/protocol/text/text_seats.h"
 #include "referee/match/match_resume.h"
@@ -102,11 +103,12 @@ public:
         if (json()) {
             seatA_ = makeJsonSeat(settings_.specA, nameA_, settings_.player);
             seatB_ = makeJsonSeat(settings_.specB, nameB_, settings_.player);
-        } else {
+        } else if (!http()) {
             playerA_ = makePlayer(settings_.specA, nameA_, settings_.player, settings_.game.profile);
             playerB_ = makePlayer(settings_.specB, nameB_, settings_.player, settings_.game.profile);
         }
-        if (!playersReady()) return EXIT_PLAYER_FAILED;
+        // An HTTP engine is started with its match: one that cannot join loses that game.
+        if (!http() && !playersReady()) return EXIT_PLAYER_FAILED;
         if (const int status = openRecords(); status != EXIT_MATCH_FINISHED) return status;
         return playPairs();
     }
@@ -300,11 +302,15 @@ private:
             settings_.starts.empty()
                 ? std::nullopt
                 : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) % settings_.starts.size()]);
-        const GameRecord record = json()
-                                      ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_,
-                                                     gameSettings, pairSeed, files, start)
-                                      : playGame(aSide == 0 ? *playerA_ : *playerB_, aSide == 0 ? *playerB_ : *playerA_,
-                                                 gameSettings, pairSeed, files, start);
+        const GameRecord record =
+            http()   ? playHttpGame({aSide == 0 ? settings_.specA : settings_.specB,
+                                     aSide == 0 ? settings_.specB : settings_.specA},
+                                    {*names[0], *names[1]}, gameSettings, settings_.player, pairSeed, files, start,
+                                    settings_.httpHooks)
+            : json() ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_, gameSettings,
+                                    pairSeed, files, start)
+                     : playGame(aSide == 0 ? *playerA_ : *playerB_, aSide == 0 ? *playerB_ : *playerA_, gameSettings,
+                                pairSeed, files, start);
         const GamePlace place{game, pair, nameA_, nameB_, aSide, settings_.specA, settings_.specB, seed_};
         const bool normal = record.termination == Termination::Normal;
         summary_.addGame(pair, pointsForA(record, aSide), normal ? "" : terminationName(record.termination),
@@ -357,6 +363,7 @@ private:
     uint64_t seed_ = 0;
     ResumePoint resumed_;
     bool json() const { return settings_.game.protocol == Protocol::Json; }
+    bool http() const { return settings_.game.protocol == Protocol::Http; }
 
     std::unique_ptr<Player> playerA_, playerB_;  // text protocol
     std::unique_ptr<JsonSeat> seatA_, seatB_;    // JSON protocol

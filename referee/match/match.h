@@ -11,6 +11,7 @@
 
 #include "referee/game/game.h"
 #include "referee/match/match_summary.h"
+#include "referee/protocol/http/http_seats.h"
 #include "referee/protocol/seat_programs.h"
 #include "referee/records/record_file.h"
 
@@ -35,6 +36,7 @@ struct MatchSettings {
     std::vector<StartPosition> starts;        // pair p starts from starts[p mod size]; empty: the first end at 0-0
     std::optional<int64_t> timeMsA, timeMsB;  // a player's own clock; unset: game.thinkingTimeMs
     PlayerSettings player;
+    HostedGameHooks httpHooks;  // tests of `--protocol http`
 };
 
 // A short name for a player argument: the built-in's name, or the program's file name.

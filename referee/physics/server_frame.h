@@ -37,9 +37,17 @@ inline double singlePrecision(double v) { return static_cast<double>(static_cast
 // The end a shot is played in and the team with its hammer: the servers'
 // physics library lays out its world by both (the end's parity turns its
 // frame, the hammer decides which team's stone each slot of the end is).
+// Where stones leave play differs between the servers: the JSON servers'
+// lines (a stone touching a side line, wholly past the back line, not
+// wholly over the hog line) or the HTTP servers' newest published build's
+// (centres past |x| = 2.085 while moving; at rest also past the back line or
+// short of the hog line, a centre on a line staying in play).
+enum class SheetLines { JsonServers, HttpServers };
+
 struct EndContext {
     int end = 0;
     int hammer = 1;
+    SheetLines lines = SheetLines::JsonServers;
 };
 
 // A velocity turns with the frame; it does not move with it.

@@ -57,6 +57,9 @@ struct Shot {
     double vx = 0.0;  // m/s
     double vy = 0.0;  // m/s, negative towards the house
     int spin = 0;     // 0 curls towards +x, 1 towards -x
+    // rad/s, the size of the spin as released; 0 when only its sense was
+    // given (the physics then turns the stone at its own rate).
+    double spinSize = 0.0;
 };
 
 }  // namespace Pebblon::Referee

@@ -15,6 +15,7 @@ struct CheckSettings {
     int64_t graceMs = 2000;          // to exit once its input closes
     double maxShotSpeed = 40.0;      // m/s
     bool json = false;               // the JSON protocol: the command gets HOST PORT appended
+    bool http = false;               // the HTTP API: the command's placeholders are filled in
 };
 
 }  // namespace Pebblon::Referee

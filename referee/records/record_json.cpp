@@ -14,7 +14,12 @@ namespace {
 // Insertion order keeps the record readable in the order it is written.
 using Json = nlohmann::ordered_json;
 
-Json shotJson(const Shot& s) { return Json::array({s.vx, s.vy, s.spin}); }
+// The spin's size follows when the protocol gave one (the HTTP servers').
+Json shotJson(const Shot& s) {
+    Json shot = Json::array({s.vx, s.vy, s.spin});
+    if (s.spinSize > 0.0) shot.push_back(s.spinSize);
+    return shot;
+}
 
 Json stonesJson(const EndStones& stones) {
     Json out = Json::array();

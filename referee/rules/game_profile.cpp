@@ -3,8 +3,24 @@
 namespace Pebblon::Referee {
 
 const char* physicsName(PhysicsModel physics) { return physics == PhysicsModel::Fcv1 ? "fcv1" : "classic"; }
-const char* rulesName(RuleSet rules) { return rules == RuleSet::FiveRock ? "five-rock" : "four-rock"; }
-const char* protocolName(Protocol protocol) { return protocol == Protocol::Json ? "json" : "text"; }
+const char* rulesName(RuleSet rules) {
+    switch (rules) {
+        case RuleSet::FourRock: return "four-rock";
+        case RuleSet::FiveRock: return "five-rock";
+        case RuleSet::Fgz: return "fgz";
+        case RuleSet::NoTick: return "no-tick";
+    }
+    return "four-rock";
+}
+
+const char* protocolName(Protocol protocol) {
+    switch (protocol) {
+        case Protocol::Text: return "text";
+        case Protocol::Json: return "json";
+        case Protocol::Http: return "http";
+    }
+    return "text";
+}
 
 std::optional<PhysicsModel> physicsFromName(std::string_view name) {
     if (name == "classic") return PhysicsModel::Classic;
@@ -15,12 +31,15 @@ std::optional<PhysicsModel> physicsFromName(std::string_view name) {
 std::optional<RuleSet> rulesFromName(std::string_view name) {
     if (name == "four-rock") return RuleSet::FourRock;
     if (name == "five-rock") return RuleSet::FiveRock;
+    if (name == "fgz") return RuleSet::Fgz;
+    if (name == "no-tick") return RuleSet::NoTick;
     return std::nullopt;
 }
 
 std::optional<Protocol> protocolFromName(std::string_view name) {
     if (name == "text") return Protocol::Text;
     if (name == "json") return Protocol::Json;
+    if (name == "http") return Protocol::Http;
     return std::nullopt;
 }
 

@@ -11,19 +11,28 @@
 
 namespace Pebblon::Referee {
 
-// How many shots of an end the free guard zone protects: four or five.
-enum class RuleSet { FourRock, FiveRock };
+// Which stones the first shots of an end may not remove. FourRock and
+// FiveRock: the free guard zone protects the opponent's guards during the
+// first four or five shots. The HTTP servers' rules, each for the first five
+// shots and with those servers' sheet lines: Fgz (`fgz_rule`) protects either
+// side's stones in front of the tee line and outside the house; NoTick
+// (`no_tick_rule`) keeps either side's stones on the centre line between the
+// hog line and the house on it and in play.
+enum class RuleSet { FourRock, FiveRock, Fgz, NoTick };
 
 // `text`: NUL-terminated lines on standard input and output. `json`: JSON
-// lines over TCP, one port per team, as the newer servers speak.
-enum class Protocol { Text, Json };
+// lines over TCP, one port per team, as the newer servers speak. `http`: the
+// newest servers' HTTP API with an event stream, hosted by the runner.
+enum class Protocol { Text, Json, Http };
 
 struct GameProfile {
     PhysicsModel physics = PhysicsModel::Classic;
     RuleSet rules = RuleSet::FourRock;
 };
 
-inline int protectedShotCount(RuleSet rules) { return rules == RuleSet::FiveRock ? 5 : 4; }
+inline int protectedShotCount(RuleSet rules) { return rules == RuleSet::FourRock ? 4 : 5; }
+// The HTTP servers' rules are played on those servers' sheet lines.
+inline bool httpServersRule(RuleSet rules) { return rules == RuleSet::Fgz || rules == RuleSet::NoTick; }
 
 const char* physicsName(PhysicsModel physics);
 const char* rulesName(RuleSet rules);

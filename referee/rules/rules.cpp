@@ -1,13 +1,49 @@
 #include "referee/rules/rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Pebblon::Referee {
+namespace {
+
+// The HTTP servers' protected stones, in their frame (m): under `fgz_rule`
+// a centre in front of the tee line and farther than the house's radius
+// from the tee; under `no_tick_rule` a centre within a stone's radius of the
+// centre line, between the hog line and the front of the house.
+constexpr double CENTRE_LINE_HALF_WIDTH = SERVER_STONE_RADIUS;
+constexpr double CENTRE_LINE_FRONT_Y = SERVER_HOG_LINE_Y;
+constexpr double CENTRE_LINE_BACK_Y = SERVER_TEE_Y - SERVER_HOUSE_RADIUS;  // 36.576
+
+bool httpProtects(RuleSet rules, Point server) {
+    if (rules == RuleSet::Fgz)
+        return server.y < SERVER_TEE_Y && std::hypot(server.x, server.y - SERVER_TEE_Y) > SERVER_HOUSE_RADIUS;
+    return std::abs(server.x) <= CENTRE_LINE_HALF_WIDTH && server.y > CENTRE_LINE_FRONT_Y &&
+           server.y < CENTRE_LINE_BACK_Y;
+}
+
+// Under `no_tick_rule` a protected stone knocked off the centre line breaks
+// the rule as much as one knocked out of play.
+bool movedOffCentreLine(const GameProfile& profile, const std::array<bool, STONES_PER_END>& guarded,
+                        const EndStones& after) {
+    if (profile.rules != RuleSet::NoTick) return false;
+    for (int k = 0; k < STONES_PER_END; ++k)
+        if (guarded[k] && after[k].inPlay && std::abs(serverFromRecord(after[k].at).x) > CENTRE_LINE_HALF_WIDTH)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 std::array<bool, STONES_PER_END> protectedGuards(const GameProfile& profile, const EndStones& stones, int shotIndex) {
     std::array<bool, STONES_PER_END> guarded{};
     if (shotIndex >= protectedShotCount(profile.rules)) return guarded;
+    if (httpServersRule(profile.rules)) {
+        // Either side's stones, the thrower's own too.
+        for (int k = 0; k < shotIndex; ++k)
+            guarded[k] = stones[k].inPlay && httpProtects(profile.rules, serverFromRecord(stones[k].at));
+        return guarded;
+    }
     const ServerPhysics& physics = serverPhysics(profile.physics);
     const int throwingParity = shotIndex % 2;
     for (int k = 0; k < shotIndex; ++k) {
@@ -25,14 +61,16 @@ ShotOutcome playShot(const GameProfile& profile, const EndStones& before, int sh
 ShotOutcome playShot(const GameProfile& profile, const EndStones& before, int shotIndex, const Shot& thrown,
                      ShotPaths* paths, const EndContext& end) {
     StonePathRecorder recorder;
+    EndContext world = end;
+    world.lines = httpServersRule(profile.rules) ? SheetLines::HttpServers : SheetLines::JsonServers;
+    const std::array<bool, STONES_PER_END> guarded = protectedGuards(profile, before, shotIndex);
     const ThrowResult result = serverPhysics(profile.physics)
-                                   .throwStone(before, shotIndex, thrown, protectedGuards(profile, before, shotIndex),
-                                               end, paths ? &recorder : nullptr);
+                                   .throwStone(before, shotIndex, thrown, guarded, world, paths ? &recorder : nullptr);
     if (paths) *paths = recorder.finish();
     ShotOutcome outcome;
     outcome.steps = result.steps;
     outcome.deliveredTouched = result.deliveredTouched;
-    if (result.protectedRemoved) {
+    if (result.protectedRemoved || movedOffCentreLine(profile, guarded, result.stones)) {
         // The guard goes back, and so does everything else; the delivered stone is removed.
         outcome.guardZoneFoul = true;
         outcome.stones = before;

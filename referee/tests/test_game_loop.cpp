@@ -138,6 +138,36 @@ TEST(RefereeGameLoop, AnExtraEndsClockIsAddedOrFreshAsTheSeatsSay) {
     }
 }
 
+TEST(RefereeGameLoop, OnePoolServesEveryExtraEnd) {
+    // Each side throws 8 stones an end at 10 ms each: under one pool the
+    // second extra end starts with what the first left, not a refill.
+    struct Case {
+        ExtraEndClock clock;
+        int64_t secondExtraEndMs;
+    };
+    const Case cases[] = {{ExtraEndClock::FreshBudget, 700}, {ExtraEndClock::OnePool, 700 - 8 * 10}};
+    for (const Case& c : cases) {
+        ProbeSeats seats(c.clock);
+        seats.thinking = std::chrono::milliseconds(10);
+        GameSettings settings = quietSettings(1, 2);
+        settings.thinkingTimeMs = 5000;
+        settings.extraEndTimeMs = 700;
+        settings.alwaysExtraEnds = true;
+        const GameRecord r = playSeatedGame(seats, settings, 4);
+        ASSERT_EQ(r.termination, Termination::Normal) << r.problem;
+        ASSERT_EQ(r.ends.size(), 3u);
+        const auto firstOf = [&](int end) {
+            return std::find_if(seats.told.begin(), seats.told.end(), [end](const ProbeSeats::Told& t) {
+                return t.call == "stateStored" && t.state.end == end;
+            });
+        };
+        ASSERT_NE(firstOf(2), seats.told.end());
+        EXPECT_EQ(firstOf(1)->state.timeLeftMs[0], 700);
+        EXPECT_EQ(firstOf(2)->state.timeLeftMs[0], c.secondExtraEndMs);
+        EXPECT_EQ(firstOf(2)->state.timeLeftMs[1], c.secondExtraEndMs);
+    }
+}
+
 TEST(RefereeGameLoop, TheClockRunsFromWhenTheSeatStartedIt) {
     ProbeSeats seats;
     GameSettings settings = quietSettings(1, 0);

@@ -10,10 +10,14 @@ Shot serverNoisyShot(const Shot& asked, const ServerNoiseSettings& noise, Seeded
     const ServerShot s = serverShotFromRecord(asked);
     // Without noise (the servers' `identical` throwers) the shot goes as asked.
     if (noise.speedSigma == 0.0 && noise.angleSigma == 0.0 && std::hypot(s.vx, s.vy) <= noise.maxSpeed) return asked;
-    const double speed = std::min(std::hypot(s.vx, s.vy), noise.maxSpeed) + random.gaussian() * noise.speedSigma;
+    // A negative speed would throw the stone backwards: it stays in the hand at 0.
+    const double speed =
+        std::max(std::min(std::hypot(s.vx, s.vy), noise.maxSpeed) + random.gaussian() * noise.speedSigma, 0.0);
     const double direction = std::atan2(s.vy, s.vx) + random.gaussian() * noise.angleSigma;
-    return recordShotFromServer(
+    Shot thrown = recordShotFromServer(
         {singlePrecision(speed * std::cos(direction)), singlePrecision(speed * std::sin(direction)), s.ccw});
+    thrown.spinSize = asked.spinSize;  // the noise leaves the spin alone
+    return thrown;
 }
 
 }  // namespace Pebblon::Referee

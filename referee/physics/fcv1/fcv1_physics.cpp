@@ -41,6 +41,27 @@ bool fcv1OutWhileMoving(Point p) {
 
 bool fcv1ShortOfHog(Point p) { return static_cast<float>(p.y) - STONE_RADIUS <= static_cast<float>(SERVER_HOG_LINE_Y); }
 
+// The HTTP servers' newest published build: a centre past |x| = 2.085 leaves
+// play while moving; at rest also one past the back line or short of the hog
+// line. A centre on a line stays.
+constexpr float HTTP_SIDE_LIMIT = 2.085f;  // m, |x|
+
+bool fcv1OutWhileMoving(Point p, SheetLines lines) {
+    if (lines == SheetLines::JsonServers) return fcv1OutWhileMoving(p);
+    return std::abs(static_cast<float>(p.x)) > HTTP_SIDE_LIMIT;
+}
+
+bool fcv1ShortOfHog(Point p, SheetLines lines) {
+    if (lines == SheetLines::JsonServers) return fcv1ShortOfHog(p);
+    return static_cast<float>(p.y) < static_cast<float>(SERVER_HOG_LINE_Y);
+}
+
+bool fcv1OutAtRest(Point p, SheetLines lines) {
+    if (lines == SheetLines::JsonServers) return fcv1OutWhileMoving(p) || fcv1ShortOfHog(p);
+    const float y = static_cast<float>(p.y);
+    return fcv1OutWhileMoving(p, lines) || y > static_cast<float>(SERVER_BACK_LINE_Y) || fcv1ShortOfHog(p, lines);
+}
+
 bool fcv1InHouse(Point p) {
     const float dx = static_cast<float>(p.x), dy = static_cast<float>(p.y - SERVER_TEE_Y);
     return std::sqrt(dx * dx + dy * dy) < static_cast<float>(SERVER_HOUSE_RADIUS) + STONE_RADIUS;
@@ -67,7 +88,9 @@ ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& sho
     const ServerShot thrown = serverShotFromRecord(shot);
     b2Body* delivered = bodies[fcv1BodySlot(slot, end.hammer)];
     delivered->SetLinearVelocity(fcv1WorldVelocity(thrown.vx, thrown.vy, end));
-    delivered->SetAngularVelocity(thrown.ccw ? FCV1_DELIVERED_SPIN : -FCV1_DELIVERED_SPIN);
+    // The sense alone (the JSON servers) turns the stone at pi/2; the HTTP servers send the size too.
+    const float spin = shot.spinSize > 0.0 ? static_cast<float>(shot.spinSize) : FCV1_DELIVERED_SPIN;
+    delivered->SetAngularVelocity(thrown.ccw ? spin : -spin);
     const auto at = [&](const b2Body* body) { return fcv1ServerPoint(body->GetPosition(), end); };
     if (recorder)
         for (int b = 0; b < FCV1_BODIES; ++b)
@@ -91,7 +114,7 @@ ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& sho
             if (!body->IsEnabled()) continue;
             const int k = recordSlot[b];
             const Point p = at(body);
-            if (fcv1OutWhileMoving(p)) {
+            if (fcv1OutWhileMoving(p, end.lines)) {
                 // Out of play: the library disables the body and keeps it in its place among the others.
                 if (recorder) recorder->left(result.steps, k, recordFromServer(p));
                 body->SetEnabled(false);
@@ -108,7 +131,7 @@ ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& sho
         const int k = recordSlot[b];
         const Point p = at(bodies[b]);
         result.stones[k].at = recordFromServer(p);
-        if (fcv1ShortOfHog(p)) {
+        if (fcv1OutAtRest(p, end.lines)) {
             result.stones[k].inPlay = false;
             if (recorder) recorder->left(result.steps, k, result.stones[k].at);
         } else if (recorder) {

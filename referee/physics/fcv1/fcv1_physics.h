@@ -19,6 +19,10 @@ bool fcv1OutWhileMoving(Point server);  // touches a side line, wholly past the 
 bool fcv1ShortOfHog(Point server);      // has not wholly crossed the far hog line
 bool fcv1InHouse(Point server);
 bool fcv1InFreeGuardZone(Point server);  // not in the house, wholly in front of the tee line
+// The same tests under either servers' lines.
+bool fcv1OutWhileMoving(Point server, SheetLines lines);
+bool fcv1OutAtRest(Point server, SheetLines lines);
+bool fcv1ShortOfHog(Point server, SheetLines lines);
 
 // Delivers stone `slot` from the servers' release point with `shot` (after
 // noise, record frame) among the stones in play, in the world the servers'

@@ -65,7 +65,7 @@ ThrowResult Fcv1World::throwStone(const EndStones& before, int slot, const Shot&
     for (int k = 0; k < STONES_PER_END; ++k)
         if (protectedSlots[k] && !result.stones[k].inPlay) result.protectedRemoved = true;
     const SlotStone& delivered = result.stones[slot];
-    result.deliveredShortOfHog = !delivered.inPlay && fcv1ShortOfHog(serverFromRecord(delivered.at));
+    result.deliveredShortOfHog = !delivered.inPlay && fcv1ShortOfHog(serverFromRecord(delivered.at), end.lines);
     return result;
 }
 

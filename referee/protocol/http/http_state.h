@@ -1,0 +1,32 @@
+// A state as the newest HTTP servers write it: whose turn, the stones by
+// team in their frame (the origin at the release point, stones out of play
+// at (0, 0)), the clocks in seconds, the score of every regular end plus
+// one entry for all extra ends, and the shot that led to it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "referee/physics/sheet_geometry.h"
+
+namespace Pebblon::Referee {
+
+struct HttpState {
+    std::optional<int> winner;  // team, once the game is over
+    int end = 0;                // from 0; at or past the regular ends, an extra end
+    int delivered = 0;          // stones delivered in this end (`total_shot_number`)
+    std::optional<int> next;    // the team to throw; none after an end's last stone or the game
+    int hammer = 1;             // the team with the last stone of this end
+    std::array<double, 2> remaining{};       // s, each team's pool for the regular ends
+    std::array<double, 2> extraRemaining{};  // s, each team's pool for all extra ends
+    nlohmann::json lastMove;                 // null before the first shot
+    EndStones stones{};                      // by slot, in the record's frame
+    std::array<std::vector<int>, 2> score;   // by team: the regular ends, then the extra ends together
+};
+
+nlohmann::json httpStateJson(const HttpState& state);
+
+}  // namespace Pebblon::Referee

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Whole games through `pebblon-referee --protocol http`, with the engines as
+clients of the hosted API:
+
+- the standard-library client (clients/http_stdlib_client.py, written from
+  the servers' description) against builtin:greedy as either team, and
+  against itself with every stream dropped by the runner mid-game;
+- the player, `pebblon join`, in a two-end game whose streams the runner
+  drops after the fifth shot: it opens the stream again and finishes;
+- `check --protocol http` passes the client and fails a program that never
+  joins.
+
+Every game must end normally (no fault of either side) and every client must
+report a finished game without a broken promise of the API.
+
+    http_clients_test.py REFEREE PEBBLON OUT_DIR
+"""
+import json
+import pathlib
+import shutil
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+CLIENT = f"python3 {HERE / 'clients' / 'http_stdlib_client.py'} {{url}} {{match}} {{user}} {{password-file}} {{team}}"
+PLAYER = "{pebblon} join {{url}} --match {{match}} --user {{user}} --password-file {{password-file}} " \
+         "--team {{team}} --rule {{rule}}"
+
+
+def run_match(referee, out, args):
+    shutil.rmtree(out, ignore_errors=True)
+    command = [referee, "--protocol", "http", "--out", str(out), "--seed", "11"] + args
+    done = subprocess.run(command, capture_output=True, text=True, timeout=900)
+    if done.returncode != 0:
+        raise AssertionError(f"{' '.join(command)} exited {done.returncode}:\n{done.stdout}\n{done.stderr}")
+    records = [json.loads(line) for line in (out / "games.jsonl").read_text().splitlines()]
+    for r in records:
+        if r["termination"]["reason"] != "normal":
+            raise AssertionError(f"{out}: game {r['game']} ended by {r['termination']}")
+        if r["settings"]["protocol"] != "http":
+            raise AssertionError(f"{out}: a record of protocol {r['settings']['protocol']}")
+    return records
+
+
+def stderr_of(out, name_part):
+    files = sorted((out / "stderr").glob(f"game-*{name_part}*.txt"))
+    if not files:
+        raise AssertionError(f"{out}: no standard-error file of {name_part}")
+    return [f.read_text() for f in files]
+
+
+def expect_clean_clients(out, name_part, expect_reopened=False):
+    for text in stderr_of(out, name_part):
+        last = text.strip().splitlines()[-1] if text.strip() else ""
+        if "game over" not in last or not last.endswith(" 0 problems"):
+            raise AssertionError(f"{out}: the client did not finish cleanly:\n{text[-2000:]}")
+        if expect_reopened and "opening the stream again" not in text:
+            raise AssertionError(f"{out}: the client never had to open its stream again:\n{text[-2000:]}")
+
+
+def main():
+    referee, pebblon, out_dir = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    out_dir.mkdir(parents=True, exist_ok=True)
+
+    out = out_dir / "stdlib-vs-greedy"
+    records = run_match(referee, out, ["--player-a", CLIENT, "--player-b", "builtin:greedy", "--name-a", "stdlib",
+                                       "--ends", "2", "--pairs", "1"])
+    if len(records) != 2 or {r["a_side"] for r in records} != {0, 1}:
+        raise AssertionError(f"{out}: expected the client as team0 and as team1")
+    expect_clean_clients(out, "stdlib")
+
+    out = out_dir / "stdlib-vs-stdlib-dropped"
+    run_match(referee, out, ["--player-a", CLIENT, "--player-b", CLIENT, "--name-a", "one", "--name-b", "two",
+                             "--ends", "1", "--games", "1", "--http-drop-streams-after", "3"])
+    expect_clean_clients(out, "one", expect_reopened=True)
+    expect_clean_clients(out, "two", expect_reopened=True)
+
+    out = out_dir / "pebblon-dropped"
+    records = run_match(referee, out, ["--player-a", PLAYER.format(pebblon=pebblon), "--player-b", "builtin:greedy",
+                                       "--name-a", "pebblon", "--ends", "2", "--games", "1",
+                                       "--http-drop-streams-after", "5"])
+    if len(records[0]["shots"]) < 32:
+        raise AssertionError(f"{out}: {len(records[0]['shots'])} shots in a two-end game")
+    text = stderr_of(out, "pebblon")[0]
+    if "event stream dropped" not in text or "game result:" not in text:
+        raise AssertionError(f"{out}: pebblon did not reopen its stream and finish:\n{text[-3000:]}")
+    # `check --protocol http`: the client passes every step; a program that never joins fails them.
+    for command, status in ((CLIENT, 0), ("sleep 60", 1)):
+        done = subprocess.run([referee, "check", "--protocol", "http", "--ready-timeout-ms", "1000", "--grace-ms",
+                               "500", command], capture_output=True, text=True, timeout=300)
+        if done.returncode != status or "check " not in done.stdout:
+            raise AssertionError(f"check {command!r}: status {done.returncode}, not {status}:\n{done.stdout}")
+    print("http clients: every game finished normally; check passes the client, fails a silent program")
+
+
+if __name__ == "__main__":
+    main()
