@@ -17,7 +17,7 @@ constexpr int64_t LONGEST_MS = int64_t{1} << 40;
 // The newer servers' sample configuration.
 constexpr int64_t SERVER_THINKING_TIME_MS = 219000;
 constexpr int64_t SERVER_EXTRA_END_THINKING_TIME_MS = 21900;
-constexpr int SERVER_LAST_END = 255;  // still tied after it: a draw
+constexpr int SERVER_LAST_END = 255;        // still tied after it: a draw
 constexpr int64_t SERVER_SAMPLE_ENDS = 10;  // the ends the sample clock is for
 
 const char* const EXIT_STATUSES =
@@ -247,9 +247,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->check(CLI::Range(int64_t{1}, LONGEST_MS))
         ->capture_default_str();
     std::string checkProtocol = "text";
-    check->add_option("--protocol", checkProtocol,
-                      "text; json: the command connects over TCP to HOST PORT; http: the command joins the "
-                      "runner's HTTP server through {url} {match} {user} {password-file} {team} {rule}")
+    check
+        ->add_option("--protocol", checkProtocol,
+                     "text; json: the command connects over TCP to HOST PORT; http: the command joins the "
+                     "runner's HTTP server through {url} {match} {user} {password-file} {team} {rule}")
         ->check(CLI::IsMember({"text", "json", "http"}))
         ->capture_default_str();
     check->add_option("--grace-ms", line.check.graceMs, "time to exit once its input closes, ms")

@@ -302,15 +302,15 @@ private:
             settings_.starts.empty()
                 ? std::nullopt
                 : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) % settings_.starts.size()]);
-        const GameRecord record =
-            http()   ? playHttpGame({aSide == 0 ? settings_.specA : settings_.specB,
-                                     aSide == 0 ? settings_.specB : settings_.specA},
-                                    {*names[0], *names[1]}, gameSettings, settings_.player, pairSeed, files, start,
-                                    settings_.httpHooks)
-            : json() ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_, gameSettings,
-                                    pairSeed, files, start)
-                     : playGame(aSide == 0 ? *playerA_ : *playerB_, aSide == 0 ? *playerB_ : *playerA_, gameSettings,
-                                pairSeed, files, start);
+        const GameRecord record = http() ? playHttpGame({aSide == 0 ? settings_.specA : settings_.specB,
+                                                         aSide == 0 ? settings_.specB : settings_.specA},
+                                                        {*names[0], *names[1]}, gameSettings, settings_.player,
+                                                        pairSeed, files, start, settings_.httpHooks)
+                                  : json()
+                                      ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_,
+                                                     gameSettings, pairSeed, files, start)
+                                      : playGame(aSide == 0 ? *playerA_ : *playerB_, aSide == 0 ? *playerB_ : *playerA_,
+                                                 gameSettings, pairSeed, files, start);
         const GamePlace place{game, pair, nameA_, nameB_, aSide, settings_.specA, settings_.specB, seed_};
         const bool normal = record.termination == Termination::Normal;
         summary_.addGame(pair, pointsForA(record, aSide), normal ? "" : terminationName(record.termination),

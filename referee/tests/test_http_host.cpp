@@ -135,10 +135,15 @@ TEST(HttpHost, RefusesWithTheServersWordsAndStatuses) {
     EXPECT_EQ(bad->status, 422);
     EXPECT_TRUE(detailOf(bad).is_array());
     // Mixed doubles is refused with a clear 400; an unknown simulator with 404.
-    Json body = {{"game_mode", "mixed_doubles"}, {"applied_rule", "modified_fgz_rule"},
-                 {"simulator", {{"simulator_name", "fcv1"}}}, {"time_limit", 219},
-                 {"extra_end_time_limit", 21.9}, {"standard_end_count", 8}, {"positioned_stones_pattern", 0},
-                 {"tournament", {{"tournament_name", "t"}}}, {"match_name", "m"}};
+    Json body = {{"game_mode", "mixed_doubles"},
+                 {"applied_rule", "modified_fgz_rule"},
+                 {"simulator", {{"simulator_name", "fcv1"}}},
+                 {"time_limit", 219},
+                 {"extra_end_time_limit", 21.9},
+                 {"standard_end_count", 8},
+                 {"positioned_stones_pattern", 0},
+                 {"tournament", {{"tournament_name", "t"}}},
+                 {"match_name", "m"}};
     const auto mixed = c.Post("/matches", auth(ALICE), body.dump(), "application/json");
     EXPECT_EQ(mixed->status, 400);
     EXPECT_NE(detailOf(mixed).get<std::string>().find("Mixed doubles"), std::string::npos);
@@ -174,7 +179,9 @@ TEST(HttpHost, GivesSlotsAsPreferencesAndKeepsACallersSlot) {
 Json state(int end, int delivered, std::optional<int> next) {
     return {{"end_number", end}, {"total_shot_number", delivered}, {"next_shot_team", next ? Json(*next) : Json()}};
 }
-std::string event(const char* name, const Json& s) { return std::string("event: ") + name + "\ndata: " + s.dump() + "\n\n"; }
+std::string event(const char* name, const Json& s) {
+    return std::string("event: ") + name + "\ndata: " + s.dump() + "\n\n";
+}
 
 TEST(HttpHost, StreamsPingsThenTheReplayThenEachStateOnce) {
     Host h;
@@ -197,9 +204,9 @@ TEST(HttpHost, StreamsPingsThenTheReplayThenEachStateOnce) {
     ASSERT_TRUE(bob.waitFor(opening));
 
     // 409 out of turn, and nothing is stored for it.
-    const auto early = c.Post(("/shots?match_id=" + match->id()).c_str(), auth(BOB),
-                              R"({"translational_velocity": 2.4, "angular_velocity": 1.57, "shot_angle": 1.6})",
-                              "application/json");
+    const auto early =
+        c.Post(("/shots?match_id=" + match->id()).c_str(), auth(BOB),
+               R"({"translational_velocity": 2.4, "angular_velocity": 1.57, "shot_angle": 1.6})", "application/json");
     EXPECT_EQ(early->status, 409);
     EXPECT_EQ(detailOf(early), "Not your turn.");
 

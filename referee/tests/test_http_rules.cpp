@@ -31,9 +31,9 @@ TEST(HttpShot, TurnsTheWireShotIntoTheRecordsShot) {
     struct Case {
         const char* name;
         WireShot wire;
-        int spin;         // 0: counter-clockwise
-        double size;      // rad/s after the clamp
-        Point velocity;   // in the servers' frame
+        int spin;        // 0: counter-clockwise
+        double size;     // rad/s after the clamp
+        Point velocity;  // in the servers' frame
     } cases[] = {
         {"straight, clockwise", {2.0, 1.0, PI / 2}, 1, 1.0, {0.0, 2.0}},
         {"negative is counter-clockwise", {2.0, -1.0, PI / 2}, 0, 1.0, {0.0, 2.0}},
@@ -41,7 +41,11 @@ TEST(HttpShot, TurnsTheWireShotIntoTheRecordsShot) {
         {"too large: pi/2", {2.0, 5.0, PI / 2}, 1, PI / 2, {0.0, 2.0}},
         {"too small: pi/6", {2.0, -0.1, PI / 2}, 0, PI / 6, {0.0, 2.0}},
         {"angle 0 is +x", {3.0, 1.0, 0.0}, 1, 1.0, {3.0, 0.0}},
-        {"angle counter-clockwise from +x", {2.0, 1.0, PI / 2 + 0.1}, 1, 1.0, {2.0 * std::cos(PI / 2 + 0.1), 2.0 * std::sin(PI / 2 + 0.1)}},
+        {"angle counter-clockwise from +x",
+         {2.0, 1.0, PI / 2 + 0.1},
+         1,
+         1.0,
+         {2.0 * std::cos(PI / 2 + 0.1), 2.0 * std::sin(PI / 2 + 0.1)}},
     };
     for (const Case& c : cases) {
         const Shot shot = shotFromWire(c.wire);
@@ -111,8 +115,8 @@ TEST(HttpRules, TheHttpServersLinesDifferFromTheJsonServers) {
 TEST(HttpRules, ProtectedStonesUnderEachRule) {
     // Slot 0 and 2 are the first thrower's, 1 the other side's; shot 3 is thrown by the second side.
     const EndStones stones = withServerStones({{0, {0.5, 35.0}},    // a guard of the first side
-                                                {1, {0.05, 34.0}},  // a centre guard of the second side
-                                                {2, {0.3, 38.0}}}); // in the house
+                                               {1, {0.05, 34.0}},   // a centre guard of the second side
+                                               {2, {0.3, 38.0}}});  // in the house
     struct Case {
         const char* name;
         const GameProfile& profile;

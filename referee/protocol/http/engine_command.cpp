@@ -13,11 +13,11 @@ std::string shellQuoted(const std::string& value) {
 
 std::string engineCommand(const std::string& command, const EnginePlaces& places) {
     const std::array<std::pair<const char*, const std::string*>, 6> names{{{"{url}", &places.url},
-                                                                            {"{match}", &places.match},
-                                                                            {"{user}", &places.user},
-                                                                            {"{password-file}", &places.passwordFile},
-                                                                            {"{team}", &places.team},
-                                                                            {"{rule}", &places.rule}}};
+                                                                           {"{match}", &places.match},
+                                                                           {"{user}", &places.user},
+                                                                           {"{password-file}", &places.passwordFile},
+                                                                           {"{team}", &places.team},
+                                                                           {"{rule}", &places.rule}}};
     std::string out;
     for (size_t i = 0; i < command.size();) {
         bool replaced = false;

@@ -26,8 +26,7 @@ void HostedMatch::reserve(int team, const std::string& user) {
     reserved_[team] = user;
 }
 
-int HostedMatch::registerTeam(const std::string& user, int preferred, const TeamConfig& config,
-                              HttpRefusal* refused) {
+int HostedMatch::registerTeam(const std::string& user, int preferred, const TeamConfig& config, HttpRefusal* refused) {
     std::lock_guard lock(mutex_);
     int slot = -1;
     // A caller already registered gets its own slot back; else the one asked

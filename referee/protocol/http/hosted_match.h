@@ -31,9 +31,9 @@ struct HttpRefusal {
 // What `POST /matches` fixes: the rule, the clocks and the number of ends.
 struct MatchTerms {
     RuleSet rule = RuleSet::Fgz;
-    double timeLimit = 219.0;          // s, each team's pool for the regular ends
-    double extraEndTimeLimit = 21.9;   // s, each team's pool for all extra ends
-    int ends = 10;                     // `standard_end_count`
+    double timeLimit = 219.0;         // s, each team's pool for the regular ends
+    double extraEndTimeLimit = 21.9;  // s, each team's pool for all extra ends
+    int ends = 10;                    // `standard_end_count`
     std::string name = "pebblon-referee";
     std::string tournament = "pebblon-referee";
 };

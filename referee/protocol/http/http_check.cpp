@@ -35,8 +35,9 @@ public:
             int shots = 0;
             for (const ShotRecord& shot : r.shots) shots += shot.side == side;
             const bool whole = r.termination == Termination::Normal && shots >= ENGINE_SHOTS_IN_AN_END;
-            steps_.step("plays a whole end" + as, whole,
-                 whole ? "" : std::to_string(shots) + " shot(s); " + terminationName(r.termination) + " " + r.problem);
+            steps_.step(
+                "plays a whole end" + as, whole,
+                whole ? "" : std::to_string(shots) + " shot(s); " + terminationName(r.termination) + " " + r.problem);
             expectExit("exits once the state names the winner" + as, exits[side], true);
         }
         GameSettings late = game_;
@@ -66,12 +67,14 @@ private:
 
     // Within its grace; `cleanly`: with status 0.
     void expectExit(const std::string& name, const std::optional<ExitState>& exit, bool cleanly) {
-        const bool clean = exit && (exit->kind == ExitKind::ExitedCleanly ||
-                                    (!cleanly && exit->kind == ExitKind::ExitedWithError));
+        const bool clean =
+            exit && (exit->kind == ExitKind::ExitedCleanly || (!cleanly && exit->kind == ExitKind::ExitedWithError));
         std::string detail;
         if (!exit) detail = "not started";
         else if (exit->kind == ExitKind::Running) detail = "still running";
-        else if (!clean) detail = exit->kind == ExitKind::Signalled ? "killed after its grace" : "exit status " + std::to_string(exit->code);
+        else if (!clean)
+            detail = exit->kind == ExitKind::Signalled ? "killed after its grace"
+                                                       : "exit status " + std::to_string(exit->code);
         steps_.step(name, clean, clean ? "" : detail);
     }
 

@@ -55,8 +55,8 @@ const char* httpRuleName(RuleSet rule) { return rule == RuleSet::NoTick ? "no_ti
 
 GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std::array<std::string, 2>& names,
                         const GameSettings& settings, const PlayerSettings& player, uint64_t seed,
-                        const GameFiles& files, const std::optional<StartPosition>& start,
-                        const HostedGameHooks& hooks, EngineExits* exits) {
+                        const GameFiles& files, const std::optional<StartPosition>& start, const HostedGameHooks& hooks,
+                        EngineExits* exits) {
     const std::array<Account, 2> accounts{Account{"side0", randomPassword()}, Account{"side1", randomPassword()}};
     const auto refused = [&](int side, std::string problem) {
         GameRecord record;
@@ -107,8 +107,8 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
         }
         const std::string passwordFile = (fs::path(secrets.path()) / (accounts[side].user + ".password")).string();
         if (!writePasswordFile(passwordFile, accounts[side].password, &problem)) return refused(side, problem);
-        const EnginePlaces places{host.url(), match->id(), accounts[side].user, passwordFile, TEAM_NAMES[side],
-                                  httpRuleName(settings.profile.rules)};
+        const EnginePlaces places{host.url(),   match->id(),      accounts[side].user,
+                                  passwordFile, TEAM_NAMES[side], httpRuleName(settings.profile.rules)};
         // Its standard output joins its standard error: the game runs over HTTP.
         children[side] = ChildProcess::spawn("exec 1>&2; " + engineCommand(playerArgs[side], places),
                                              files.stderrPaths[side], &problem);

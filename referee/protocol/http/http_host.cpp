@@ -85,8 +85,7 @@ std::optional<int> endFromPath(const std::string& text) {
         size_t used = 0;
         const int end = std::stoi(text, &used);
         if (used == text.size() && end >= 0) return end;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return std::nullopt;
 }
 
@@ -195,7 +194,8 @@ void HttpHost::route() {
         const std::shared_ptr<HostedMatch> m = match(req.matches[1]);
         const std::optional<int> team = m ? m->teamOf(*user) : std::nullopt;
         if (!team) return refuse(res, {401, Json("Invalid match data")});
-        openStream(res, std::make_shared<StreamState>(StreamState{m, team, m->newCursor(), {}, false}), settings_.pingEvery);
+        openStream(res, std::make_shared<StreamState>(StreamState{m, team, m->newCursor(), {}, false}),
+                   settings_.pingEvery);
     });
 
     s.Get(R"(/matches/([^/]+)/viewer)", [this](const httplib::Request& req, httplib::Response& res) {

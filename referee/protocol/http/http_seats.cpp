@@ -73,8 +73,7 @@ SeatOutcome HttpSeats::open(const GameView& game, GameLog& log) {
         for (int side = 0; side < 2; ++side)
             if (const std::optional<std::string> gone = engineGone(side); gone && !match_.ready(side))
                 return SeatFault{side, Termination::Crash, "ended before it joined the match: " + *gone};
-        if (Clock::now() >= startBy)
-            return SeatFault{match_.ready(0) ? 1 : 0, Termination::Time, NEVER_JOINED};
+        if (Clock::now() >= startBy) return SeatFault{match_.ready(0) ? 1 : 0, Termination::Time, NEVER_JOINED};
     }
 }
 

@@ -66,8 +66,8 @@ private:
     std::array<std::string, 2> names_;
     HostedGameHooks hooks_;
     GameLog* log_ = nullptr;
-    nlohmann::json lastMove_;  // null before the first shot
-    nlohmann::json shot_;      // the last shot, for the read-only calls, until its state is stored
+    nlohmann::json lastMove_;              // null before the first shot
+    nlohmann::json shot_;                  // the last shot, for the read-only calls, until its state is stored
     std::array<double, 2> regularLeft_{};  // s, each team's regular pool, kept once the extra ends begin
     bool openingStored_ = false;
     bool winnerStored_ = false;
