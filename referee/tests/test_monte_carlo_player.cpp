@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "referee/builtin/monte_carlo_player.h"
 #include "referee/match/match.h"
@@ -71,23 +72,26 @@ TEST(RefereeMonteCarlo, AnExhaustedBudgetStillAnswersWithACandidate) {
     EXPECT_GT(speedOf(choice.shot), 0.0);
 }
 
-// Seated by either protocol, it plays a whole game on the clock it is told
+// Seated by any protocol, it plays a whole game on the clock it is told
 // (a clock of 4 s for 8 stones: it must budget, its untimed default is 2 s).
 TEST(RefereeMonteCarlo, PlaysWholeGamesOnEitherProtocolWithinItsClock) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("referee-mc-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    for (const Protocol protocol : {Protocol::Text, Protocol::Json}) {
+    const std::pair<Protocol, const char*> protocols[] = {
+        {Protocol::Text, "text"}, {Protocol::Json, "json"}, {Protocol::Http, "http"}};
+    for (const auto& [protocol, name] : protocols) {
         MatchSettings s;
         s.specA = "builtin:mc";
         s.specB = "builtin:greedy";
         s.games = 1;
         s.seed = 34;
-        s.outDir = (dir / (protocol == Protocol::Text ? "text" : "json")).string();
+        s.outDir = (dir / name).string();
         s.game.ends = 1;
         s.game.extraEndsCap = 0;
         s.game.protocol = protocol;
-        s.game.profile = PROFILES[protocol == Protocol::Text ? 0 : 1];
+        s.game.profile = protocol == Protocol::Text ? PROFILES[0] : PROFILES[1];
+        if (protocol == Protocol::Http) s.game.profile.rules = RuleSet::Fgz;
         s.game.thinkingTimeMs = 4000;
         std::ostringstream out;
         ASSERT_EQ(runMatch(s, out), EXIT_MATCH_FINISHED) << out.str();

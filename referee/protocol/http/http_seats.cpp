@@ -93,8 +93,12 @@ ShotAnswer HttpSeats::requestShot(int side, const GameView& game, std::chrono::m
     ShotAnswer answer;
     answer.clockStarted = match_.turnStoredAt();
     if (!sides_[side].builtin.empty()) {
+        BuiltinTurn turn;
+        turn.end = EndContext{game.state.end, game.state.hammer};
+        turn.timeLeftMs = game.state.timeLeftMs[side];
+        turn.stonesLeft = stonesLeftInGame(game.state.shot, game.state.end, game.settings().ends);
         const std::optional<Shot> shot =
-            builtinShot(sides_[side].builtin, game.settings().profile, game.state.stones, game.state.shot);
+            builtinShot(sides_[side].builtin, game.settings().profile, game.state.stones, game.state.shot, turn);
         answer.conceded = !shot;
         if (shot) answer.shot = shotFromWire(wireFromShot(*shot));
         answer.arrivedAt = Clock::now();
