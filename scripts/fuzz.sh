@@ -9,7 +9,8 @@
 # readers behind `pebblon-referee summarize`, `--resume` and `replay`),
 # fuzz_json_message_reader (its readers of JSON engines' lines and of
 # `simulate`'s states), fuzz_json_session (the JSON client's session against
-# a hostile server).
+# a hostile server), fuzz_event_stream (the HTTP client's reader of the
+# servers' event stream).
 #
 # Seeds come from fuzz/corpus for the command loop and fuzz/corpus-<target>
 # otherwise (never changed here); inputs found along the way go to
@@ -32,6 +33,7 @@ case $target in
     fuzz_record_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/record.dict" max_len=65536 suffix="-$target" ;;
     fuzz_json_message_reader) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/json_engine.dict" max_len=8192 suffix="-$target" ;;
     fuzz_json_session) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/json_engine.dict" max_len=65536 suffix="-$target" ;;
+    fuzz_event_stream) seeds="$root/fuzz/corpus-$target" dict="$root/fuzz/event_stream.dict" max_len=16384 suffix="-$target" ;;
     *) echo "fuzz: unknown target $target" >&2; exit 2 ;;
 esac
 

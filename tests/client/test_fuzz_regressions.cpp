@@ -20,6 +20,7 @@
 
 #include "client/startup.h"
 #include "fuzz/conversation_blocks.h"
+#include "fuzz/event_stream_rules.h"
 #include "fuzz/json_session_rules.h"
 #include "fuzz/loop_driver.h"
 #include "fuzz/record_checks.h"
@@ -56,17 +57,52 @@ TEST(FuzzRegressions, EverySeedConversationKeepsTheRecordAndTheRepliesSound) {
     EXPECT_GT(decisions, 20);  // the seeds do reach the decision
 }
 
-TEST(FuzzRegressions, EveryJsonSessionInputKeepsTheSessionSound) {
-    const std::filesystem::path corpus = seedCorpus().parent_path() / "corpus-fuzz_json_session";
+// The inputs of a fuzz target's corpus (fuzz/corpus-TARGET), in name order.
+std::vector<std::filesystem::path> corpusOf(const char* target) {
+    const std::filesystem::path corpus = seedCorpus().parent_path() / (std::string("corpus-") + target);
     std::vector<std::filesystem::path> inputs;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) inputs.push_back(entry.path());
     std::sort(inputs.begin(), inputs.end());
-    ASSERT_GE(inputs.size(), 7u) << corpus;
+    return inputs;
+}
+
+TEST(FuzzRegressions, EveryJsonSessionInputKeepsTheSessionSound) {
+    const std::vector<std::filesystem::path> inputs = corpusOf("fuzz_json_session");
+    ASSERT_GE(inputs.size(), 7u);
     for (const auto& input : inputs) {
         const std::string bytes = contents(input);
         EXPECT_EQ(Fuzzing::jsonSessionFault(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), nullptr)
             << input.filename();
     }
+}
+
+TEST(FuzzRegressions, EveryEventStreamInputReadsTheSameInAnyChunksWithinTheLimit) {
+    const std::vector<std::filesystem::path> inputs = corpusOf("fuzz_event_stream");
+    ASSERT_GE(inputs.size(), 10u);
+    size_t events = 0;
+    for (const auto& input : inputs) {
+        const std::string bytes = contents(input);
+        EXPECT_EQ(Fuzzing::eventStreamFault(bytes), nullptr) << input.filename();
+        events += Fuzzing::readInChunks(bytes, [](size_t) { return size_t{1}; }).events.size();
+    }
+    EXPECT_GE(events, 9u);  // the seeds do carry events, not only comments
+}
+
+// A server that sends one line far past any state (40 MB, in the network's
+// chunks) breaks the stream at the limit: the reader holds no more than that.
+TEST(FuzzRegressions, AnEndlessLineBreaksTheStreamAtTheLimit) {
+    const std::string chunk(64 * 1024, 'x');
+    Http::EventStreamReader reader;
+    std::vector<Http::StreamEvent> events;
+    bool ok = reader.feed("event: latest_state_update\ndata: ", events);
+    size_t fed = 0;
+    for (; ok && fed < 40u * 1024 * 1024; fed += chunk.size()) ok = reader.feed(chunk, events);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(reader.broken());
+    EXPECT_LE(fed, Http::MAX_EVENT_BYTES + chunk.size());
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(reader.feed("\n\n", events));  // nothing more is read
+    EXPECT_TRUE(events.empty());
 }
 
 TEST(FuzzRegressions, TheJsonSessionRulesCatchWhatTheyAreFor) {
