@@ -4,9 +4,8 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <mutex>
 
+#include "referee/builtin/per_physics.h"
 #include "referee/builtin/monte_carlo_player.h"
 #include "referee/physics/aiming.h"
 #include "referee/rules/rules.h"
@@ -30,12 +29,7 @@ std::vector<Shot> aimDraws(const ServerPhysics& physics) {
 
 // Built-in seats of both teams may aim at once, each on its own thread.
 const std::vector<Shot>& draws(PhysicsModel model) {
-    static std::mutex guard;
-    static std::map<PhysicsModel, std::vector<Shot>> aimed;
-    const std::lock_guard<std::mutex> lock(guard);
-    auto it = aimed.find(model);
-    if (it == aimed.end()) it = aimed.emplace(model, aimDraws(serverPhysics(model))).first;
-    return it->second;
+    return oncePerPhysics<std::vector<Shot>>(model, [](PhysicsModel m) { return aimDraws(serverPhysics(m)); });
 }
 
 }  // namespace

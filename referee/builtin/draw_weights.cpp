@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <map>
-#include <mutex>
 
+#include "referee/builtin/per_physics.h"
 #include "referee/physics/aiming.h"
 
 namespace Pebblon::Referee {
@@ -43,12 +42,7 @@ double DrawWeights::speedFor(double distance) const {
 }
 
 const DrawWeights& drawWeights(PhysicsModel model) {
-    static std::mutex guard;
-    static std::map<PhysicsModel, DrawWeights> tables;
-    const std::lock_guard<std::mutex> lock(guard);
-    auto it = tables.find(model);
-    if (it == tables.end()) it = tables.emplace(model, DrawWeights(serverPhysics(model))).first;
-    return it->second;
+    return oncePerPhysics<DrawWeights>(model, [](PhysicsModel m) { return DrawWeights(serverPhysics(m)); });
 }
 
 }  // namespace Pebblon::Referee

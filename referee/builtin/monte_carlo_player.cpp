@@ -4,9 +4,8 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
-#include <map>
-#include <mutex>
 
+#include "referee/builtin/per_physics.h"
 #include "referee/builtin/builtin_players.h"
 #include "referee/builtin/draw_weights.h"
 #include "referee/physics/aiming.h"
@@ -64,12 +63,7 @@ std::vector<Shot> aimPlacements(PhysicsModel model) {
 // The draws and guards do not depend on the position: aim them once for each
 // physics. Built-in seats of both teams may ask at once, each on its thread.
 const std::vector<Shot>& placements(PhysicsModel model) {
-    static std::mutex guard;
-    static std::map<PhysicsModel, std::vector<Shot>> aimed;
-    const std::lock_guard<std::mutex> lock(guard);
-    auto it = aimed.find(model);
-    if (it == aimed.end()) it = aimed.emplace(model, aimPlacements(model)).first;
-    return it->second;
+    return oncePerPhysics<std::vector<Shot>>(model, aimPlacements);
 }
 
 // Hits on one stone, from a tap to the top speed, thin either side and full.
