@@ -8,7 +8,10 @@ clients of the hosted API:
 - the player, `pebblon join`, in a two-end game whose streams the runner
   drops after the fifth shot: it opens the stream again and finishes;
 - `check --protocol http` passes the client and fails a program that never
-  joins.
+  joins;
+- the match tools work over http as over the other protocols: start
+  positions, shards and their resume, `summarize` of the shards' records,
+  and an SPRT that stops the match once decided.
 
 Every game must end normally (no fault of either side) and every client must
 report a finished game without a broken promise of the API.
@@ -58,6 +61,54 @@ def expect_clean_clients(out, name_part, expect_reopened=False):
             raise AssertionError(f"{out}: the client never had to open its stream again:\n{text[-2000:]}")
 
 
+# One start position: play goes on from the fifth stone of the first end.
+START = {"name": "guard up", "end": 0, "stones": [[2.4, 8.0], [2.2, 4.6], None, [2.9, 5.5]]}
+START_SHOT = 4
+
+
+def run(command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=900)
+
+
+def match_tools(referee, out_dir):
+    starts = out_dir / "starts.json"
+    starts.write_text(json.dumps([START]))
+    out = out_dir / "starts-sharded"
+    shutil.rmtree(out, ignore_errors=True)
+    common = ["--protocol", "http", "--out", str(out), "--seed", "12", "--player-a", CLIENT, "--name-a", "stdlib",
+              "--player-b", "builtin:greedy", "--ends", "1", "--pairs", "2", "--start", str(starts)]
+    shard_files = []
+    for shard in ("1/2", "2/2"):
+        done = run([referee] + common + ["--shard", shard])
+        if done.returncode != 0:
+            raise AssertionError(f"shard {shard} exited {done.returncode}:\n{done.stdout}\n{done.stderr}")
+        shard_files.append(out / f"games-shard-{shard.replace('/', '-of-')}.jsonl")
+    games = [json.loads(line) for f in shard_files for line in f.read_text().splitlines()]
+    if sorted(g["game"] for g in games) != [0, 1, 2, 3]:
+        raise AssertionError(f"{out}: the two shards did not play games 0 to 3 once each")
+    for g in games:
+        if g["termination"]["reason"] != "normal" or g["start"]["name"] != START["name"]:
+            raise AssertionError(f"{out}: game {g['game']}: {g['termination']}, start {g['start']}")
+        if g["shots"][0]["shot"] != START_SHOT:
+            raise AssertionError(f"{out}: game {g['game']} did not go on from the start position's shot")
+    expect_clean_clients(out, "stdlib")
+
+    done = run([referee, "summarize"] + [str(f) for f in shard_files])
+    if done.returncode != 0 or "(4 games)" not in done.stdout:
+        raise AssertionError(f"summarize of both shards:\n{done.stdout}\n{done.stderr}")
+
+    done = run([referee] + common + ["--shard", "1/2", "--resume"])
+    if done.returncode != 0 or "Resuming: 1 complete pair(s)" not in done.stdout or "Started game" in done.stdout:
+        raise AssertionError(f"resuming a complete shard played again:\n{done.stdout}\n{done.stderr}")
+
+    # With alpha = beta = 1/2 both bounds are zero: the first pair decides.
+    out = out_dir / "sprt"
+    records = run_match(referee, out, ["--player-a", CLIENT, "--name-a", "stdlib", "--player-b", "builtin:greedy",
+                                       "--ends", "1", "--pairs", "5", "--sprt", "0", "4", "0.5", "0.5"])
+    if len(records) != 2:
+        raise AssertionError(f"{out}: the SPRT did not stop the match after its first pair ({len(records)} games)")
+
+
 def main():
     referee, pebblon, out_dir = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
     out_dir.mkdir(parents=True, exist_ok=True)
@@ -90,7 +141,9 @@ def main():
                                "500", command], capture_output=True, text=True, timeout=300)
         if done.returncode != status or "check " not in done.stdout:
             raise AssertionError(f"check {command!r}: status {done.returncode}, not {status}:\n{done.stdout}")
-    print("http clients: every game finished normally; check passes the client, fails a silent program")
+    match_tools(referee, out_dir)
+    print("http clients: every game finished normally; check passes the client, fails a silent program;"
+          " start positions, shards, resume, summarize and SPRT work over http")
 
 
 if __name__ == "__main__":
