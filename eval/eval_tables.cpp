@@ -1,6 +1,7 @@
 #include "eval/eval_tables.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace Pebblon {
@@ -93,7 +94,10 @@ double getEndWP(const EvalTables& t, int who, int endsLeft, int endScore, int le
     return who != 0 ? p1 : 1.0 - p1;
 }
 
-void prepareEndReward(const EvalTables& t, EndRewardTable& dTmpEndReward, int shotsLeft, int endsLeft, int scoreDiff,
+namespace {
+
+// Both rows before scaling: row 1 is the negation of row 0.
+void fillRawEndReward(const EvalTables& t, EndRewardTable& dTmpEndReward, int shotsLeft, int endsLeft, int scoreDiff,
                       int ownColour) {
     int score[END_SCORE_SLOTS];
     for (int j = 0; j < END_SCORE_SLOTS; ++j) score[j] = SCORE_UNIT * (j - MAX_END_SCORE);
@@ -131,20 +135,43 @@ void prepareEndReward(const EvalTables& t, EndRewardTable& dTmpEndReward, int sh
         }
     }
 
-    // Scale so that values from every phase of the game share one range.
+}
+
+// Scale so that values from every phase of the game share one range.
+EndRewardScale scaleOfRawRow(const EvalTables& t, const double (&row0)[END_SCORE_SLOTS]) {
     double mean = 0.0;
     double sq = 0.0;
     for (int j = 0; j < END_SCORE_SLOTS; ++j) {
         const double p = t.dScoreProb_EASY[j];
-        const double v = dTmpEndReward[0][j];
+        const double v = row0[j];
         mean += p * v;
         sq += p * (v * v);
     }
-    const double k = REWARD_SPREAD / std::sqrt(std::max(sq - mean * mean, MIN_REWARD_VARIANCE));
+    return {mean, REWARD_SPREAD / std::sqrt(std::max(sq - mean * mean, MIN_REWARD_VARIANCE))};
+}
+
+}  // namespace
+
+void prepareEndReward(const EvalTables& t, EndRewardTable& dTmpEndReward, int shotsLeft, int endsLeft, int scoreDiff,
+                      int ownColour) {
+    fillRawEndReward(t, dTmpEndReward, shotsLeft, endsLeft, scoreDiff, ownColour);
+    const EndRewardScale scale = scaleOfRawRow(t, dTmpEndReward[0]);
     for (int j = 0; j < END_SCORE_SLOTS; ++j) {
-        dTmpEndReward[0][j] = (dTmpEndReward[0][j] - mean) * k;
-        dTmpEndReward[1][j] = (dTmpEndReward[1][j] + mean) * k;
+        dTmpEndReward[0][j] = (dTmpEndReward[0][j] - scale.mean) * scale.scale;
+        dTmpEndReward[1][j] = (dTmpEndReward[1][j] + scale.mean) * scale.scale;
     }
+}
+
+EndRewardScale endRewardScale(const EvalTables& t, int shotsLeft, int endsLeft, int scoreDiff, int ownColour) {
+    EndRewardTable raw;
+    fillRawEndReward(t, raw, shotsLeft, endsLeft, scoreDiff, ownColour);
+    return scaleOfRawRow(t, raw[0]);
+}
+
+double unscaledReward(const EndRewardScale& scale, int colour, double reward) {
+    assert(colour == 0 || colour == 1);
+    assert(scale.scale > 0.0);
+    return reward / scale.scale + (colour == 0 ? scale.mean : -scale.mean);
 }
 
 }  // namespace Pebblon

@@ -59,4 +59,19 @@ double getEndWP(const EvalTables& tables, int who, int endsLeft, int endScore, i
 void prepareEndReward(const EvalTables& tables, EndRewardTable& dTmpEndReward, int shotsLeft, int endsLeft,
                       int scoreDiff, int ownColour);
 
+// The scaling prepareEndReward applies to the raw rewards of one position:
+// row 0 = (raw - mean) * scale, row 1 = (-raw + mean) * scale. The raw
+// rewards are 256 times the winning chance less one half (or, early in the
+// game, 256 times the points), one scale for every position.
+struct EndRewardScale {
+    double mean;
+    double scale;
+};
+EndRewardScale endRewardScale(const EvalTables& tables, int shotsLeft, int endsLeft, int scoreDiff, int ownColour);
+
+// A value the search found for `colour` under the end reward of `scale`,
+// back on the raw scale, so that positions searched under different
+// rewards (another colour to move, another set-up) can be compared.
+double unscaledReward(const EndRewardScale& scale, int colour, double reward);
+
 }  // namespace Pebblon

@@ -45,6 +45,10 @@ public:
         return MoveXY::fromShotIndices({0.615, 29.52, 1});
     }
     void afterMove() override {}
+    std::optional<double> searchedValue(const Brumo::DecisionInput&, uint64_t) override {
+        fault = "a position valued in a game without set-ups";
+        return std::nullopt;
+    }
     const char* fault = nullptr;
 };
 

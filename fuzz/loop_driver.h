@@ -117,6 +117,10 @@ struct Observer final : Engine {
         replyPending = false;
         checkpoint(false);
     }
+    std::optional<double> searchedValue(const Brumo::DecisionInput&, uint64_t) override {
+        note("a position valued in the old protocol, which has no set-ups");
+        return std::nullopt;
+    }
 };
 
 inline std::string upperCased(std::string_view text) {

@@ -28,6 +28,9 @@ enum class ProtectionRule : uint8_t {
     // line between the hog line and the house must stay in play and on the
     // line (|x| at most CENTRE_LINE_HALF_WIDTH). Guards are not protected.
     CentreLine,
+    // Mixed doubles' `modified_fgz_rule`: every stone in play, of either
+    // side and wherever it lies, may not be taken out of play.
+    EveryStone,
 };
 
 // m: under EveryGuard, a stone centred farther than this from the tee (the

@@ -6,6 +6,9 @@
 // drive the front ends with engines of their own.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "physics/fcv1/fcv1_noise.h"
 #include "physics/game_profile.h"
 #include "search/decision_input.h"
@@ -35,6 +38,13 @@ public:
     virtual MoveXY decide(const Brumo::DecisionInput& in) = 0;
     // After the reply has been written: whatever the decision left may go.
     virtual void afterMove() = 0;
+    // What a search of `budgetMs` finds the position worth to the side about
+    // to throw, on the raw end-reward scale (eval/eval_tables.h: 256 x the
+    // winning chance less one half, or 256 x points early in the game), so
+    // that positions under different rewards compare; nothing when the
+    // position was answered without a search. For choices made before an
+    // end (a mixed-doubles set-up); it leaves nothing behind.
+    virtual std::optional<double> searchedValue(const Brumo::DecisionInput& in, uint64_t budgetMs) = 0;
 };
 
 }  // namespace Pebblon

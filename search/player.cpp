@@ -22,9 +22,10 @@ MoveDecision::MoveDecision(SearchContext& search, PlanBitSource planBits, Search
 
 void MoveDecision::setUpBoard(const DecisionInput& in, ThinkBoard* b) {
     setUpBoardHeader(in, b, search_.rules, &search_.boardIce());
-    // The program's first shot of an end is shot 0 or 1; its later shots
-    // keep the plans chosen then.
-    if (in.shot == 0 || in.shot == 1) {
+    // The program's first shot of an end is the end's first or second
+    // delivery; its later shots keep the plans chosen then.
+    const int delivery = in.shot - search_.rules.firstShot;
+    if (delivery == 0 || delivery == 1) {
         const EndPlans plans = chooseEndPlans(b->ownColour, b->endsLeft, b->scoreDiff, planBits_);
         endPlan_ = plans.own;
         opponentPlan_ = plans.opponent;
@@ -48,7 +49,8 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     const int shot = search_.rules.lastShot() - board_.shotsLeft;
     const std::optional<uint64_t> budget =
         settings_.fixedBudgetMs ? settings_.fixedBudgetMs
-                                : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds, settings_.budgetCeilingMs);
+                                : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds, settings_.budgetCeilingMs,
+                                                   search_.rules);
 
     const int now = immediateCandidate(codes_, n, board_.shotsLeft);
     if (now >= 0) {
@@ -81,7 +83,8 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     const MoveXY cell = root_.cells[chosen].dive_largest();
     // Grid cells have no code: they are reported as kind 0.
     report_.searched = DecisionReport::Search{chosen < children.candidates ? codes_[chosen].kind() : Kind::PASS,
-                                              root_.playouts.load(std::memory_order_relaxed)};
+                                              root_.playouts.load(std::memory_order_relaxed),
+                                              rootChildMean(root_, chosen)};
 
     // A stopped worker 0 no longer draws from its generator; a running one
     // still may, so the reply then draws from the copy taken before it began.

@@ -94,6 +94,7 @@ struct DecisionReport {
     struct Search {
         int bestKind;       // kind of the chosen root child; PASS for a grid cell
         uint32_t playouts;  // recorded when the reply was chosen
+        double value;       // the chosen child's, for the side to throw, on the decision's end-reward scale
     };
     std::optional<Search> searched;  // empty when no search ran
 };

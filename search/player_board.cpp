@@ -31,7 +31,7 @@ void setUpBoardHeader(const DecisionInput& in, ThinkBoard* b, const GameRules& r
     b->endsLeft = bounded(std::max<int64_t>(0, int64_t{in.numEnds} - 1 - in.end));
     // A shot number outside the end (a malformed SETSTATE) is read as the
     // nearest real one, so the colour to move is always 0 or 1.
-    b->shotsLeft = rules.lastShot() - std::clamp(in.shot, 0, rules.lastShot());
+    b->shotsLeft = rules.lastShot() - std::clamp(in.shot, rules.firstShot, rules.lastShot());
     // The server keeps side 0's lead; the board keeps the lead of the side
     // throwing first in this end, which is side 1 when side 0 has the hammer.
     b->scoreDiff = bounded(in.hammer0 == 0 ? int64_t{in.scoreBalance} : -int64_t{in.scoreBalance});

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "physics/game_rules.h"
-#include "physics/board/think_board.h"
 
 namespace Pebblon::Brumo {
 
@@ -11,20 +10,21 @@ namespace Pebblon::Brumo {
 static_assert(CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS >= REPLY_OVERHEAD_RESERVE_MS);
 static_assert(PER_SHOT_RESERVE_MS >= LATER_REPLY_RESERVE_MS);
 
-int64_t ownShotsLeft(int shot, int end, int numEnds) {
+int64_t ownShotsLeft(int shot, int end, int numEnds, const GameRules& rules) {
     // A malformed shot number is read as the nearest real one, as the board
-    // does. The clock counts the ends of today's servers.
-    constexpr int LAST_SHOT = STANDARD_RULES.lastShot();
-    const int64_t thisEnd = (LAST_SHOT - int64_t{std::clamp(shot, 0, LAST_SHOT)}) / 2 + 1;
+    // does.
+    const int lastShot = rules.lastShot();
+    const int64_t thisEnd = (lastShot - int64_t{std::clamp(shot, rules.firstShot, lastShot)}) / 2 + 1;
     const int64_t endsAfter = std::max<int64_t>(0, int64_t{numEnds} - 1 - end);
-    return thisEnd + STONES_PER_COLOUR * endsAfter;
+    return thisEnd + int64_t{rules.deliveriesPerSide()} * endsAfter;
 }
 
 int64_t shortClockReserveMs(int64_t shots) { return REPLY_OVERHEAD_RESERVE_MS + LATER_REPLY_RESERVE_MS * (shots - 1); }
 
-std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds, uint64_t ceilingMs) {
+std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds, uint64_t ceilingMs,
+                                         const GameRules& rules) {
     if (timeLeftMs == -1 || timeLeftMs == UNLIMITED_CLOCK_MS) return std::min(DEFAULT_BUDGET_MS, ceilingMs);
-    const int64_t t = ownShotsLeft(shot, end, numEnds);
+    const int64_t t = ownShotsLeft(shot, end, numEnds, rules);
     const int64_t longReserve = CLOCK_RESERVE_MS + PER_SHOT_RESERVE_MS * t;
     if (timeLeftMs > longReserve) return std::min(static_cast<uint64_t>((timeLeftMs - longReserve) / t), ceilingMs);
     // The long reserve never falls below the short one, so this stays below the clock too.

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "physics/game_rules.h"
+
 namespace Pebblon::Brumo {
 
 // Used when the server gives no remaining time (-1) or an unlimited one.
@@ -39,8 +41,9 @@ inline constexpr uint64_t MIN_SEARCH_BUDGET_MS = 1;
 // The number of shots this player still throws in the game, this one
 // included. An extra end counts as the last end, whichever way the server
 // announces it (end at or beyond the number of ends, or the number of ends
-// grown to end + 1): only its own shots are left.
-int64_t ownShotsLeft(int shot, int end, int numEnds);
+// grown to end + 1): only its own shots are left. Each later end brings the
+// rules' deliveries of one side.
+int64_t ownShotsLeft(int shot, int end, int numEnds, const GameRules& rules = STANDARD_RULES);
 
 // The part of a short clock kept back from the search for `shots` replies.
 int64_t shortClockReserveMs(int64_t shots);
@@ -51,6 +54,7 @@ int64_t shortClockReserveMs(int64_t shots);
 // overdrawn clock (negative, other than -1) is too short. Never more than
 // `ceilingMs`.
 std::optional<uint64_t> thinkingBudgetMs(int64_t timeLeftMs, int shot, int end, int numEnds,
-                                         uint64_t ceilingMs = MOVE_BUDGET_CEILING_MS);
+                                         uint64_t ceilingMs = MOVE_BUDGET_CEILING_MS,
+                                         const GameRules& rules = STANDARD_RULES);
 
 }  // namespace Pebblon::Brumo

@@ -1,6 +1,7 @@
 #include "search/player_candidates.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "physics/aim/shot_conversion.h"
 #include "strategy/named_shots.h"
@@ -81,15 +82,30 @@ RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& b, const 
     return {kept, grid};
 }
 
+namespace {
+
+constexpr double UNVISITED = -99999.0;
+
+double bestQuarterMean(const RootNode<MoveXY>& root, int c) {
+    const auto& record = root.cells[c];
+    const auto& quarter = record.slot[record.best.load(std::memory_order_relaxed)];
+    const double visits = quarter.visits.load(std::memory_order_relaxed);
+    return visits > 0.0 ? quarter.valueSum.load(std::memory_order_relaxed) / visits : UNVISITED;
+}
+
+}  // namespace
+
+double rootChildMean(const RootNode<MoveXY>& root, int c) {
+    assert(c >= 0 && c < root.childCount);
+    const double mean = bestQuarterMean(root, c);
+    return mean == UNVISITED ? 0.0 : mean;
+}
+
 int chooseRootChild(const RootNode<MoveXY>& root) {
-    constexpr double UNVISITED = -99999.0;
     int chosen = 0;
     double bestMean = UNVISITED;
     for (int c = 0; c < root.childCount; ++c) {
-        const auto& record = root.cells[c];
-        const auto& quarter = record.slot[record.best.load(std::memory_order_relaxed)];
-        const double visits = quarter.visits.load(std::memory_order_relaxed);
-        const double mean = visits > 0.0 ? quarter.valueSum.load(std::memory_order_relaxed) / visits : UNVISITED;
+        const double mean = bestQuarterMean(root, c);
         if (mean > bestMean) {
             bestMean = mean;
             chosen = c;

@@ -55,4 +55,8 @@ RootChildren addRootChildren(RootNode<MoveXY>* root, const ThinkBoard& board, co
 // wins ties. Returns 0 when no child has a result.
 int chooseRootChild(const RootNode<MoveXY>& root);
 
+// The mean value of child c's best quarter, for the side to throw (0 when
+// it was never visited).
+double rootChildMean(const RootNode<MoveXY>& root, int c);
+
 }  // namespace Pebblon::Brumo

@@ -1,5 +1,6 @@
 #include "search/search_engine.h"
 
+#include "eval/eval_tables.h"
 #include "search/decision_log.h"
 #include "search/transposition.h"
 
@@ -33,6 +34,21 @@ void SearchEngine::afterMove() {
     decision_.finishSearch();
     if (search_.tables.moveTableUsed() != 0) search_.tables.clearMoveTable();
     if (search_.tables.boardTableUsed() > RESERVED_BOARD_ENTRIES) search_.tables.resetBoardTable();
+}
+
+std::optional<double> SearchEngine::searchedValue(const DecisionInput& in, uint64_t budgetMs) {
+    SearchSettings& settings = decision_.settings();
+    const std::optional<uint64_t> matchBudget = settings.fixedBudgetMs;
+    settings.fixedBudgetMs = budgetMs;
+    MoveXY unused{};
+    decision_.decide(in, &unused);
+    settings.fixedBudgetMs = matchBudget;
+    const std::optional<DecisionReport::Search> searched = decision_.lastReport().searched;
+    const ThinkBoard& b = decision_.board();
+    const EndRewardScale scale = endRewardScale(search_.eval, b.shotsLeft, b.endsLeft, b.scoreDiff, b.ownColour);
+    afterMove();
+    if (!searched) return std::nullopt;
+    return unscaledReward(scale, b.mover(), searched->value);
 }
 
 }  // namespace Pebblon::Brumo

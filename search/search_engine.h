@@ -22,6 +22,7 @@ public:
     void newGame() override;
     MoveXY decide(const DecisionInput& in) override;
     void afterMove() override;
+    std::optional<double> searchedValue(const DecisionInput& in, uint64_t budgetMs) override;
 
 private:
     SearchContext& search_;

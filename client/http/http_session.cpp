@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/http/end_setup_choice.h"
 #include "client/http/event_stream.h"
 #include "client/http/http_shot.h"
 #include "client/http/http_state.h"
@@ -75,6 +76,8 @@ private:
     bool onBytes(std::string_view bytes);
     bool onState(const HttpState& state);
     bool shoot(const HttpState& state);
+    // A mixed-doubles end before its set-up: called once when it is ours to choose.
+    bool setUpEnd(const HttpState& state);
     bool fail(const std::string& why) {
         log_ << "pebblon: " << why << '\n';
         failed_ = true;
@@ -96,6 +99,7 @@ private:
     std::vector<StreamEvent> events_;
     std::optional<HttpState> replayed_;  // the latest state of a replay so far
     std::optional<TurnKey> lastShot_;
+    std::optional<int> lastSetUpEnd_;
     GameRules rules_;  // the match's, from its description
     double slowestPostMs_ = 0.0;
 };
@@ -188,7 +192,8 @@ bool Match::onBytes(std::string_view bytes) {
 }
 
 bool Match::onState(const HttpState& state) {
-    if (state.mixedDoubles) return fail("this is a mixed-doubles match, which this player does not play yet");
+    if (state.mixedDoubles.has_value() != (rules_.firstShot != 0))
+        return fail("the match's states and its description disagree on whether it is mixed doubles");
     if (!prepared_) {
         GameProfile profile;
         profile.model = MotionModel::Fcv1;
@@ -203,6 +208,7 @@ bool Match::onState(const HttpState& state) {
         finished_ = true;
         return false;
     }
+    if (state.mixedDoubles && !state.totalShot) return setUpEnd(state);
     if (state.nextTeam != team_) return true;
     const TurnKey turn{state.end, *state.totalShot};
     if (lastShot_ == turn) return true;  // a replay of a state already answered
@@ -211,9 +217,10 @@ bool Match::onState(const HttpState& state) {
 
 double Match::networkReserveMs(const HttpState& state) const {
     const int delivered = *state.totalShot;
-    const int ourShotsLeftInEnd = (RECEIVED_STONES - delivered + 1) / 2;
+    const int deliveries = deliveriesPerEnd(state);
+    const int ourShotsLeftInEnd = (deliveries - delivered + 1) / 2;
     const int endsAfter = state.end < state.endCount ? state.endCount - 1 - state.end : 0;
-    return slowestPostMs_ * (ourShotsLeftInEnd + endsAfter * (RECEIVED_STONES / 2));
+    return slowestPostMs_ * (ourShotsLeftInEnd + endsAfter * (deliveries / 2));
 }
 
 bool Match::shoot(const HttpState& state) {
@@ -235,6 +242,22 @@ bool Match::shoot(const HttpState& state) {
     // Our view was stale: the next state tells whose turn it is.
     if (reply.status == 409 && detailOf(reply).find("Not your turn") != std::string::npos) return true;
     return fail("the server refused our shot: " + detailOf(reply));
+}
+
+bool Match::setUpEnd(const HttpState& state) {
+    if (state.mixedDoubles->setupTeam != team_ || lastSetUpEnd_ == state.end) return true;
+    const EndSetup setup = chooseEndSetup(engine_, state, team_, log_);
+    const std::string target = "/matches/" + percentEncoded(options_.matchId) +
+                               "/end-setup?request=" + std::string(wireName(setup));
+    const HttpReply reply = server_.post(target, "");
+    lastSetUpEnd_ = state.end;
+    if (reply.status == 200) return true;
+    // Our view was stale: the next state tells how the end was set up.
+    const std::string detail = detailOf(reply);
+    if (reply.status == 409 && (detail.find("End already started") != std::string::npos ||
+                                detail.find("Not your turn to setup") != std::string::npos))
+        return true;
+    return fail("the server refused our end set-up: " + detail);
 }
 
 }  // namespace

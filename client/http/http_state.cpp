@@ -23,8 +23,11 @@ std::optional<int> optionalTeam(const Json& in, const char* name) {
     return teamIndex(in, name, WHERE);
 }
 
+// Mixed doubles' states list six stones a team, and eight right after an
+// end's set-up: the last two are never in play.
 void readStones(const Json& data, HttpState& state) {
     const Json& coordinates = member(member(data, "stone_coordinate", WHERE), "data", "state.stone_coordinate");
+    const std::size_t inPlayAtMost = state.mixedDoubles ? MIXED_DOUBLES_STONES_PER_TEAM : STONES_PER_TEAM;
     for (int t = 0; t < 2; ++t) {
         const std::string where = std::string("state.stone_coordinate.data.") + TEAM_NAMES[t];
         const Json& list = member(coordinates, TEAM_NAMES[t], "state.stone_coordinate.data");
@@ -34,6 +37,7 @@ void readStones(const Json& data, HttpState& state) {
             const std::string at = where + "[" + std::to_string(k) + "]";
             const double x = finiteNumber(list[k], "x", at), y = finiteNumber(list[k], "y", at);
             if (x == 0.0 && y == 0.0) continue;  // not thrown, or out of play
+            if (k >= inPlayAtMost) throw ProtocolError(at + " is a stone a mixed-doubles team does not have");
             state.stones[t][k] = fPosXY<double>{x, y};
         }
     }
@@ -60,6 +64,25 @@ void readScore(const Json& data, HttpState& state) {
     state.endCount = static_cast<int>(entries[0]) - 1;
 }
 
+MixedDoublesSettings readMixedDoubles(const Json& in) {
+    constexpr const char* AT = "state.mixed_doubles_settings";
+    MixedDoublesSettings settings;
+    if (!in.is_object()) throw ProtocolError(std::string(AT) + " must be an object");
+    if (in.contains("end_setup_team") && !in["end_setup_team"].is_null())
+        settings.setupTeam = teamIndex(in, "end_setup_team", AT);
+    if (in.contains("positioned_stones_pattern"))
+        settings.pattern = integerIn(in, "positioned_stones_pattern", AT, 0, PLACEMENT_PATTERNS - 1);
+    if (in.contains("power_play_end") && !in["power_play_end"].is_null()) {
+        const Json& used = in["power_play_end"];
+        for (int t = 0; t < 2; ++t)
+            if (used.is_object() && used.contains(TEAM_NAMES[t]) && !used[TEAM_NAMES[t]].is_null())
+                settings.powerPlayEnd[t] =
+                    integerIn(used, TEAM_NAMES[t], "state.mixed_doubles_settings.power_play_end", 0,
+                              MOST_SCORED_ENDS - 1);
+    }
+    return settings;
+}
+
 }  // namespace
 
 HttpState readHttpState(const Json& data) {
@@ -67,21 +90,23 @@ HttpState readHttpState(const Json& data) {
     HttpState state;
     state.winner = optionalTeam(data, "winner_team");
     state.end = integerIn(data, "end_number", WHERE, 0, MOST_SCORED_ENDS - 1);
+    const Json& mixedDoubles = eitherName(data, "mixed_doubles_settings", "mix_doubles_settings");
+    if (!mixedDoubles.is_null()) state.mixedDoubles = readMixedDoubles(mixedDoubles);
+    const int deliveries = deliveriesPerEnd(state);
     if (!member(data, "total_shot_number", WHERE).is_null())
-        state.totalShot = integerIn(data, "total_shot_number", WHERE, 0, RECEIVED_STONES);
+        state.totalShot = integerIn(data, "total_shot_number", WHERE, 0, deliveries);
     (void)eitherName(data, "team_shot_number", "shot_number");  // present under one name; derived, not used
     state.nextTeam = optionalTeam(data, "next_shot_team");
     state.remainingS[0] = finiteNumber(data, "first_team_remaining_time", WHERE);
     state.remainingS[1] = finiteNumber(data, "second_team_remaining_time", WHERE);
     state.extraRemainingS[0] = finiteNumber(data, "first_team_extra_end_remaining_time", WHERE);
     state.extraRemainingS[1] = finiteNumber(data, "second_team_extra_end_remaining_time", WHERE);
-    state.mixedDoubles = !eitherName(data, "mixed_doubles_settings", "mix_doubles_settings").is_null();
     readStones(data, state);
     readScore(data, state);
     if (state.nextTeam && !state.totalShot)
         throw ProtocolError("the state gives a team the turn without saying how many stones were delivered");
-    if (state.totalShot && *state.totalShot == RECEIVED_STONES && state.nextTeam)
-        throw ProtocolError("the state gives a team a seventeenth stone");
+    if (state.totalShot && *state.totalShot == deliveries && state.nextTeam)
+        throw ProtocolError("the state gives a team a stone after the end's last");
     return state;
 }
 
@@ -89,10 +114,15 @@ ServerState asServerState(const HttpState& state) {
     assert(state.nextTeam && state.totalShot);
     ServerState out;
     out.end = state.end;
-    out.shot = *state.totalShot;
+    const bool mixedDoubles = state.mixedDoubles.has_value();
+    out.shot = (mixedDoubles ? MIXED_DOUBLES_FIRST_SHOT : 0) + *state.totalShot;
     out.hammer = out.shot % 2 == 0 ? 1 - *state.nextTeam : *state.nextTeam;
     for (int t = 0; t < 2; ++t) {
-        for (int k = 0; k < STONES_PER_TEAM; ++k) out.stones[t][k] = state.stones[t][k];
+        if (mixedDoubles) {
+            for (int k = 0; k < MIXED_DOUBLES_STONES_PER_TEAM; ++k) out.stones[t][engineStoneIndex(k)] = state.stones[t][k];
+        } else {
+            for (int k = 0; k < STONES_PER_TEAM; ++k) out.stones[t][k] = state.stones[t][k];
+        }
         out.score[t] = state.points[t];
         out.thinkingTimeRemainingS[t] = clockForDecision(state, t);
     }

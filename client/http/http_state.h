@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "client/http/mixed_doubles.h"
 #include "client/json/json_fields.h"
 #include "client/json/json_state.h"
 
@@ -21,9 +22,10 @@ struct HttpState {
     std::optional<int> nextTeam;     // whose turn; null between ends and after the game
     double remainingS[2] = {};       // per team, the pool of the regular ends
     double extraRemainingS[2] = {};  // per team, the one pool of all extra ends
-    bool mixedDoubles = false;
-    // Per team, its k-th stone of the end; empty when not thrown or out of
-    // play (the servers write those at (0, 0)).
+    std::optional<MixedDoublesSettings> mixedDoubles;  // set in a mixed-doubles game
+    // Per team, its k-th stone of the end (in mixed doubles the placed stone,
+    // then its deliveries); empty when not thrown or out of play (the
+    // servers write those at (0, 0)).
     std::optional<fPosXY<double>> stones[2][STONES_PER_TEAM];
     int endCount = 0;    // regular ends: the score lists hold one more entry, the extra ends'
     int points[2] = {};  // per team, every end's points so far
@@ -36,9 +38,15 @@ struct HttpState {
 // Reads one event's data; missing or invalid fields are ProtocolErrors.
 HttpState readHttpState(const Json& data);
 
+// Stones delivered in an end of the state's game.
+inline int deliveriesPerEnd(const HttpState& state) {
+    return state.mixedDoubles ? MIXED_DOUBLES_DELIVERIES : RECEIVED_STONES;
+}
+
 // The state as the JSON servers' state of our turn: the hammer is the team
 // that throws the odd shots, so at an even shot it is the other team than
-// the one whose turn it is. Only for a state that gives a team a stone.
+// the one whose turn it is. Only for a state that gives a team a stone. A
+// mixed-doubles end is given as the engine plays it (client/http/mixed_doubles.h).
 ServerState asServerState(const HttpState& state);
 
 // The clock a decision of `team` may spend, in seconds: the regular pool,

@@ -20,7 +20,6 @@ constexpr std::array<std::string_view, 2> MIXED_DOUBLES_RULE_NAMES{"modified_fgz
 constexpr std::array<std::string_view, 2> MIXED_DOUBLES_MODE_NAMES{"mixed_doubles", "mix_doubles"};
 constexpr std::size_t MOST_QUOTED = 40;
 
-constexpr char MIXED_DOUBLES[] = "this is a mixed-doubles match, which this player does not play yet";
 constexpr char KNOWN_RULES[] = "fgz_rule (five_rock_rule) or no_tick_rule";
 
 bool isOneOf(const Json& value, const auto& names) {
@@ -61,8 +60,17 @@ MatchRules rulesOfMatch(const Json& match, std::optional<ProtectionRule> stated)
     const Json none;
     const Json& mode = match.contains("game_mode") ? match["game_mode"] : none;
     const Json& applied = match.contains("applied_rule") ? match["applied_rule"] : none;
-    if (isOneOf(mode, MIXED_DOUBLES_MODE_NAMES) || isOneOf(applied, MIXED_DOUBLES_RULE_NAMES))
-        return refused(MIXED_DOUBLES);
+    // Mixed doubles has one rule, whatever number stands for it; a standard
+    // rule named for it is a description that contradicts itself.
+    const bool mixedDoubles = isOneOf(mode, MIXED_DOUBLES_MODE_NAMES);
+    if (mixedDoubles || isOneOf(applied, MIXED_DOUBLES_RULE_NAMES)) {
+        if (!mixedDoubles && !mode.is_null())
+            return refused("the match's rule " + quoted(applied) + " is mixed doubles' but its game mode is " +
+                           quoted(mode));
+        if (applied.is_string() && !isOneOf(applied, MIXED_DOUBLES_RULE_NAMES))
+            return refused("the match is mixed doubles but its rule is " + quoted(applied));
+        return {mixedDoublesRules(), {}};
+    }
 
     std::optional<ProtectionRule> rule = stated;
     if (applied.is_string()) {

@@ -32,6 +32,7 @@ int positionalMarks(ProtectionRule rule, const fPosXYRT<double>& s) {
     switch (rule) {
         case ProtectionRule::EveryGuard: return everyGuardProtects(s.y, s.r) ? FLAG_GUARD_ZONE | FLAG_PROTECTED : 0;
         case ProtectionRule::CentreLine: return onProtectedCentreLine(s.x, s.y) ? FLAG_PROTECTED | FLAG_CENTRE_LINE : 0;
+        case ProtectionRule::EveryStone: return FLAG_PROTECTED;
         case ProtectionRule::OpponentGuards: break;
     }
     return 0;

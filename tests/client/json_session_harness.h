@@ -23,6 +23,7 @@ public:
         return shot;
     }
     void afterMove() override { ++afterMoves; }
+    std::optional<double> searchedValue(const Brumo::DecisionInput&, uint64_t) override { return std::nullopt; }
 
     // 0.05 m/s across and 2.4 m/s along the fcv1 sheet, curling
     // counter-clockwise, in the model's units.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct FixedShotEngine : Engine {
         return shot;
     }
     void afterMove() override {}
+    std::optional<double> searchedValue(const Brumo::DecisionInput&, uint64_t) override { return std::nullopt; }
 };
 
 // What the stand-in engine saw and did, in order.
@@ -37,7 +39,11 @@ struct EngineRecorder : Engine {
     EngineGame game{};                    // the game the last prepare set
     std::vector<ClientField> fieldsAtGo;  // the record when decide was called
     std::vector<Brumo::DecisionInput> inputsAtGo;
-    std::vector<std::string> events;  // "decide", "reset", "after"
+    std::vector<std::string> events;  // "decide", "reset", "after", "value"
+    // The positions valued before an end, in order, and what each is worth
+    // to the side to throw (nothing: not searched).
+    std::vector<Brumo::DecisionInput> valued;
+    std::function<std::optional<double>(const Brumo::DecisionInput&)> valueOf;
 
     void prepare(const EngineGame& g) override {
         ++prepared;
@@ -46,6 +52,11 @@ struct EngineRecorder : Engine {
     void newGame() override { events.push_back("reset"); }
     MoveXY decide(const Brumo::DecisionInput& in) override;
     void afterMove() override { events.push_back("after"); }
+    std::optional<double> searchedValue(const Brumo::DecisionInput& in, uint64_t) override {
+        events.push_back("value");
+        valued.push_back(in);
+        return valueOf ? valueOf(in) : std::nullopt;
+    }
 };
 
 struct LoopRun {

@@ -241,6 +241,9 @@ std::vector<HostileGo> hostileGos() {
         void prepare(const EngineGame& game) override { production.prepare(game); }
         void newGame() override { production.newGame(); }
         MoveXY decide(const Brumo::DecisionInput& in) override { return production.decide(in); }
+        std::optional<double> searchedValue(const Brumo::DecisionInput& in, uint64_t budgetMs) override {
+            return production.searchedValue(in, budgetMs);
+        }
         void afterMove() override {
             production.afterMove();
             const char tick = '.';

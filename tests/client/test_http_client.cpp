@@ -18,6 +18,7 @@
 #include "client/http/http_state.h"
 #include "client/http/match_rules.h"
 #include "physics/fcv1/fcv1_frame.h"
+#include "tests/client/http_scripted_server.h"
 #include "tests/client/loop_harness.h"
 
 namespace Pebblon::Http {
@@ -78,27 +79,6 @@ TEST(HttpEventStream, AnEventPastTheLimitBreaksTheStream) {
     EXPECT_TRUE(reader.broken());
     EXPECT_FALSE(reader.feed("\n\n", events));
     EXPECT_TRUE(events.empty());
-}
-
-// A state as the servers write it, newest or older names.
-Json stateJson(bool newestNames, int end, Json totalShot, Json next, Json winner = nullptr) {
-    Json stones = Json::array();
-    for (int k = 0; k < 8; ++k) stones.push_back({{"x", 0.0}, {"y", 0.0}});
-    Json state = {{"winner_team", winner},
-                  {"end_number", end},
-                  {"total_shot_number", totalShot},
-                  {"next_shot_team", next},
-                  {"first_team_remaining_time", 200.5},
-                  {"second_team_remaining_time", 150.25},
-                  {"first_team_extra_end_remaining_time", 60.0},
-                  {"second_team_extra_end_remaining_time", 40.0},
-                  {"last_move", nullptr},
-                  {"stone_coordinate", {{"data", {{"team0", stones}, {"team1", stones}}}}},
-                  {"score", {{"team0", {1, 0, 0}}, {"team1", {0, 2, 0}}}}};
-    const Json shotNumber = totalShot.is_null() ? Json(nullptr) : Json(totalShot.get<int>() / 2);
-    state[newestNames ? "team_shot_number" : "shot_number"] = shotNumber;
-    state[newestNames ? "mixed_doubles_settings" : "mix_doubles_settings"] = nullptr;
-    return state;
 }
 
 TEST(HttpState, ReadsBothRevisionsAndFollowsTheTurnNotTheScore) {
@@ -287,39 +267,6 @@ TEST(HttpMatch, PlaysARealServersRecordedGameToItsResult) {
     EXPECT_EQ(server.streamTargets, std::vector<std::string>{"/matches/01a28626-549f-72a8-b06e-1d40fa108e8e/stream"});
 }
 
-// A server written by hand: a configuration reply, then each opening of
-// the stream plays its own script of chunks.
-class ScriptedServer final : public Transport {
-public:
-    HttpReply matchReply{200, R"({"applied_rule": "fgz_rule", "game_mode": "standard"})", {}, {}};
-    HttpReply configReply{200, "\"team1\"", {}, {}};
-    HttpReply shotReply{200, "null", {}, {}};
-    std::vector<std::pair<std::vector<std::string>, StreamResult>> openings;
-    std::vector<std::string> posts;
-    std::vector<std::chrono::milliseconds> pauses;
-
-    HttpReply get(const std::string&) override { return matchReply; }
-    HttpReply post(const std::string& target, const std::string&) override {
-        posts.push_back(target);
-        return target.rfind("/store-team-config", 0) == 0 ? configReply : shotReply;
-    }
-    StreamResult stream(const std::string&, const std::function<bool(std::string_view)>& sink) override {
-        if (opened_ >= openings.size()) return {StreamEnd::Dropped, 0, "connection refused"};
-        const auto& [chunks, end] = openings[opened_++];
-        for (const std::string& chunk : chunks)
-            if (!sink(chunk)) return {StreamEnd::Stopped, 200, {}};
-        return end;
-    }
-    void pause(std::chrono::milliseconds wait) override { pauses.push_back(wait); }
-
-private:
-    std::size_t opened_ = 0;
-};
-
-std::string event(const Json& state, const char* name = "latest_state_update") {
-    return std::string("event: ") + name + "\ndata: " + state.dump() + "\n\n";
-}
-
 TEST(HttpMatch, ReopensADroppedStreamWithBackoffAndNeverShootsTwiceForOneState) {
     ScriptedServer server;
     const StreamResult dropped{StreamEnd::Dropped, 200, "timed out"};
@@ -360,11 +307,11 @@ TEST(HttpMatch, EndsWithStatusOneAndAReasonWhenTheMatchCannotBePlayed) {
          },
          "the server refused the event stream: HTTP 401"},
         {"never comes back", [](ScriptedServer&) {}, "the event stream dropped 9 times in a row"},
-        {"mixed doubles",
+        {"a mixed-doubles state in a standard match",
          [&](ScriptedServer& s) {
              s.openings.push_back({{event(mixed)}, dropped});
          },
-         "mixed-doubles match"},
+         "disagree on whether it is mixed doubles"},
         {"data that is not JSON",
          [&](ScriptedServer& s) {
              s.openings.push_back({{"event: latest_state_update\ndata: {oops\n\n"}, dropped});
@@ -378,11 +325,6 @@ TEST(HttpMatch, EndsWithStatusOneAndAReasonWhenTheMatchCannotBePlayed) {
         {"a rule this player does not know",
          [](ScriptedServer& s) { s.matchReply.body = R"({"applied_rule": "curling_rule", "game_mode": "standard"})"; },
          "the match's rule \"curling_rule\" is not one this player plays"},
-        {"mixed doubles' rule",
-         [](ScriptedServer& s) {
-             s.matchReply.body = R"({"applied_rule": "modified_fgz_rule", "game_mode": "mixed_doubles"})";
-         },
-         "mixed-doubles match"},
         {"a rule by number only, none stated",
          [](ScriptedServer& s) { s.matchReply.body = R"({"applied_rule": 1, "game_mode": "standard"})"; },
          "give it with --rule"},
@@ -424,9 +366,16 @@ TEST(HttpMatchRules, ReadsTheRuleUnderEitherRevisionsNameAndRefusesWhatItCannotP
         {"no tick", {{"applied_rule", "no_tick_rule"}}, {}, CENTRE_LINE, ""},
         {"named and stated alike", {{"applied_rule", "no_tick_rule"}}, CENTRE_LINE, CENTRE_LINE, ""},
         {"by number, stated", {{"applied_rule", 2}}, CENTRE_LINE, CENTRE_LINE, ""},
-        {"newest mixed doubles", {{"applied_rule", "modified_fgz_rule"}}, {}, {}, "mixed-doubles"},
-        {"older mixed doubles", {{"applied_rule", "modified_fgz"}}, EVERY_GUARD, {}, "mixed-doubles"},
-        {"mixed-doubles mode", {{"applied_rule", 0}, {"game_mode", "mix_doubles"}}, EVERY_GUARD, {}, "mixed-doubles"},
+        {"mixed doubles' rule in a standard game",
+         {{"applied_rule", "modified_fgz_rule"}, {"game_mode", "standard"}},
+         {},
+         {},
+         "is mixed doubles' but its game mode is \"standard\""},
+        {"a standard rule in mixed doubles",
+         {{"applied_rule", "fgz_rule"}, {"game_mode", "mixed_doubles"}},
+         {},
+         {},
+         "the match is mixed doubles but its rule is \"fgz_rule\""},
         {"unknown name", {{"applied_rule", "fgz"}}, EVERY_GUARD, {}, "\"fgz\" is not one this player plays"},
         {"by number, not stated", {{"applied_rule", 0}}, {}, {}, "(applied_rule 0); give it with --rule"},
         {"no rule at all", {{"game_mode", "standard"}}, {}, {}, "give it with --rule"},
@@ -449,6 +398,25 @@ TEST(HttpMatchRules, ReadsTheRuleUnderEitherRevisionsNameAndRefusesWhatItCannotP
         EXPECT_EQ(read.rules->freeGuardEndShotsLeft(), 10) << c.what;
         EXPECT_EQ(read.rules->removal.side, HTTP_SIDE_LIMIT) << c.what;
     }
+}
+
+TEST(HttpMatchRules, MixedDoublesIsPlayedUnderItsOwnRuleWhateverItIsCalled) {
+    const std::vector<Json> descriptions = {
+        {{"applied_rule", "modified_fgz_rule"}, {"game_mode", "mixed_doubles"}},
+        {{"applied_rule", "modified_fgz"}},
+        {{"applied_rule", 0}, {"game_mode", "mix_doubles"}},
+    };
+    for (const Json& match : descriptions)
+        for (const std::optional<ProtectionRule> stated : {std::optional<ProtectionRule>{}, {ProtectionRule::EveryGuard}}) {
+            const MatchRules read = rulesOfMatch(match, stated);
+            ASSERT_TRUE(read.rules) << match.dump() << ": " << read.refusal;
+            EXPECT_EQ(read.rules->protection, ProtectionRule::EveryStone) << match.dump();
+            EXPECT_EQ(read.rules->firstShot, MIXED_DOUBLES_FIRST_SHOT) << match.dump();
+            EXPECT_EQ(read.rules->deliveriesPerSide(), 5) << match.dump();
+            // Deliveries 0 to 2 protected.
+            EXPECT_EQ(read.rules->freeGuardEndShotsLeft(), 15 - (MIXED_DOUBLES_FIRST_SHOT + 3)) << match.dump();
+            EXPECT_EQ(read.rules->removal.side, HTTP_SIDE_LIMIT) << match.dump();
+        }
 }
 
 TEST(HttpMatch, PreparesTheEngineWithTheRuleTheMatchIsPlayedUnder) {

@@ -171,6 +171,28 @@ TEST_F(EvalTablesTest, EveryEndRewardIsNormalisedAndAntisymmetric) {
     }
 }
 
+TEST_F(EvalTablesTest, ScaledRewardsUnscaleToTheRawScaleOfEveryPosition) {
+    // Uncapped positions (the side throwing first not leading): the raw
+    // reward is 256 x (winning chance - 1/2) late in the game, 256 x the
+    // opening reward early, for either colour.
+    const RewardCase cases[] = {{3, 0, 0, 0}, {8, 3, 1, 1}, {4, 1, 4, 1}, {15, 9, 0, 0}, {14, 7, -2, 0}};
+    for (const RewardCase& c : cases) {
+        prepare(c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour);
+        const EndRewardScale scale = endRewardScale(tables, c.shotsLeft, c.endsLeft, c.scoreDiff, c.ownColour);
+        for (int j = 0; j < END_SCORE_SLOTS; ++j) {
+            const int s = j - MAX_END_SCORE;
+            for (int colour = 0; colour < 2; ++colour) {
+                const double raw = c.endsLeft > OPENING_ENDS_LEFT
+                                       ? 256.0 * dOpeningReward[colour][j]
+                                       : 256.0 * (getEndWP(tables, colour, c.endsLeft, s, c.scoreDiff + s) - 0.5);
+                EXPECT_NEAR(unscaledReward(scale, colour, dTmpEndReward[colour][j]), raw, 1e-9)
+                    << c.shotsLeft << " " << c.endsLeft << " " << c.scoreDiff << " " << c.ownColour << " j " << j
+                    << " colour " << colour;
+            }
+        }
+    }
+}
+
 // Scale of row 0 after normalisation, from two uncapped hammer scores of the
 // opening reward (one point apart).
 double openingScale() { return (dTmpEndReward[0][7] - dTmpEndReward[0][6]) / 256.0; }

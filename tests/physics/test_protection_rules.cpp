@@ -27,6 +27,7 @@ using Brumo::ThinkBoard;
 constexpr GameRules FIVE_ROCK{16, 5};  // the JSON servers' rule and lines
 constexpr GameRules FGZ = httpServerRules(ProtectionRule::EveryGuard);
 constexpr GameRules NO_TICK = httpServerRules(ProtectionRule::CentreLine);
+constexpr GameRules MIXED = mixedDoublesRules();  // deliveries 0 to 9 are shots 6 to 15
 
 // One fcv1 ice per set of lines, as the search context sets it from the rules.
 const Fcv1Model& iceFor(const GameRules& rules) {
@@ -79,6 +80,8 @@ bool sameStones(const ThinkBoard& a, const ThinkBoard& b) {
 constexpr Placed SIDE_GUARD{1, -0.6, -4.0};
 constexpr Placed OWN_SIDE_GUARD{0, -0.6, -4.0};
 constexpr Placed CENTRE_GUARD{1, 0.0, -4.0};
+constexpr Placed HOUSE_STONE{1, 0.3, 0.2};
+constexpr Placed OWN_HOUSE_STONE{0, 0.3, 0.2};
 constexpr double TAKEOUT_SPEED = 3.5;  // m/s
 constexpr double TICK_SPEED = 2.4;     // m/s
 // A tick: the thrown stone's centre passes this far beside the guard's.
@@ -126,17 +129,27 @@ TEST(ProtectionRules, EachRuleVoidsTheShotsItForbidsAndNoOthers) {
          true},
         {"fgz, shot 2: centre guard ticked", FGZ, 2, CENTRE_GUARD, TICK_SPEED, TICK_OFFSET, false},
         {"five-rock, shot 2: centre guard ticked", FIVE_ROCK, 2, CENTRE_GUARD, TICK_SPEED, TICK_OFFSET, false},
+        // Mixed doubles: every stone in play, in the house or not, either side's.
+        {"mixed doubles, delivery 0: stone in the house taken out", MIXED, 6, HOUSE_STONE, TAKEOUT_SPEED, 0.0, true},
+        {"mixed doubles, delivery 2: own stone in the house taken out", MIXED, 8, OWN_HOUSE_STONE, TAKEOUT_SPEED,
+         0.0, true},
+        {"mixed doubles, delivery 2: guard taken out", MIXED, 8, SIDE_GUARD, TAKEOUT_SPEED, 0.0, true},
+        {"mixed doubles, delivery 2: centre guard ticked, still in play", MIXED, 8, CENTRE_GUARD, TICK_SPEED,
+         TICK_OFFSET, false},
+        {"fgz, shot 2: stone in the house taken out", FGZ, 2, HOUSE_STONE, TAKEOUT_SPEED, 0.0, false},
     };
     for (const RuleCase& c : cases) expectRuleCase(c);
 }
 
 TEST(ProtectionRules, TheFirstUnprotectedShotMayRemoveOrTickAnything) {
-    // Shot 5 is thrown by colour 1: the same shots, mirrored in colour.
-    for (const auto& [what, rules, target, speed, offset] :
-         {std::tuple{"fgz: guard taken out", FGZ, SIDE_GUARD, TAKEOUT_SPEED, 0.0},
-          std::tuple{"no-tick: centre guard ticked", NO_TICK, CENTRE_GUARD, TICK_SPEED, TICK_OFFSET}}) {
+    // The first shot after the rule's (odd: colour 1 throws): the same shots, mirrored in colour.
+    for (const auto& [what, rules, shot, target, speed, offset] :
+         {std::tuple{"fgz: guard taken out", FGZ, 5, SIDE_GUARD, TAKEOUT_SPEED, 0.0},
+          std::tuple{"no-tick: centre guard ticked", NO_TICK, 5, CENTRE_GUARD, TICK_SPEED, TICK_OFFSET},
+          std::tuple{"mixed doubles, delivery 3: stone in the house taken out", MIXED, 9, HOUSE_STONE, TAKEOUT_SPEED,
+                     0.0}}) {
         SCOPED_TRACE(what);
-        ThinkBoard b = boardAt(rules, 5, {{0, target.x, target.y}, {0, 1.2, 0.5}});
+        ThinkBoard b = boardAt(rules, shot, {{0, target.x, target.y}, {0, 1.2, 0.5}});
         const ThinkBoard before = b;
         EXPECT_EQ(throwExactly(b, through(rules, target.x + offset, target.y, speed)), MOVE_COLLIDED);
         EXPECT_FALSE(sameStones(b, before));

@@ -20,7 +20,7 @@ DecisionReport planned(int plan) {
 DecisionReport searched(int kind, uint32_t playouts, std::optional<int> plan = std::nullopt) {
     DecisionReport r;
     r.endPlan = plan;
-    r.searched = DecisionReport::Search{kind, playouts};
+    r.searched = DecisionReport::Search{kind, playouts, 0.0};
     return r;
 }
 

@@ -182,6 +182,11 @@ TEST(PlayerBudget, OwnShotsCountIncludesThisOne) {
     for (const Case& c : cases)
         EXPECT_EQ(ownShotsLeft(c.shot, c.end, c.numEnds), c.shots)
             << "shot " << c.shot << ", end " << c.end << " of " << c.numEnds;
+    // Mixed doubles: deliveries 0 to 9 are shots 6 to 15, five a side an end.
+    const Case mixed[] = {{6, 0, 8, 40}, {7, 7, 8, 5}, {15, 7, 8, 1}, {14, 6, 8, 6}, {0, 7, 8, 5}, {9, 8, 8, 4}};
+    for (const Case& c : mixed)
+        EXPECT_EQ(ownShotsLeft(c.shot, c.end, c.numEnds, mixedDoublesRules()), c.shots)
+            << "mixed doubles: shot " << c.shot << ", end " << c.end << " of " << c.numEnds;
 }
 
 }  // namespace
