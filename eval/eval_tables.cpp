@@ -134,7 +134,6 @@ void fillRawEndReward(const EvalTables& t, EndRewardTable& dTmpEndReward, int sh
             }
         }
     }
-
 }
 
 // Scale so that values from every phase of the game share one range.

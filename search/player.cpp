@@ -48,9 +48,9 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     // The shot as the board reads it (a malformed one clamped into the end).
     const int shot = search_.rules.lastShot() - board_.shotsLeft;
     const std::optional<uint64_t> budget =
-        settings_.fixedBudgetMs ? settings_.fixedBudgetMs
-                                : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds, settings_.budgetCeilingMs,
-                                                   search_.rules);
+        settings_.fixedBudgetMs
+            ? settings_.fixedBudgetMs
+            : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds, settings_.budgetCeilingMs, search_.rules);
 
     const int now = immediateCandidate(codes_, n, board_.shotsLeft);
     if (now >= 0) {
@@ -82,9 +82,9 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
     const int chosen = chooseRootChild(root_);
     const MoveXY cell = root_.cells[chosen].dive_largest();
     // Grid cells have no code: they are reported as kind 0.
-    report_.searched = DecisionReport::Search{chosen < children.candidates ? codes_[chosen].kind() : Kind::PASS,
-                                              root_.playouts.load(std::memory_order_relaxed),
-                                              rootChildMean(root_, chosen)};
+    report_.searched =
+        DecisionReport::Search{chosen < children.candidates ? codes_[chosen].kind() : Kind::PASS,
+                               root_.playouts.load(std::memory_order_relaxed), rootChildMean(root_, chosen)};
 
     // A stopped worker 0 no longer draws from its generator; a running one
     // still may, so the reply then draws from the copy taken before it began.

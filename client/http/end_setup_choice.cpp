@@ -41,8 +41,8 @@ EndSetup chooseEndSetup(Engine& engine, const HttpState& state, int team, std::o
     auto worthOf = [&](EndSetup s) { return worth[static_cast<std::size_t>(s)]; };
     // The hammer is worth more than the guard unless measured otherwise.
     EndSetup chosen = EndSetup::CenterHouse;
-    if (worthOf(EndSetup::CenterGuard) && (!worthOf(EndSetup::CenterHouse) ||
-                                           *worthOf(EndSetup::CenterGuard) > *worthOf(EndSetup::CenterHouse)))
+    if (worthOf(EndSetup::CenterGuard) &&
+        (!worthOf(EndSetup::CenterHouse) || *worthOf(EndSetup::CenterGuard) > *worthOf(EndSetup::CenterHouse)))
         chosen = EndSetup::CenterGuard;
     const std::optional<double> plain = worthOf(chosen);
     const bool lastChance = state.end == state.endCount - 1;

@@ -247,8 +247,8 @@ bool Match::shoot(const HttpState& state) {
 bool Match::setUpEnd(const HttpState& state) {
     if (state.mixedDoubles->setupTeam != team_ || lastSetUpEnd_ == state.end) return true;
     const EndSetup setup = chooseEndSetup(engine_, state, team_, log_);
-    const std::string target = "/matches/" + percentEncoded(options_.matchId) +
-                               "/end-setup?request=" + std::string(wireName(setup));
+    const std::string target =
+        "/matches/" + percentEncoded(options_.matchId) + "/end-setup?request=" + std::string(wireName(setup));
     const HttpReply reply = server_.post(target, "");
     lastSetUpEnd_ = state.end;
     if (reply.status == 200) return true;

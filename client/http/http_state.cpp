@@ -76,9 +76,8 @@ MixedDoublesSettings readMixedDoubles(const Json& in) {
         const Json& used = in["power_play_end"];
         for (int t = 0; t < 2; ++t)
             if (used.is_object() && used.contains(TEAM_NAMES[t]) && !used[TEAM_NAMES[t]].is_null())
-                settings.powerPlayEnd[t] =
-                    integerIn(used, TEAM_NAMES[t], "state.mixed_doubles_settings.power_play_end", 0,
-                              MOST_SCORED_ENDS - 1);
+                settings.powerPlayEnd[t] = integerIn(used, TEAM_NAMES[t], "state.mixed_doubles_settings.power_play_end",
+                                                     0, MOST_SCORED_ENDS - 1);
     }
     return settings;
 }
@@ -119,7 +118,8 @@ ServerState asServerState(const HttpState& state) {
     out.hammer = out.shot % 2 == 0 ? 1 - *state.nextTeam : *state.nextTeam;
     for (int t = 0; t < 2; ++t) {
         if (mixedDoubles) {
-            for (int k = 0; k < MIXED_DOUBLES_STONES_PER_TEAM; ++k) out.stones[t][engineStoneIndex(k)] = state.stones[t][k];
+            for (int k = 0; k < MIXED_DOUBLES_STONES_PER_TEAM; ++k)
+                out.stones[t][engineStoneIndex(k)] = state.stones[t][k];
         } else {
             for (int k = 0; k < STONES_PER_TEAM; ++k) out.stones[t][k] = state.stones[t][k];
         }

@@ -16,12 +16,12 @@
 namespace Pebblon::Http {
 
 struct HttpState {
-    std::optional<int> winner;       // set on the state that ends the game
-    int end = 0;                     // from 0; at or past endCount an extra end
-    std::optional<int> totalShot;    // stones delivered in the end; null before a set-up
-    std::optional<int> nextTeam;     // whose turn; null between ends and after the game
-    double remainingS[2] = {};       // per team, the pool of the regular ends
-    double extraRemainingS[2] = {};  // per team, the one pool of all extra ends
+    std::optional<int> winner;                         // set on the state that ends the game
+    int end = 0;                                       // from 0; at or past endCount an extra end
+    std::optional<int> totalShot;                      // stones delivered in the end; null before a set-up
+    std::optional<int> nextTeam;                       // whose turn; null between ends and after the game
+    double remainingS[2] = {};                         // per team, the pool of the regular ends
+    double extraRemainingS[2] = {};                    // per team, the one pool of all extra ends
     std::optional<MixedDoublesSettings> mixedDoubles;  // set in a mixed-doubles game
     // Per team, its k-th stone of the end (in mixed doubles the placed stone,
     // then its deliveries); empty when not thrown or out of play (the

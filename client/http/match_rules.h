@@ -1,8 +1,8 @@
 // The rules of a match on an HTTP server, from its description
 // (`GET /matches/{id}`): the protection rule its `applied_rule` names, under
 // either revision's name, played with these servers' protected shots and
-// lines; or mixed doubles, whose game mode brings its own rule. A rule this player does not play, or cannot tell, is refused with
-// the reason rather than guessed.
+// lines; or mixed doubles, whose game mode brings its own rule. A rule this player does not play, or cannot tell, is
+// refused with the reason rather than guessed.
 #pragma once
 
 #include <optional>

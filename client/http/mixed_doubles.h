@@ -21,7 +21,9 @@ inline constexpr std::array<EndSetup, 4> END_SETUPS{EndSetup::CenterGuard, EndSe
 
 // The word of the end-setup call: `center_guard`, `center_house`, `pp_left`, `pp_right`.
 std::string_view wireName(EndSetup setup);
-inline bool isPowerPlay(EndSetup setup) { return setup == EndSetup::PowerPlayLeft || setup == EndSetup::PowerPlayRight; }
+inline bool isPowerPlay(EndSetup setup) {
+    return setup == EndSetup::PowerPlayLeft || setup == EndSetup::PowerPlayRight;
+}
 // The side that chooses throws first only under center_guard.
 inline bool chooserThrowsFirst(EndSetup setup) { return setup == EndSetup::CenterGuard; }
 

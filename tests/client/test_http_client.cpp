@@ -407,7 +407,8 @@ TEST(HttpMatchRules, MixedDoublesIsPlayedUnderItsOwnRuleWhateverItIsCalled) {
         {{"applied_rule", 0}, {"game_mode", "mix_doubles"}},
     };
     for (const Json& match : descriptions)
-        for (const std::optional<ProtectionRule> stated : {std::optional<ProtectionRule>{}, {ProtectionRule::EveryGuard}}) {
+        for (const std::optional<ProtectionRule> stated :
+             {std::optional<ProtectionRule>{}, {ProtectionRule::EveryGuard}}) {
             const MatchRules read = rulesOfMatch(match, stated);
             ASSERT_TRUE(read.rules) << match.dump() << ": " << read.refusal;
             EXPECT_EQ(read.rules->protection, ProtectionRule::EveryStone) << match.dump();

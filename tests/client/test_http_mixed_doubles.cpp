@@ -75,7 +75,8 @@ TEST(HttpMixedDoubles, ReadsTheEndAndHandsItToTheEngineAsTheLastTenShots) {
         {"a seventh stone of a team", seventh},
         {"an eleventh delivery", mixedState(0, 11, nullptr, "team1")},
         {"a turn after the tenth delivery", mixedState(0, 10, "team0", "team1")},
-        {"a pattern the servers do not have", [] {
+        {"a pattern the servers do not have",
+         [] {
              Json d = mixedState(0, 0, "team0", "team1");
              d["mixed_doubles_settings"]["positioned_stones_pattern"] = 6;
              return d;
@@ -176,11 +177,11 @@ TEST(HttpMixedDoubles, CallsTheSetUpOnceWhenItIsOursAndPlaysTheEndsShots) {
     over["winner_team"] = "team0";
     // Ours to set up (sent twice, as after a reopening), then our first delivery; the next
     // end is team1's to set up; then the result.
-    server.openings.push_back({{event(ours), event(ours),
-                                event(mixedState(0, 0, "team0", "team0", {xy(0.0, 35.35)}, {xy(0.0, 38.87)}, 8)),
-                                event(mixedState(1, nullptr, nullptr, "team1")),
-                                event(mixedState(1, 1, "team0", "team1", {}, {xy(0.0, 35.35)})), event(over)},
-                               dropped});
+    server.openings.push_back(
+        {{event(ours), event(ours), event(mixedState(0, 0, "team0", "team0", {xy(0.0, 35.35)}, {xy(0.0, 38.87)}, 8)),
+          event(mixedState(1, nullptr, nullptr, "team1")),
+          event(mixedState(1, 1, "team0", "team1", {}, {xy(0.0, 35.35)})), event(over)},
+         dropped});
     Testing::EngineRecorder engine;
     engine.valueOf = [](const Brumo::DecisionInput& in) { return std::optional<double>(in.hammer0 == 0 ? 3.0 : 1.0); };
     std::ostringstream log;

@@ -131,8 +131,8 @@ TEST(ProtectionRules, EachRuleVoidsTheShotsItForbidsAndNoOthers) {
         {"five-rock, shot 2: centre guard ticked", FIVE_ROCK, 2, CENTRE_GUARD, TICK_SPEED, TICK_OFFSET, false},
         // Mixed doubles: every stone in play, in the house or not, either side's.
         {"mixed doubles, delivery 0: stone in the house taken out", MIXED, 6, HOUSE_STONE, TAKEOUT_SPEED, 0.0, true},
-        {"mixed doubles, delivery 2: own stone in the house taken out", MIXED, 8, OWN_HOUSE_STONE, TAKEOUT_SPEED,
-         0.0, true},
+        {"mixed doubles, delivery 2: own stone in the house taken out", MIXED, 8, OWN_HOUSE_STONE, TAKEOUT_SPEED, 0.0,
+         true},
         {"mixed doubles, delivery 2: guard taken out", MIXED, 8, SIDE_GUARD, TAKEOUT_SPEED, 0.0, true},
         {"mixed doubles, delivery 2: centre guard ticked, still in play", MIXED, 8, CENTRE_GUARD, TICK_SPEED,
          TICK_OFFSET, false},

@@ -29,7 +29,8 @@ TEST(SearchedValue, TheLastStoneOfATiedLastEndIsWorthTheGameOrNothing) {
     SearchSettings settings;
     settings.noiseSeedBase = 5;
     settings.playoutLimit = 4000;
-    MoveDecision decision(testSearch(), [] { return 0; }, settings);
+    MoveDecision decision(
+        testSearch(), [] { return 0; }, settings);
     std::ostringstream log;
     SearchEngine engine(testSearch(), decision, log);
 
@@ -39,7 +40,8 @@ TEST(SearchedValue, TheLastStoneOfATiedLastEndIsWorthTheGameOrNothing) {
     const std::optional<double> winning = engine.searchedValue(readDecisionInput(won), 60000);
 
     ClientField lost = fieldAt(15, 9, 0, 0);
-    const double ring[7][2] = {{0.0, 0.1}, {0.35, 0.0}, {-0.35, 0.05}, {0.0, -0.4}, {0.3, 0.4}, {-0.3, -0.35}, {0.0, 0.55}};
+    const double ring[7][2] = {{0.0, 0.1}, {0.35, 0.0},   {-0.35, 0.05}, {0.0, -0.4},
+                               {0.3, 0.4}, {-0.3, -0.35}, {0.0, 0.55}};
     for (int k = 0; k < 7; ++k) putStone(lost.stone, 2 * k, ring[k][0], ring[k][1]);
     const std::optional<double> losing = engine.searchedValue(readDecisionInput(lost), 60000);
 
