@@ -14,6 +14,7 @@
 #include "referee/protocol/http/http_game.h"
 #include "referee/protocol/json/json_seats.h"
 #include "referee/protocol/text/text_seats.h"
+#include "referee/match/live_watch.h"
 #include "referee/match/match_resume.h"
 #include "referee/records/out_lock.h"
 #include "referee/page/page_target.h"
@@ -98,6 +99,7 @@ public:
                 return EXIT_USAGE;
             }
         if (const int status = checkPageTarget(); status != EXIT_MATCH_FINISHED) return status;
+        if (const int status = checkHttpPort(); status != EXIT_MATCH_FINISHED) return status;
         if (const int status = findResumePointAndSeed(); status != EXIT_MATCH_FINISHED) return status;
         out_ << "Seed " << seed_ << " (repeat with --seed " << seed_ << ")" << std::endl;
         if (json()) {
@@ -131,6 +133,16 @@ private:
             settings_.outDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{recordsPath()};
         if (pageMayReplace(settings_.htmlFile, records, false, &problem)) return EXIT_MATCH_FINISHED;
         err_ << "pebblon-referee: --html: " << problem << "\n";
+        return EXIT_USAGE;
+    }
+
+    // A pinned port is bound again by every game: one taken already stops the match before it starts.
+    int checkHttpPort() const {
+        const int port = settings_.httpHooks.port;
+        std::string problem;
+        if (!http() || port <= 0 || portBindable(port, &problem)) return EXIT_MATCH_FINISHED;
+        err_ << "pebblon-referee: --http-port " << port << ": " << problem
+             << "; choose another port, or leave --http-port out for a free one each game\n";
         return EXIT_USAGE;
     }
 
@@ -302,10 +314,14 @@ private:
             settings_.starts.empty()
                 ? std::nullopt
                 : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) % settings_.starts.size()]);
+        HostedGameHooks hooks = settings_.httpHooks;
+        hooks.hosted = [this, game](const std::string& url, const std::string& id) {
+            err_ << watchLine(url, id, game, settings_.httpHooks.port > 0) << std::endl;
+        };
         const GameRecord record = http() ? playHttpGame({aSide == 0 ? settings_.specA : settings_.specB,
                                                          aSide == 0 ? settings_.specB : settings_.specA},
                                                         {*names[0], *names[1]}, gameSettings, settings_.player,
-                                                        pairSeed, files, start, settings_.httpHooks)
+                                                        pairSeed, files, start, hooks)
                                   : json()
                                       ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_,
                                                      gameSettings, pairSeed, files, start)
