@@ -136,12 +136,13 @@ private:
         return EXIT_USAGE;
     }
 
-    // A pinned port is bound again by every game: one taken already stops the match before it starts.
-    int checkHttpPort() const {
+    // A pinned port is bound again by every game: one taken stops the match before its next game
+    // (a game that could not be hosted is no player's fault).
+    int checkHttpPort(const char* stopping = "") const {
         const int port = settings_.httpHooks.port;
         std::string problem;
         if (!http() || port <= 0 || portBindable(port, &problem)) return EXIT_MATCH_FINISHED;
-        err_ << "pebblon-referee: --http-port " << port << ": " << problem
+        err_ << "pebblon-referee: " << stopping << "--http-port " << port << ": " << problem
              << "; choose another port, or leave --http-port out for a free one each game\n";
         return EXIT_USAGE;
     }
@@ -269,7 +270,7 @@ private:
             for (int round = 0; round < 2; ++round) {
                 const int game = 2 * pair + round;
                 if (game >= totalGames_) break;
-                if (!playOne(pair, round)) return outRefused_ ? EXIT_USAGE : EXIT_PLAYER_FAILED;
+                if (!playOne(pair, round)) return outRefused_ || portTaken_ ? EXIT_USAGE : EXIT_PLAYER_FAILED;
                 if (settings_.reportEvery > 0 && ++playedHere_ % settings_.reportEvery == 0)
                     out_ << summary_.interimLine(settings_.sprt) << std::endl;
             }
@@ -287,6 +288,10 @@ private:
         const int game = 2 * pair + round;
         const uint64_t pairSeed = mixSeed(seed_, static_cast<uint64_t>(pair));
         const int aSide = round;  // A throws first in the first end of the pair's first game
+        if (checkHttpPort("stopping the match: ") != EXIT_MATCH_FINISHED) {
+            portTaken_ = true;
+            return false;
+        }
         const std::array<const std::string*, 2> names{aSide == 0 ? &nameA_ : &nameB_, aSide == 0 ? &nameB_ : &nameA_};
         out_ << "Started game " << game + 1 << " of " << totalGames_ << " (" << *names[0] << " vs " << *names[1] << ")"
              << std::endl;
@@ -386,6 +391,7 @@ private:
     std::optional<OutLock> lock_;                // held while the match runs
     std::optional<RecordFile> records_;
     bool outRefused_ = false;  // the match stopped because OUT refused a write
+    bool portTaken_ = false;   // the match stopped because another program took the pinned port
     CrashStreaks crashStreaks_;
     int playedHere_ = 0;
     std::vector<nlohmann::json> replayed_;  // the games so far, as the replay page shows them

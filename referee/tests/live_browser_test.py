@@ -49,6 +49,9 @@ from page_reading import READ_STONES, STONE_RADIUS, TEE_X, TEE_Y, parse_test_arg
 
 # The servers' frame: the origin at the release point, the tee at (0, SERVER_TEE_Y).
 SERVER_TEE_Y = 38.405
+# A side's clock for a game: on a loaded machine the built-in's shots take seconds, and a
+# game lost on time would end before the page could be followed.
+CLOCK_MS = 600000
 PAUSE_S = 0.4                 # the client's thinking before each shot: 16 shots make a game of 6 s at least
 POSITION_TOLERANCE_M = 0.01   # read back from screen boxes at about 60 px a metre
 SEED = 7
@@ -200,6 +203,7 @@ class LiveInBrowser(unittest.TestCase):
         cls.runner = Runner([ARGS.referee, "--protocol", "http", "--http-port", str(cls.port),
                              "--player-a", client, "--player-b", "builtin:greedy", "--name-a", "stdlib",
                              "--name-b", "greedy", "--games", "2", "--ends", "2", "--seed", str(SEED),
+                             "--time-ms", str(CLOCK_MS),
                              "--out", str(cls.work / "match")], cls.work / "referee.out")
         cls.forwarder = CuttableForwarder(cls.port)
         cls.browser = Browser(*VIEW).__enter__()
