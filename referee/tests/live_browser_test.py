@@ -9,12 +9,13 @@ while the first game runs. Reads back from the page:
 
 - the running game advancing: several shot numbers while no winner is set,
   every stone drawn where the state of that shot (asked of the runner's
-  read-only API) puts it, turned from the servers' frame by the test itself;
+  read-only API) puts it, turned from the servers' frame by the test itself,
+  whose turn it is and both clocks as that state has them;
 - its connection cut (the page is opened through a TCP forwarder that can
   drop every connection, as a network would): the stream reopened, the page
   back on the latest state;
-- the final result of the game as its record has it, the stones of its
-  last shot;
+- the final result of the game as its record has it: the winner, the
+  score board, the stones of its last shot;
 - the page following the match to the second game, and the second game's
   own page (`/watch/{id}`) to its end.
 
@@ -45,7 +46,8 @@ sys.dont_write_bytecode = True  # nothing written beside the sources
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 from devtools_pipe import Browser  # noqa: E402
-from page_reading import READ_STONES, STONE_RADIUS, TEE_X, TEE_Y, parse_test_args, save_screenshot  # noqa: E402
+from page_reading import (READ_BOARD, READ_CLOCKS, READ_STONES, STONE_RADIUS, TEE_X, TEE_Y,  # noqa: E402
+                          parse_test_args, save_screenshot, seconds_of)
 
 # The servers' frame: the origin at the release point, the tee at (0, SERVER_TEE_Y).
 SERVER_TEE_Y = 38.405
@@ -70,7 +72,8 @@ READ_LIVE = f"""(() => {{
   const d = document.body.dataset;
   return {{match: d.match || "", end: Number(d.end || 0), shot: d.shot === undefined ? -1 : Number(d.shot),
           winner: d.winner || "", phase: d.phase, connections: Number(d.connections || 0),
-          drawn: Number(d.drawn || 0),
+          drawn: Number(d.drawn || 0), next: d.next || "",
+          clocks: document.querySelector('.clock') ? {READ_CLOCKS} : null,
           result: document.getElementById('result').hidden ? "" : document.getElementById('result').textContent,
           stones: {READ_STONES}}};
 }})()"""
@@ -243,16 +246,23 @@ class LiveInBrowser(unittest.TestCase):
                 self.assertAlmostEqual(nearest[2], STONE_RADIUS, delta=0.005, msg=f"{where}: radius")
                 shown.remove(nearest)
 
-    def state_stones(self, match, end, shot):
-        """The stones of the runner's state after `shot` stones of `end` (from 1), by team."""
+    def runner_state(self, match, end, shot):
+        """The runner's state after `shot` stones of `end` (from 1), from its read-only API."""
         states = fetch_json(f"{self.host}/matches/{match}/ends/{end - 1}/states")
-        state = next(s for s in states if s["total_shot_number"] == shot)
-        data = state["stone_coordinate"]["data"]
-        return {side: [p for p in map(record_frame, data[f"team{side}"]) if p] for side in (0, 1)}
+        return next(s for s in states if s["total_shot_number"] == shot)
 
     def assert_shows_its_state(self, page):
-        expected = self.state_stones(page["match"], page["end"], page["shot"])
-        self.assert_drawn(page["stones"], expected, f"end {page['end']}, {page['shot']} stones delivered")
+        """The stones, whose turn and the clocks are the runner's state of the shot the page shows."""
+        where = f"end {page['end']}, {page['shot']} stones delivered"
+        state = self.runner_state(page["match"], page["end"], page["shot"])
+        data = state["stone_coordinate"]["data"]
+        expected = {side: [p for p in map(record_frame, data[f"team{side}"]) if p] for side in (0, 1)}
+        self.assert_drawn(page["stones"], expected, where)
+        self.assertEqual(page["next"], state["next_shot_team"] or "", f"{where}: whose turn")
+        left = (state["first_team_remaining_time"], state["second_team_remaining_time"])
+        for side in (0, 1):
+            self.assertAlmostEqual(seconds_of(page["clocks"][side]), left[side], delta=0.051,
+                                   msg=f"{where}: clock of team{side}: {page['clocks'][side]}")
 
     # ---- the scenario ----
     def test_the_page_follows_a_running_match(self):
@@ -289,7 +299,7 @@ class LiveInBrowser(unittest.TestCase):
         self.assertGreaterEqual(len({shot for _, shot in running}), 2,
                                 f"the page showed the running game at too few shots: {sorted(running)}")
         self.assertTrue(reconnected, "the game ended before the connection could be cut")
-        self.assert_result(page, 0)
+        self.assert_result(page, 0, whole=True)
 
         page = self.wait_until("the page on the second game", lambda p: p["match"] not in ("", game1)
                                and p["shot"] >= 0 and not p["winner"], GAME_TIMEOUT_S)
@@ -303,7 +313,7 @@ class LiveInBrowser(unittest.TestCase):
                                STATE_TIMEOUT_S)
         self.assertEqual(own, f"{self.host}/watch/{page['match']}")
         page = self.wait_until("the second game's result", lambda p: p["winner"], GAME_TIMEOUT_S)
-        self.assert_result(page, 1)
+        self.assert_result(page, 1, whole=False)
         self.assertEqual(self.runner.process.wait(timeout=MATCH_TIMEOUT_S), 0)
 
     def refuses_a_second_runner_on_the_port(self):
@@ -325,7 +335,7 @@ class LiveInBrowser(unittest.TestCase):
             self.assert_shows_its_state(page)
         return page
 
-    def assert_result(self, page, game):
+    def assert_result(self, page, game, whole):
         records = self.work / "match" / "games.jsonl"
         deadline = time.monotonic() + GAME_TIMEOUT_S
         while len(records.read_text().splitlines() if records.exists() else []) <= game:
@@ -343,6 +353,15 @@ class LiveInBrowser(unittest.TestCase):
             if at is not None:
                 expected[first_side if slot % 2 == 0 else 1 - first_side].append(tuple(at))
         self.assert_drawn(page["stones"], expected, f"game {game + 1} after its last shot")
+        board = self.browser.evaluate(READ_BOARD)
+        for side in (0, 1):
+            for end in record["ends"]:
+                points = max(0, end["score"] if side == 0 else -end["score"])
+                self.assertEqual(board[side]["ends"][end["end"]], str(points), f"game {game + 1}, end {end['end'] + 1}")
+                if whole:  # the hammer of an end the page did not see is not marked
+                    self.assertEqual(board[side]["hammer"][end["end"]], side != end["first_side"],
+                                     f"game {game + 1}, hammer of end {end['end'] + 1}")
+            self.assertEqual(board[side]["total"], str(record["total"][side]), f"game {game + 1}, total")
 
     def save_screenshot(self):
         if ARGS.screenshot:
