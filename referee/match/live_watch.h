@@ -1,6 +1,6 @@
 // Where a user watches the games of an HTTP match live: the line the runner
-// prints as each game is hosted, and the check, before the first game, that
-// a pinned port is the runner's to bind.
+// prints as each game is hosted, and the check, before each game, that a
+// pinned port is the runner's to bind.
 #pragma once
 
 #include <string>

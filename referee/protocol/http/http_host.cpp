@@ -132,7 +132,7 @@ bool HttpHost::start(std::string* problem) {
     if (settings_.port > 0) {
         if (!server_->bind_to_port(LOOPBACK_HOST, settings_.port)) {
             *problem = "port " + std::to_string(settings_.port) + " on " + LOOPBACK_HOST +
-                       " is taken (or not ours to bind): another program listens there";
+                       " is taken by another program (or reserved to the system)";
             return false;
         }
         port_ = settings_.port;

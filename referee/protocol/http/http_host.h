@@ -1,8 +1,9 @@
 // The runner's HTTP server: the newest tournament servers' API on
-// 127.0.0.1, on a free port, for the matches it hosts. It answers the calls
-// (accounts, match creation, team configuration, the player's and the
-// spectator's event streams, shots, the read-only calls) from the hosted
-// matches; the game loops that play them run elsewhere.
+// 127.0.0.1, on a free or a given port, for the matches it hosts. It answers
+// the calls (accounts, match creation, team configuration, the player's and
+// the spectator's event streams, shots, the read-only calls) from the hosted
+// matches, and serves the live pages that watch them; the game loops that
+// play them run elsewhere.
 #pragma once
 
 #include <chrono>
