@@ -39,6 +39,15 @@ std::string percentEncoded(const std::string& text) {
     return out;
 }
 
+// Text from the server as the log may show it: cut at `most` bytes, no
+// control characters (a line end among them) that would break a log line.
+std::string printable(std::string text, std::size_t most) {
+    if (text.size() > most) text = text.substr(0, most) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
 // The error an HTTP server put in its reply, cut short for the log.
 std::string detailOf(const HttpReply& reply) {
     constexpr std::size_t MOST_LOGGED = 80;
@@ -47,10 +56,7 @@ std::string detailOf(const HttpReply& reply) {
     const Json parsed = Json::parse(reply.body, nullptr, false);
     if (parsed.is_object() && parsed.contains("detail") && parsed["detail"].is_string())
         detail = parsed["detail"].get<std::string>();
-    if (detail.size() > MOST_LOGGED) detail = detail.substr(0, MOST_LOGGED) + "...";
-    for (char& c : detail)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return "HTTP " + std::to_string(reply.status) + " \"" + detail + "\"";
+    return "HTTP " + std::to_string(reply.status) + " \"" + printable(detail, MOST_LOGGED) + "\"";
 }
 
 // "12.5 s", as a limit or a clock is written in a reason.
@@ -60,12 +66,7 @@ std::string seconds(std::chrono::duration<double> wait) {
     return text;
 }
 
-std::string oneLine(std::string text) {
-    if (text.size() > MOST_REASON_BYTES) text = text.substr(0, MOST_REASON_BYTES) + "...";
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
+std::string oneLine(std::string text) { return printable(std::move(text), MOST_REASON_BYTES); }
 
 Json defaultTeamConfig(const std::string& teamName) {
     const Fcv1NoiseSettings noise;

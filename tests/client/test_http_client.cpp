@@ -577,6 +577,10 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
     };
     const StreamResult dropped{StreamEnd::Dropped, 200, "timed out"};
     const std::string ping = ": ping\n\n";
+    // One live state, then a stream that stays open and says nothing.
+    const auto thenSilence = [&](const Json& state) {
+        return [=](ScriptedServer& s) { s.openings.push_back({{event(state)}, dropped, seconds(5000)}); };
+    };
     const std::vector<Case> cases = {
         {"pings alone",
          [&](ScriptedServer& s) {
@@ -613,15 +617,11 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
          },
          "events of other names", DEFAULT_FIRST_STATE_WAIT},
         {"the opponent never shoots",
-         [&](ScriptedServer& s) {
-             s.openings.push_back({{event(stateJson(true, 0, 2, "team0"))}, dropped, seconds(5000)});
-         },
+         thenSilence(stateJson(true, 0, 2, "team0")),
          "team0 has not shot within its clock of 200.5 s and a grace of 60 s (the server keeps no timer",
          milliseconds(260'500)},
         {"the opponent never shoots in an extra end: its extra-end pool",
-         [&](ScriptedServer& s) {
-             s.openings.push_back({{event(stateJson(true, 2, 2, "team0"))}, dropped, seconds(5000)});
-         },
+         thenSilence(stateJson(true, 2, 2, "team0")),
          "team0 has not shot within its clock of 60 s", milliseconds(120'000)},
         {"the stream drops while the opponent thinks and never comes back with a state",
          [&](ScriptedServer& s) {
@@ -630,14 +630,10 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
          },
          "team0 has not shot within its clock of 200.5 s", milliseconds(260'500)},
         {"no state after our shot",
-         [&](ScriptedServer& s) {
-             s.openings.push_back({{event(stateJson(true, 0, 1, "team1"))}, dropped, seconds(5000)});
-         },
+         thenSilence(stateJson(true, 0, 1, "team1")),
          "no state came within 60 s of our shot (--turn-grace sets the limit)", milliseconds(60'000)},
         {"no state after an end's last stone",
-         [&](ScriptedServer& s) {
-             s.openings.push_back({{event(stateJson(true, 0, 16, nullptr))}, dropped, seconds(5000)});
-         },
+         thenSilence(stateJson(true, 0, 16, nullptr)),
          "no state came within 60 s of the end's last state", milliseconds(60'000)},
     };
     for (const Case& c : cases) {
