@@ -52,6 +52,7 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
 
 struct StreamSink {
     const std::function<bool(std::string_view)>* sink;
+    const std::function<bool()>* keepWaiting;
     long status = 0;
     bool stopped = false;
     std::string refusal;  // the body of an error reply
@@ -63,7 +64,10 @@ size_t passToSink(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
     if (s->status == 0) curl_easy_getinfo(s->curl, CURLINFO_RESPONSE_CODE, &s->status);
     if (s->status != 200) {
-        if (s->refusal.size() < MOST_REPLY_BYTES) s->refusal.append(data, bytes);
+        // An error reply is read for its detail only: one that never ends
+        // must not keep the stream open.
+        if (s->refusal.size() + bytes > MOST_REPLY_BYTES) return 0;
+        s->refusal.append(data, bytes);
         return bytes;
     }
     if (!(*s->sink)(std::string_view(data, bytes))) {
@@ -73,10 +77,22 @@ size_t passToSink(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// libcurl asks about once a second, with or without bytes coming.
+int askKeepWaiting(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* s = static_cast<StreamSink*>(user);
+    if ((*s->keepWaiting)()) return 0;
+    s->stopped = true;
+    return 1;  // aborts the transfer
+}
+
 }  // namespace
 
-CurlTransport::CurlTransport(std::string baseUrl, std::string user, std::string password)
-    : baseUrl_(std::move(baseUrl)), user_(std::move(user)), password_(std::move(password)) {
+CurlTransport::CurlTransport(std::string baseUrl, std::string user, std::string password,
+                             std::chrono::milliseconds requestTimeout)
+    : baseUrl_(std::move(baseUrl)),
+      user_(std::move(user)),
+      password_(std::move(password)),
+      requestTimeout_(requestTimeout) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -102,7 +118,7 @@ HttpReply CurlTransport::call(const std::string& target, const std::string* json
         curl_easy_setopt(h.curl, CURLOPT_POSTFIELDS, jsonBody->c_str());
         curl_easy_setopt(h.curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(jsonBody->size()));
     }
-    curl_easy_setopt(h.curl, CURLOPT_TIMEOUT, POST_TIMEOUT_S);
+    curl_easy_setopt(h.curl, CURLOPT_TIMEOUT_MS, static_cast<long>(requestTimeout_.count()));
     curl_easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(h.curl, CURLOPT_WRITEDATA, &reply.body);
     const auto started = std::chrono::steady_clock::now();
@@ -116,7 +132,8 @@ HttpReply CurlTransport::call(const std::string& target, const std::string* json
     return reply;
 }
 
-StreamResult CurlTransport::stream(const std::string& target, const std::function<bool(std::string_view)>& sink) {
+StreamResult CurlTransport::stream(const std::string& target, const std::function<bool(std::string_view)>& sink,
+                                   const std::function<bool()>& keepWaiting) {
     StreamResult result;
     Handle h(baseUrl_ + target, user_, password_);
     if (h.curl == nullptr) {
@@ -128,9 +145,12 @@ StreamResult CurlTransport::stream(const std::string& target, const std::functio
     // Below one byte a second for the silence limit: the stream is gone.
     curl_easy_setopt(h.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h.curl, CURLOPT_LOW_SPEED_TIME, STREAM_SILENCE_LIMIT_S);
-    StreamSink s{&sink, 0, false, {}, h.curl};
+    StreamSink s{&sink, &keepWaiting, 0, false, {}, h.curl};
     curl_easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, passToSink);
     curl_easy_setopt(h.curl, CURLOPT_WRITEDATA, &s);
+    curl_easy_setopt(h.curl, CURLOPT_XFERINFOFUNCTION, askKeepWaiting);
+    curl_easy_setopt(h.curl, CURLOPT_XFERINFODATA, &s);
+    curl_easy_setopt(h.curl, CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = curl_easy_perform(h.curl);
     if (s.stopped) {
         result.end = StreamEnd::Stopped;

@@ -4,6 +4,7 @@
 // (without registering again).
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +15,9 @@
 
 namespace Pebblon::Http {
 
+inline constexpr std::chrono::milliseconds DEFAULT_FIRST_STATE_WAIT{600'000};
+inline constexpr std::chrono::milliseconds DEFAULT_TURN_GRACE{60'000};
+
 struct JoinOptions {
     std::string matchId;
     std::string teamName = "Pebblon";
@@ -23,6 +27,15 @@ struct JoinOptions {
     std::optional<ProtectionRule> statedRule{};
     // Stream openings in a row that may drop before the match is given up.
     int maxReopenings = 8;
+    // How long the first state may take once the team is configured: the
+    // servers send only pings until the opponent has configured and opened
+    // its stream too, which may take minutes.
+    std::chrono::milliseconds firstStateWait = DEFAULT_FIRST_STATE_WAIT;
+    // How long the next state may take beyond the clock of the team on turn:
+    // after the opponent was given a stone, its whole clock plus this; after
+    // our shot or an end's last stone, this alone. The servers keep no timer,
+    // so a side that never shoots would stall the game for ever.
+    std::chrono::milliseconds turnGrace = DEFAULT_TURN_GRACE;
 };
 
 // Waits between reopenings: doubling from the first, up to the last.

@@ -1,7 +1,11 @@
 #include "client/http/http_state.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <string>
+
+#include "physics/fcv1/fcv1_frame.h"
 
 namespace Pebblon::Http {
 
@@ -11,6 +15,23 @@ const char* const WHERE = "state";
 // The servers number ends from 0; a score list this long is no real game.
 constexpr int MOST_SCORED_ENDS = 256;
 constexpr int MOST_POINTS_IN_AN_END = RECEIVED_STONES;
+// A stone at rest lies on the sheet: between the side lines, and between the
+// hack (the origin) and a little past the back line, where every build takes
+// it out of play once it lies a stone's radius beyond. Anything else is no
+// position of a game, and the search is not asked to read it.
+constexpr double SHEET_HALF_WIDTH = FCV1_HALF_WIDTH;                          // m
+constexpr double SHEET_FAR_END_Y = FCV1_BACK_LINE_Y + 4 * FCV1_STONE_RADIUS;  // m
+// A pool longer than this (about 11.6 days) is no match a server holds: the
+// state is broken, and a wait for the opponent's clock would never end.
+constexpr double MOST_CLOCK_S = 1e6;
+
+// A team's pool: a server sets a spent one to 0, so below 0 reads as 0.
+double clockS(const Json& in, const char* name) {
+    const double value = finiteNumber(in, name, WHERE);
+    if (value > MOST_CLOCK_S)
+        throw ProtocolError(std::string("state.") + name + " must be at most " + std::to_string(static_cast<long>(MOST_CLOCK_S)) + " s");
+    return std::max(0.0, value);
+}
 
 // The member under the newest name, else under the older one.
 const Json& eitherName(const Json& in, const char* newest, const char* older) {
@@ -37,6 +58,8 @@ void readStones(const Json& data, HttpState& state) {
             const std::string at = where + "[" + std::to_string(k) + "]";
             const double x = finiteNumber(list[k], "x", at), y = finiteNumber(list[k], "y", at);
             if (x == 0.0 && y == 0.0) continue;  // not thrown, or out of play
+            if (!(std::abs(x) <= SHEET_HALF_WIDTH && y >= 0.0 && y <= SHEET_FAR_END_Y))
+                throw ProtocolError(at + " lies off the sheet");
             if (k >= inPlayAtMost) throw ProtocolError(at + " is a stone a mixed-doubles team does not have");
             state.stones[t][k] = fPosXY<double>{x, y};
         }
@@ -84,6 +107,18 @@ MixedDoublesSettings readMixedDoubles(const Json& in) {
 
 }  // namespace
 
+Json parseEventData(std::string_view data) {
+    int values = 0;
+    return Json::parse(data, [&values](int, Json::parse_event_t event, Json&) {
+        const bool value = event == Json::parse_event_t::value || event == Json::parse_event_t::object_start ||
+                           event == Json::parse_event_t::array_start;
+        if (value && ++values > MOST_STATE_VALUES)
+            throw ProtocolError("an event's data holds more than " + std::to_string(MOST_STATE_VALUES) +
+                                " JSON values, which no state does");
+        return true;
+    });
+}
+
 HttpState readHttpState(const Json& data) {
     if (!data.is_object()) throw ProtocolError("an event's data must be a JSON object");
     HttpState state;
@@ -94,12 +129,19 @@ HttpState readHttpState(const Json& data) {
     const int deliveries = deliveriesPerEnd(state);
     if (!member(data, "total_shot_number", WHERE).is_null())
         state.totalShot = integerIn(data, "total_shot_number", WHERE, 0, deliveries);
-    (void)eitherName(data, "team_shot_number", "shot_number");  // present under one name; derived, not used
+    // Present under one name; derived from the stones delivered, not used,
+    // yet a value out of range is a broken state.
+    const int teamShots = deliveries / 2;
+    const Json& teamShot = eitherName(data, "team_shot_number", "shot_number");
+    if (!teamShot.is_null() && !(teamShot.is_number_integer() && teamShot.get<int64_t>() >= 0 &&
+                                 teamShot.get<int64_t>() <= teamShots))
+        throw ProtocolError("state.team_shot_number must be null or an integer from 0 to " +
+                            std::to_string(teamShots));
     state.nextTeam = optionalTeam(data, "next_shot_team");
-    state.remainingS[0] = finiteNumber(data, "first_team_remaining_time", WHERE);
-    state.remainingS[1] = finiteNumber(data, "second_team_remaining_time", WHERE);
-    state.extraRemainingS[0] = finiteNumber(data, "first_team_extra_end_remaining_time", WHERE);
-    state.extraRemainingS[1] = finiteNumber(data, "second_team_extra_end_remaining_time", WHERE);
+    state.remainingS[0] = clockS(data, "first_team_remaining_time");
+    state.remainingS[1] = clockS(data, "second_team_remaining_time");
+    state.extraRemainingS[0] = clockS(data, "first_team_extra_end_remaining_time");
+    state.extraRemainingS[1] = clockS(data, "second_team_extra_end_remaining_time");
     readStones(data, state);
     readScore(data, state);
     if (state.nextTeam && !state.totalShot)

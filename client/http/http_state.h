@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "client/http/mixed_doubles.h"
@@ -34,6 +35,15 @@ struct HttpState {
     // latest (null counts as -1).
     int orderKey() const { return totalShot.value_or(-1); }
 };
+
+// A state holds a few hundred JSON values (stones, a score list for each
+// end, clocks); data of more than this many is no state, and is refused
+// while it is parsed, before it costs the memory of a parsed document.
+inline constexpr int MOST_STATE_VALUES = 1 << 16;
+
+// Parses one event's data: Json::exception when it is not JSON, a
+// ProtocolError when it holds more than MOST_STATE_VALUES values.
+Json parseEventData(std::string_view data);
 
 // Reads one event's data; missing or invalid fields are ProtocolErrors.
 HttpState readHttpState(const Json& data);

@@ -1,6 +1,8 @@
 #include "client/http/join_command.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -21,6 +23,10 @@ namespace Pebblon::Http {
 namespace {
 
 constexpr char PASSWORD_VARIABLE[] = "PEBBLON_PASSWORD";
+
+std::chrono::milliseconds millisecondsOf(double seconds) {
+    return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
+}
 
 // The password from the file (its first line) or else the environment;
 // empty with `why` set when neither gives one.
@@ -62,10 +68,35 @@ int runJoinCommand(int argc, const char* const argv[], uint32_t clockSeconds) {
                    "the match's rule, for servers that name it by number only: fgz_rule (five_rock_rule) or "
                    "no_tick_rule")
         ->check(CLI::IsMember({"fgz_rule", "five_rock_rule", "no_tick_rule"}));
+    // Limits in seconds, so that a test may give a fraction of one; at most
+    // a week each, so that they stay whole numbers of milliseconds.
+    constexpr double MOST_LIMIT_S = 7 * 24 * 3600.0;
+    const auto seconds = CLI::Range(0.001, MOST_LIMIT_S);
+    double firstStateWaitS = std::chrono::duration<double>(DEFAULT_FIRST_STATE_WAIT).count();
+    double turnGraceS = std::chrono::duration<double>(DEFAULT_TURN_GRACE).count();
+    double requestTimeoutS = POST_TIMEOUT_S;
+    app.add_option("--first-state-wait", firstStateWaitS,
+                   "seconds to wait for the first game state after joining; the server sends only pings until the "
+                   "opponent has joined too")
+        ->check(seconds)
+        ->capture_default_str();
+    app.add_option("--turn-grace", turnGraceS,
+                   "seconds to wait for the next state beyond the opponent's clock when it is on turn, or after our "
+                   "shot or an end's last stone; the server keeps no timer, so a side that never shoots would stall "
+                   "the game")
+        ->check(seconds)
+        ->capture_default_str();
+    app.add_option("--request-timeout", requestTimeoutS,
+                   "seconds a request (the match's description, the team configuration, a shot) may take to be "
+                   "answered whole")
+        ->check(seconds)
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) { return app.exit(e); }
     options.preferredTeam = team == "team1" ? 1 : 0;
+    options.firstStateWait = millisecondsOf(firstStateWaitS);
+    options.turnGrace = millisecondsOf(turnGraceS);
     if (!rule.empty()) options.statedRule = standardRuleNamed(rule);
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         std::cerr << "pebblon: the server's URL must start with http:// or https://\n";
@@ -84,7 +115,7 @@ int runJoinCommand(int argc, const char* const argv[], uint32_t clockSeconds) {
         std::cerr << "cannot reserve the transposition tables\n";
         return EXIT_FAILURE;
     }
-    CurlTransport server(url, user, *password);
+    CurlTransport server(url, user, *password, millisecondsOf(requestTimeoutS));
     try {
         return playHttpMatch(server, context->engine(), options, std::cerr);
     } catch (const std::exception& e) {

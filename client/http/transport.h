@@ -37,11 +37,18 @@ public:
     virtual HttpReply get(const std::string& target) = 0;
     virtual HttpReply post(const std::string& target, const std::string& jsonBody) = 0;
     // Opens the stream at `target` and hands every chunk to `sink` until the
-    // sink returns false, the connection ends, or nothing (not even a ping)
-    // came for the read timeout.
-    virtual StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink) = 0;
+    // sink returns false, `keepWaiting` returns false (it is asked at least
+    // once a second whether bytes come or not, so that a silent server cannot
+    // outlast the caller's deadlines), the connection ends, or nothing (not
+    // even a ping) came for the read timeout. Either callback's false ends
+    // the stream as Stopped.
+    virtual StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink,
+                                const std::function<bool()>& keepWaiting) = 0;
     // Waits before opening a dropped stream again.
     virtual void pause(std::chrono::milliseconds wait) = 0;
+    // The clock the caller's deadlines are kept on; tests script it with the
+    // stream and the pauses.
+    virtual std::chrono::steady_clock::time_point now() = 0;
 };
 
 }  // namespace Pebblon::Http

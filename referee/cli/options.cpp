@@ -99,6 +99,8 @@ std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume,
         return "--rules fgz and no-tick are the HTTP servers' rules: use them with --protocol http";
     } else if (s.httpHooks.dropStreamsAfterShot >= 0) {
         return "--http-drop-streams-after needs --protocol http";
+    } else if (s.httpHooks.port > 0) {
+        return "--http-port needs --protocol http";
     }
     for (const std::string* playerArg : {&s.specA, &s.specB})
         if (playerArg->rfind("builtin:", 0) == 0 && !isBuiltinSpec(*playerArg))
@@ -195,6 +197,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
                    "127.0.0.1; the command's {url} {match} {user} {password-file} {team} {rule} are filled in)")
         ->check(CLI::IsMember({"text", "json", "http"}))
         ->capture_default_str();
+    app.add_option("--http-port", s.httpHooks.port,
+                   "http: host every game on this port of 127.0.0.1 (refused if taken), so that "
+                   "http://127.0.0.1:PORT/watch follows the whole match live; default: a free port a game, "
+                   "whose address the runner prints")
+        ->check(CLI::Range(1, 65535));
     app.add_option("--http-drop-streams-after", s.httpHooks.dropStreamsAfterShot,
                    "http, tests: after N shots of a game end every player's event stream once")
         ->check(CLI::Range(1, 1000000));

@@ -14,6 +14,7 @@
 #include "referee/protocol/http/http_game.h"
 #include "referee/protocol/json/json_seats.h"
 #include "referee/protocol/text/text_seats.h"
+#include "referee/match/live_watch.h"
 #include "referee/match/match_resume.h"
 #include "referee/records/out_lock.h"
 #include "referee/page/page_target.h"
@@ -98,6 +99,7 @@ public:
                 return EXIT_USAGE;
             }
         if (const int status = checkPageTarget(); status != EXIT_MATCH_FINISHED) return status;
+        if (const int status = checkHttpPort(); status != EXIT_MATCH_FINISHED) return status;
         if (const int status = findResumePointAndSeed(); status != EXIT_MATCH_FINISHED) return status;
         out_ << "Seed " << seed_ << " (repeat with --seed " << seed_ << ")" << std::endl;
         if (json()) {
@@ -131,6 +133,17 @@ private:
             settings_.outDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{recordsPath()};
         if (pageMayReplace(settings_.htmlFile, records, false, &problem)) return EXIT_MATCH_FINISHED;
         err_ << "pebblon-referee: --html: " << problem << "\n";
+        return EXIT_USAGE;
+    }
+
+    // A pinned port is bound again by every game: one taken stops the match before its next game
+    // (a game that could not be hosted is no player's fault).
+    int checkHttpPort(const char* stopping = "") const {
+        const int port = settings_.httpHooks.port;
+        std::string problem;
+        if (!http() || port <= 0 || portBindable(port, &problem)) return EXIT_MATCH_FINISHED;
+        err_ << "pebblon-referee: " << stopping << "--http-port " << port << ": " << problem
+             << "; choose another port, or leave --http-port out for a free one each game\n";
         return EXIT_USAGE;
     }
 
@@ -257,7 +270,7 @@ private:
             for (int round = 0; round < 2; ++round) {
                 const int game = 2 * pair + round;
                 if (game >= totalGames_) break;
-                if (!playOne(pair, round)) return outRefused_ ? EXIT_USAGE : EXIT_PLAYER_FAILED;
+                if (!playOne(pair, round)) return outRefused_ || portTaken_ ? EXIT_USAGE : EXIT_PLAYER_FAILED;
                 if (settings_.reportEvery > 0 && ++playedHere_ % settings_.reportEvery == 0)
                     out_ << summary_.interimLine(settings_.sprt) << std::endl;
             }
@@ -275,6 +288,10 @@ private:
         const int game = 2 * pair + round;
         const uint64_t pairSeed = mixSeed(seed_, static_cast<uint64_t>(pair));
         const int aSide = round;  // A throws first in the first end of the pair's first game
+        if (checkHttpPort("stopping the match: ") != EXIT_MATCH_FINISHED) {
+            portTaken_ = true;
+            return false;
+        }
         const std::array<const std::string*, 2> names{aSide == 0 ? &nameA_ : &nameB_, aSide == 0 ? &nameB_ : &nameA_};
         out_ << "Started game " << game + 1 << " of " << totalGames_ << " (" << *names[0] << " vs " << *names[1] << ")"
              << std::endl;
@@ -302,10 +319,14 @@ private:
             settings_.starts.empty()
                 ? std::nullopt
                 : std::optional<StartPosition>(settings_.starts[static_cast<size_t>(pair) % settings_.starts.size()]);
+        HostedGameHooks hooks = settings_.httpHooks;
+        hooks.hosted = [this, game](const std::string& url, const std::string& id) {
+            err_ << watchLine(url, id, game, settings_.httpHooks.port > 0) << std::endl;
+        };
         const GameRecord record = http() ? playHttpGame({aSide == 0 ? settings_.specA : settings_.specB,
                                                          aSide == 0 ? settings_.specB : settings_.specA},
                                                         {*names[0], *names[1]}, gameSettings, settings_.player,
-                                                        pairSeed, files, start, settings_.httpHooks)
+                                                        pairSeed, files, start, hooks)
                                   : json()
                                       ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_,
                                                      gameSettings, pairSeed, files, start)
@@ -370,6 +391,7 @@ private:
     std::optional<OutLock> lock_;                // held while the match runs
     std::optional<RecordFile> records_;
     bool outRefused_ = false;  // the match stopped because OUT refused a write
+    bool portTaken_ = false;   // the match stopped because another program took the pinned port
     CrashStreaks crashStreaks_;
     int playedHere_ = 0;
     std::vector<nlohmann::json> replayed_;  // the games so far, as the replay page shows them

@@ -36,7 +36,7 @@ struct MatchSettings {
     std::vector<StartPosition> starts;        // pair p starts from starts[p mod size]; empty: the first end at 0-0
     std::optional<int64_t> timeMsA, timeMsB;  // a player's own clock; unset: game.thinkingTimeMs
     PlayerSettings player;
-    HostedGameHooks httpHooks;  // tests of `--protocol http`
+    HostedGameHooks httpHooks;  // `--protocol http`: the pinned port, and the tests' stream drops
 };
 
 // A short name for a player argument: the built-in's name, or the program's file name.

@@ -10,6 +10,7 @@
 
 #include "referee/physics/aiming.h"
 #include "referee/records/record_bounds.h"
+#include "referee/page/page_template.h"
 #include "referee/page/replay_page_assets.h"
 #include "referee/physics/sheet_geometry.h"
 #include "referee/physics/shot_miss.h"
@@ -109,40 +110,7 @@ json pageGame(const json& r) {
 json sheetGeometry(const std::vector<json>& games) {
     double release = RELEASE_Y;
     for (const json& game : games) release = std::max(release, serverPhysics(physicsOf(game)).releasePoint().y);
-    return {{"width", SHEET_WIDTH},
-            {"tee_x", TEE_X},
-            {"tee_y", TEE_Y},
-            {"release_y", release},
-            {"hog_y", HOG_LINE_Y},
-            {"back_y", BACK_LINE_Y},
-            {"house_radius", HOUSE_RADIUS},
-            {"stone_radius", STONE_RADIUS_M}};
-}
-
-void replaceOnce(std::string& text, const std::string& mark, const std::string& with) {
-    const size_t at = text.find(mark);
-    if (at == std::string::npos) throw std::logic_error("replay page template lacks " + mark);
-    text.replace(at, mark.size(), with);
-}
-
-// JSON inside a script element: "</script", "<!--" and the like would end or
-// bend the element, and U+2028/U+2029 end a line in older script parsers.
-// Outside strings JSON has none of these characters, so escaping them where
-// they stand keeps the same data.
-std::string scriptSafe(const std::string& text) {
-    std::string safe;
-    safe.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<') safe += "\\u003c";
-        else if (c == '>') safe += "\\u003e";
-        else if (c == '&') safe += "\\u0026";
-        else if (c == '\xe2' && (text.compare(i + 1, 2, "\x80\xa8") == 0 || text.compare(i + 1, 2, "\x80\xa9") == 0)) {
-            safe += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
-            i += 2;
-        } else safe += c;
-    }
-    return safe;
+    return sheetJson(release);
 }
 
 }  // namespace
@@ -156,12 +124,7 @@ json replayGame(const json& record) {
 }
 
 std::string replayPage(const std::vector<json>& games) {
-    const json data = {{"sheet", sheetGeometry(games)}, {"games", games}};
-    std::string page = REPLAY_PAGE_HTML;
-    replaceOnce(page, "/*PAGE_STYLE*/", REPLAY_PAGE_CSS);
-    replaceOnce(page, "/*PAGE_SCRIPT*/", REPLAY_PAGE_JS);
-    replaceOnce(page, "/*PAGE_DATA*/", scriptSafe(data.dump(-1, ' ', false, json::error_handler_t::replace)));
-    return page;
+    return fillPage(REPLAY_PAGE_HTML, REPLAY_PAGE_JS, {{"sheet", sheetGeometry(games)}, {"games", games}});
 }
 
 bool readRecords(std::istream& in, const std::string& name, std::vector<json>* records, std::string* error) {

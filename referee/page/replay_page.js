@@ -2,64 +2,15 @@
 // The replay: one game at a time, one shot at a time. The page shows the
 // stones after the current shot; stepping forward animates the next shot
 // along its recorded paths (or, in records without paths, moves the stones
-// straight to where they came to rest).
+// straight to where they came to rest). The sheet, the board and the clocks
+// are drawn by sheet_view.js, as on the live page.
 (function () {
   const DATA = JSON.parse(document.getElementById("replay-data").textContent);
   const SHEET = DATA.sheet;
   const GAMES = DATA.games;
-  const STONES = 16;
-  const SVG_NS = "http://www.w3.org/2000/svg";
-  const RING_RADII = [SHEET.house_radius, 1.22, 0.61, 0.15];  // m
-  const RING_FILLS = ["#1e5aa8", "#ffffff", "#c0392b", "#ffffff"];
-  const HOUSE_VIEW_TOP = SHEET.hog_y + 1.0;     // m
-  const VIEW_BOTTOM = SHEET.back_y - 1.55;     // m
-  const OVERVIEW_TOP = SHEET.release_y + 1.0;  // m
-  const MARGIN = 0.05;                          // m around the sheet
+  const { STONES, $, svg, html, placeStone, fmtSeconds } = SheetView;
   const FADE_MS = 600;                          // a stone leaving play fades out this long
   const PAUSE_BETWEEN_SHOTS_MS = 900;
-  const SIDE_NAMES = ["red", "yellow"];
-
-  const $ = (id) => document.getElementById(id);
-  const svg = (tag, attrs, parent) => {
-    const el = document.createElementNS(SVG_NS, tag);
-    for (const [k, v] of Object.entries(attrs || {})) el.setAttribute(k, v);
-    if (parent) parent.appendChild(el);
-    return el;
-  };
-  const html = (tag, attrs, text) => {
-    const el = document.createElement(tag);
-    for (const [k, v] of Object.entries(attrs || {})) el.setAttribute(k, v);
-    if (text !== undefined) el.textContent = text;
-    return el;
-  };
-
-  // ---- the sheet, in the record's metres (SVG y is the record's -y) ----
-  function drawSheet() {
-    const ice = $("ice");
-    const width = SHEET.width;
-    svg("rect", { class: "ice", x: 0, y: -OVERVIEW_TOP, width, height: OVERVIEW_TOP - VIEW_BOTTOM }, ice);
-    RING_RADII.forEach((r, i) => {
-      const ring = svg("circle", { class: "ring", cx: SHEET.tee_x, cy: -SHEET.tee_y, r, fill: RING_FILLS[i] }, ice);
-      if (i === 0) ring.id = "house";
-    });
-    const line = (x1, y1, x2, y2, cls) => svg("line", { class: cls, x1, y1: -y1, x2, y2: -y2 }, ice);
-    line(0, SHEET.tee_y, width, SHEET.tee_y, "sheet-line");
-    line(0, SHEET.back_y, width, SHEET.back_y, "sheet-line");
-    line(0, SHEET.hog_y, width, SHEET.hog_y, "hog-line");
-    line(SHEET.tee_x, VIEW_BOTTOM, SHEET.tee_x, OVERVIEW_TOP, "sheet-line");
-    svg("circle", { id: "tee", cx: SHEET.tee_x, cy: -SHEET.tee_y, r: 0.03, fill: "#222" }, ice);
-    svg("circle", { class: "release", cx: SHEET.tee_x, cy: -SHEET.release_y, r: SHEET.stone_radius }, ice);
-    const box = (top) => `${-MARGIN} ${-top} ${width + 2 * MARGIN} ${top - VIEW_BOTTOM}`;
-    $("house-view").setAttribute("viewBox", box(HOUSE_VIEW_TOP));
-    $("overview").setAttribute("viewBox", box(OVERVIEW_TOP));
-    const stones = $("stones");
-    for (let k = 0; k < STONES; ++k) {
-      const g = svg("g", { class: "stone", id: `stone-${k}`, "data-slot": k }, stones);
-      svg("circle", { r: SHEET.stone_radius }, g);
-      svg("text", {}, g).textContent = String(k + 1);
-      g.style.display = "none";
-    }
-  }
 
   // ---- the game data ----
   const endNumbers = (game) => [...new Set(game.shots.map((s) => s.end))];
@@ -109,17 +60,6 @@
   }
 
   // ---- drawing stones ----
-  function placeStone(slot, side, at, opacity, thrown) {
-    const g = $(`stone-${slot}`);
-    if (!at || opacity <= 0) {
-      g.style.display = "none";
-      return;
-    }
-    g.style.display = "";
-    g.style.opacity = opacity >= 1 ? "" : String(opacity);
-    g.setAttribute("class", `stone side${side}${thrown ? " thrown" : ""}`);
-    g.setAttribute("transform", `translate(${at[0]} ${-at[1]})`);
-  }
   function drawTrails(game, index, paths) {
     const trails = $("trails");
     trails.replaceChildren();
@@ -204,22 +144,8 @@
   }
 
   // ---- panels ----
-  const fmtSeconds = (ms) => {
-    const s = Math.max(0, ms) / 1000;
-    if (s < 60) return `${s.toFixed(1)} s`;
-    const m = Math.floor(s / 60);
-    return `${m}:${(s - 60 * m).toFixed(1).padStart(4, "0")}`;
-  };
   const cm = (m) => `${Math.round(Math.abs(m) * 100)} cm`;
-  const swatch = (side) => {
-    const s = html("span", { class: `swatch side${side}` });
-    return s;
-  };
-  function nameWithSwatch(game, side) {
-    const span = html("span");
-    span.append(swatch(side), game.sides[side]);
-    return span;
-  }
+  const nameWithSwatch = (game, side) => SheetView.nameWithSwatch(game.sides[side], side);
   function describeShot(v) {
     const speed = Math.hypot(v[0], v[1]);
     const angle = (Math.atan2(v[0], -v[1]) * 180) / Math.PI;
@@ -234,39 +160,15 @@
     return `${cm(total)}: ${cm(miss.along)} ${along}, ${cm(miss.across)} ${across}`;
   }
   function drawScoreboard(game, index) {
-    const table = $("scoreboard");
-    table.replaceChildren();
     const current = game.shots[index];
     const lastEnd = current.shot === 15 ? current.end : current.end - 1;  // ends scored so far
-    const ends = endNumbers(game);
-    const head = html("tr");
-    head.append(html("th", { class: "name" }, "End"));
-    for (const e of ends) head.append(html("th", { class: e === current.end ? "current" : "" }, String(e + 1)));
-    head.append(html("th", { class: "total" }, "Total"));
-    table.append(head);
-    for (let side = 0; side < 2; ++side) {
-      const row = html("tr", { "data-side": side });
-      const name = html("td", { class: "name" });
-      name.append(nameWithSwatch(game, side));
-      row.append(name);
-      let total = 0;
-      for (const e of ends) {
-        const record = game.ends.find((x) => x.end === e);
-        const hammer = 1 - firstSideOf(game, e);
-        const classes = [e === current.end ? "current" : "", hammer === side ? "hammer" : ""].join(" ").trim();
-        let text = "";
-        if (record && e <= lastEnd) {
-          const points = side === 0 ? Math.max(0, record.score) : Math.max(0, -record.score);
-          total += points;
-          text = String(points);
-        }
-        row.append(html("td", { class: classes, "data-end": e }, text));
-      }
-      row.append(html("td", { class: "total" }, String(total)));
-      table.append(row);
-    }
-    const caption = html("caption", {}, "◤ marks the hammer (last stone of the end)");
-    table.append(caption);
+    const columns = endNumbers(game).map((e) => {
+      const record = game.ends.find((x) => x.end === e);
+      const scored = record && e <= lastEnd;
+      return { label: String(e + 1), end: e, current: e === current.end, hammer: 1 - firstSideOf(game, e),
+               points: scored ? [Math.max(0, record.score), Math.max(0, -record.score)] : null };
+    });
+    SheetView.drawScoreTable(game.sides, columns);
   }
   function drawInfo(game, index) {
     const shot = game.shots[index];
@@ -291,17 +193,10 @@
     if (shot.hog) row("Rule", "short of the hog line: the stone was removed", "flag");
     if (shot.guard_zone_foul) row("Rule", "removed a guarded stone: position restored, the stone removed", "flag");
     if (!shot.paths && !shot.discarded) row("Paths", "not in this record: positions only");
-    const clocks = $("clocks");
-    clocks.replaceChildren();
-    for (let side = 0; side < 2; ++side) {
-      const box = html("div", { class: `clock${side === shot.side ? " to-move" : ""}`, "data-side": side });
-      const name = html("div", { class: "name" });
-      name.append(nameWithSwatch(game, side));
-      box.append(name, html("div", { class: "left" }, fmtSeconds(shot.time_left_ms[side])));
-      const used = game.shots.slice(0, index + 1).filter((s) => s.side === side).reduce((a, s) => a + s.think_ms, 0);
-      box.append(html("div", { class: "used" }, `left after this shot · used ${fmtSeconds(used)}`));
-      clocks.append(box);
-    }
+    const used = [0, 1].map((side) => game.shots.slice(0, index + 1).filter((s) => s.side === side)
+      .reduce((a, s) => a + s.think_ms, 0));
+    SheetView.drawClocks(game.sides, shot.time_left_ms, shot.side,
+                         used.map((ms) => `left after this shot · used ${fmtSeconds(ms)}`));
   }
   function drawGameHeader(game) {
     const t = game.termination || {};
@@ -482,7 +377,7 @@
     });
   }
 
-  drawSheet();
+  SheetView.drawSheet(SHEET);
   drawGameList();
   bindControls();
   if (!GAMES.length) {

@@ -14,13 +14,11 @@ FAKE_PLAYER is the referee tests' stand-in player; here it crashes, for a
 game that ends abnormally.
 """
 
-import argparse
 import json
 import math
 import os
 import pathlib
 import shutil
-import struct
 import subprocess
 import sys
 import time
@@ -29,11 +27,9 @@ import unittest
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools_pipe import Browser  # noqa: E402
+from page_reading import (READ_BOARD, READ_CLOCKS, READ_STONES, STONE_RADIUS, parse_test_args,  # noqa: E402
+                          save_screenshot, seconds_of)
 
-# The sheet as the record has it, in metres.
-TEE_X, TEE_Y = 2.375, 4.88
-HOUSE_RADIUS = 1.83
-STONE_RADIUS = 0.145
 POSITION_TOLERANCE_M = 0.01   # the page draws at about 60 px a metre; read back sub-pixel
 ON_PATH_TOLERANCE_M = 0.02
 REST_TIMEOUT_S = 30.0
@@ -41,42 +37,6 @@ VIEW = (1400, 820)
 SEED = 7
 
 ARGS = None
-
-# Where each stone is drawn, back in the record's metres: measured from the
-# screen boxes of the stone, the tee and the house, so it checks what is shown.
-READ_STONES = f"""(() => {{
-  const tee = document.getElementById('tee').getBoundingClientRect();
-  const house = document.getElementById('house').getBoundingClientRect();
-  const scale = house.width / (2 * {HOUSE_RADIUS});
-  const tx = tee.left + tee.width / 2, ty = tee.top + tee.height / 2;
-  return [...Array(16).keys()].map((k) => {{
-    const g = document.getElementById('stone-' + k);
-    const style = getComputedStyle(g);
-    if (style.display === 'none' || Number(style.opacity) === 0) return null;
-    const r = g.querySelector('circle').getBoundingClientRect();
-    return [{TEE_X} + (r.left + r.width / 2 - tx) / scale, {TEE_Y} - (r.top + r.height / 2 - ty) / scale,
-            r.width / 2 / scale];
-  }});
-}})()"""
-
-READ_BOARD = """(() => [0, 1].map((side) => {
-  const row = document.querySelector(`#scoreboard tr[data-side="${side}"]`);
-  return {ends: [...row.querySelectorAll('td[data-end]')].map((td) => td.textContent),
-          hammer: [...row.querySelectorAll('td[data-end]')].map((td) => td.classList.contains('hammer')),
-          total: row.querySelector('td.total').textContent};
-}))()"""
-
-READ_CLOCKS = """[0, 1].map((side) =>
-  document.querySelector(`.clock[data-side="${side}"] .left`).textContent)"""
-
-
-def seconds_of(text):
-    """'2:29.0' or '12.3 s' as seconds."""
-    text = text.replace(" s", "")
-    if ":" in text:
-        minutes, seconds = text.split(":")
-        return 60 * int(minutes) + float(seconds)
-    return float(text)
 
 
 def decode_path(stone):
@@ -98,11 +58,6 @@ def distance_to_polyline(p, points):
         u = 0.0 if length2 == 0 else max(0.0, min(1.0, ((p[0] - ax) * dx + (p[1] - ay) * dy) / length2))
         best = min(best, math.hypot(p[0] - ax - u * dx, p[1] - ay - u * dy))
     return best
-
-
-def png_size(data):
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    return struct.unpack(">II", data[16:24])
 
 
 def run(*command):
@@ -318,10 +273,7 @@ class ReplayInBrowser(unittest.TestCase):
             self.assertIn(f"stone {slot + 1}", info)
         self.assertIn("Miss", info)
         if ARGS.screenshot:
-            image = self.browser.screenshot()
-            self.assertEqual(png_size(image), VIEW)
-            pathlib.Path(ARGS.screenshot).parent.mkdir(parents=True, exist_ok=True)
-            pathlib.Path(ARGS.screenshot).write_bytes(image)
+            save_screenshot(self.browser, ARGS.screenshot, VIEW)
 
     def test_records_without_paths_replay_positions(self):
         game = 0
@@ -408,13 +360,8 @@ class ReplayInBrowser(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("referee")
-    parser.add_argument("fake_player")
-    parser.add_argument("workdir")
-    parser.add_argument("--screenshot")
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    ARGS, argv = parse_test_args("referee", "fake_player", "workdir")
+    unittest.main(argv=argv, verbosity=2)
 
 
 if __name__ == "__main__":

@@ -341,5 +341,60 @@ TEST(HttpHost, ASideThatNeverJoinsLoses) {
     EXPECT_TRUE(f.record.shots.empty());
 }
 
+// A port asked for is the host's alone: a second host on it is refused, even
+// though the library would share it (SO_REUSEPORT) by default; once the first
+// stops, the same port binds again, as each game of a match binds it anew.
+TEST(HttpHost, APinnedPortIsRefusedWhileTakenAndBindsAgainOnceFree) {
+    Host first;
+    const int port = first.host.port();
+    HttpHostSettings pinned;
+    pinned.port = port;
+    {
+        HttpHost second(pinned);
+        std::string problem;
+        EXPECT_FALSE(second.start(&problem)) << "a second host shares port " << port;
+        EXPECT_NE(problem.find("taken"), std::string::npos) << problem;
+    }
+    first.host.stop();
+    HttpHost again(pinned);
+    std::string problem;
+    ASSERT_TRUE(again.start(&problem)) << problem;
+    EXPECT_EQ(again.port(), port);
+    EXPECT_EQ(again.url(), "http://127.0.0.1:" + std::to_string(port));
+}
+
+// The live pages beside the API: /watch follows the runner's own latest match
+// (a client's match does not take it over), /watch/{id} shows one match.
+TEST(HttpHost, ServesTheLivePagesAndTheMatchTheyFollow) {
+    Host h;
+    httplib::Client c = h.client();
+    const auto none = c.Get("/current-match");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 404);
+    const auto first = h.host.addMatch({});
+    const auto second = h.host.addMatch({});
+    const Json made = {{"game_mode", "standard"}, {"applied_rule", "fgz_rule"}, {"simulator", {{"simulator_name", "fcv1"}}},
+                       {"time_limit", 219}, {"extra_end_time_limit", 21.9}, {"standard_end_count", 2},
+                       {"tournament", {{"tournament_name", "t"}}}, {"match_name", "m"}};
+    const auto byClient = c.Post("/matches", auth(ALICE), made.dump(), "application/json");
+    ASSERT_TRUE(byClient);
+    ASSERT_EQ(byClient->status, 200);
+    EXPECT_NE(Json::parse(byClient->body).get<std::string>(), second->id());
+    const auto current = c.Get("/current-match");
+    ASSERT_TRUE(current);
+    EXPECT_EQ(Json::parse(current->body).at("match_id"), second->id());
+
+    const auto following = c.Get("/watch");
+    ASSERT_TRUE(following);
+    EXPECT_EQ(following->status, 200);
+    EXPECT_EQ(following->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+    EXPECT_NE(following->body.find(R"("match":null)"), std::string::npos);
+    const auto one = c.Get(("/watch/" + first->id()).c_str());
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->status, 200);
+    EXPECT_NE(one->body.find(R"("match":")" + first->id() + "\""), std::string::npos);
+    EXPECT_EQ(detailOf(c.Get("/watch/no-such-match")), "Match not found.");
+}
+
 }  // namespace
 }  // namespace Pebblon::Referee

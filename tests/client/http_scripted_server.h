@@ -36,16 +36,26 @@ inline Json stateJson(bool newestNames, int end, Json totalShot, Json next, Json
 }
 
 // A server written by hand: a configuration reply, then each opening of
-// the stream plays its own script of chunks.
+// the stream plays its own script of chunks on a clock of its own: each
+// chunk comes `chunkEvery` after the last, then the stream stays silent for
+// the opening's `silence` (the reader asked every second whether it still
+// waits), then it ends as scripted.
 class ScriptedServer final : public Transport {
 public:
+    struct Opening {
+        std::vector<std::string> chunks;
+        StreamResult end;
+        std::chrono::seconds silence{0};
+    };
     HttpReply matchReply{200, R"({"applied_rule": "fgz_rule", "game_mode": "standard"})", {}, {}};
     HttpReply configReply{200, "\"team1\"", {}, {}};
     HttpReply shotReply{200, "null", {}, {}};
     HttpReply setupReply{200, "null", {}, {}};
-    std::vector<std::pair<std::vector<std::string>, StreamResult>> openings;
+    std::vector<Opening> openings;
+    std::chrono::milliseconds chunkEvery{0};
     std::vector<std::string> posts;
     std::vector<std::chrono::milliseconds> pauses;
+    std::chrono::steady_clock::time_point clock{};
 
     HttpReply get(const std::string&) override { return matchReply; }
     HttpReply post(const std::string& target, const std::string&) override {
@@ -53,14 +63,25 @@ public:
         if (target.rfind("/store-team-config", 0) == 0) return configReply;
         return target.find("/end-setup?") != std::string::npos ? setupReply : shotReply;
     }
-    StreamResult stream(const std::string&, const std::function<bool(std::string_view)>& sink) override {
+    StreamResult stream(const std::string&, const std::function<bool(std::string_view)>& sink,
+                        const std::function<bool()>& keepWaiting) override {
         if (opened_ >= openings.size()) return {StreamEnd::Dropped, 0, "connection refused"};
-        const auto& [chunks, end] = openings[opened_++];
-        for (const std::string& chunk : chunks)
+        const Opening& opening = openings[opened_++];
+        for (const std::string& chunk : opening.chunks) {
+            clock += chunkEvery;
             if (!sink(chunk)) return {StreamEnd::Stopped, 200, {}};
-        return end;
+        }
+        for (std::chrono::seconds quiet{0}; quiet < opening.silence; ++quiet) {
+            clock += std::chrono::seconds(1);
+            if (!keepWaiting()) return {StreamEnd::Stopped, 200, {}};
+        }
+        return opening.end;
     }
-    void pause(std::chrono::milliseconds wait) override { pauses.push_back(wait); }
+    void pause(std::chrono::milliseconds wait) override {
+        pauses.push_back(wait);
+        clock += wait;
+    }
+    std::chrono::steady_clock::time_point now() override { return clock; }
 
 private:
     std::size_t opened_ = 0;

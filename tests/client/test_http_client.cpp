@@ -3,6 +3,8 @@
 // scripted servers (a real server's record of a game among them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -129,12 +131,61 @@ TEST(HttpState, RefusesStatesThatCannotBePlayed) {
         {"a team that is not one", [](Json& s) { s["next_shot_team"] = "team2"; }},
         {"score lists of two lengths", [](Json& s) { s["score"]["team1"].push_back(0); }},
         {"a clock that is not a number", [](Json& s) { s["first_team_remaining_time"] = "soon"; }},
+        // Absurd values: none may reach the search.
+        {"a stone a light year away", [](Json& s) { s["stone_coordinate"]["data"]["team1"][0] = {{"x", 1e308}, {"y", 38}}; }},
+        {"a stone behind the hack", [](Json& s) { s["stone_coordinate"]["data"]["team0"][2] = {{"x", 0.1}, {"y", -3}}; }},
+        {"a stone past the side line", [](Json& s) { s["stone_coordinate"]["data"]["team0"][0] = {{"x", -2.5}, {"y", 38}}; }},
+        {"a stone far past the back line",
+         [](Json& s) {
+             s["stone_coordinate"]["data"]["team0"][0] = {{"x", 0}, {"y", 1e308}};
+         }},
+        {"a team shot number past the stones", [](Json& s) { s["team_shot_number"] = 9; }},
+        {"a negative team shot number", [](Json& s) { s["team_shot_number"] = -1; }},
+        {"a team shot number that is text", [](Json& s) { s["team_shot_number"] = "one"; }},
+        {"a clock of 1e308 s", [](Json& s) { s["second_team_remaining_time"] = 1e308; }},
+        {"an extra-end clock of a year", [](Json& s) { s["first_team_extra_end_remaining_time"] = 3.2e7; }},
+        {"a negative stone count", [](Json& s) { s["total_shot_number"] = -1; }},
+        {"an end number past any game", [](Json& s) { s["end_number"] = 1000000; }},
+        {"a negative end number", [](Json& s) { s["end_number"] = -1; }},
+        {"a score list of a million ends",
+         [](Json& s) {
+             s["score"]["team0"] = Json::array();
+             for (int k = 0; k < 1000000; ++k) s["score"]["team0"].push_back(0);
+             s["score"]["team1"] = s["score"]["team0"];
+         }},
+        {"an end's points past the stones", [](Json& s) { s["score"]["team0"][0] = 1e9; }},
+        {"a turn given to a number", [](Json& s) { s["next_shot_team"] = 1; }},
     };
     for (const Case& c : cases) {
         Json data = stateJson(true, 0, 2, "team0");
         c.spoil(data);
         EXPECT_THROW(readHttpState(data), ProtocolError) << c.what;
     }
+    // A spent pool is 0 on the servers: one below reads as spent.
+    Json overdrawn = stateJson(true, 0, 2, "team0");
+    overdrawn["first_team_remaining_time"] = -1e308;
+    EXPECT_EQ(readHttpState(overdrawn).remainingS[0], 0.0);
+    // The sheet's edges still hold a stone.
+    Json edges = stateJson(true, 0, 2, "team0");
+    edges["stone_coordinate"]["data"]["team0"][0] = {{"x", -2.375}, {"y", 40.3}};
+    edges["stone_coordinate"]["data"]["team1"][0] = {{"x", 2.2}, {"y", 0.5}};
+    EXPECT_NO_THROW(readHttpState(edges));
+}
+
+TEST(HttpState, RefusesDataOfMoreValuesThanAnyStateWhileParsingIt) {
+    const std::string state = stateJson(true, 0, 2, "team0").dump();
+    EXPECT_NO_THROW(readHttpState(parseEventData(state)));
+    // A score list of a million ends: 3 MB of text, far more parsed.
+    std::string huge = R"({"score": {"team0": [0)";
+    for (int k = 1; k < 1000000; ++k) huge += ",0";
+    huge += "]}}";
+    try {
+        parseEventData(huge);
+        ADD_FAILURE() << "a million values parsed";
+    } catch (const ProtocolError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than 65536 JSON values"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(parseEventData("{oops"), Json::exception);
 }
 
 TEST(HttpShot, SpeedAngleAndSpinSignAsTheServersTakeThem) {
@@ -192,7 +243,8 @@ public:
         return reply;
     }
 
-    StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink) override {
+    StreamResult stream(const std::string& target, const std::function<bool(std::string_view)>& sink,
+                        const std::function<bool()>&) override {
         streamTargets.push_back(target);
         std::size_t shotsDue = 0;
         for (const Json& line : lines_) {
@@ -209,6 +261,8 @@ public:
     }
 
     void pause(std::chrono::milliseconds) override {}
+    // The record is replayed at once: no deadline passes.
+    std::chrono::steady_clock::time_point now() override { return {}; }
 
     std::size_t shotCount() const {
         std::size_t n = 0;
@@ -455,6 +509,134 @@ TEST(HttpMatch, AStaleTurnIsNotAFault) {
     Testing::EngineRecorder engine;
     std::ostringstream log;
     EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 0) << log.str();
+}
+
+// A server that keeps the stream open and alive yet never moves the game
+// on: the match ends at the limit stated for what was awaited, by the
+// server's clock, not at the stream's silence limit or never.
+TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedServer&)> script;
+        const char* reason;
+        milliseconds limit;  // from the start of the script to the deadline
+    };
+    const StreamResult dropped{StreamEnd::Dropped, 200, "timed out"};
+    const std::string ping = ": ping\n\n";
+    // One live state, then a stream that stays open and says nothing.
+    const auto thenSilence = [&](const Json& state) {
+        return [=](ScriptedServer& s) { s.openings.push_back({{event(state)}, dropped, seconds(5000)}); };
+    };
+    const std::vector<Case> cases = {
+        {"pings alone",
+         [&](ScriptedServer& s) {
+             s.chunkEvery = seconds(30);
+             s.openings.push_back({std::vector<std::string>(100, ping), dropped});
+         },
+         "no game state came within 600 s of joining (the opponent may not have joined yet; --first-state-wait "
+         "sets the limit); the stream brought 20 comments (pings) and 0 events of other names in all",
+         DEFAULT_FIRST_STATE_WAIT},
+        {"nothing at all", [&](ScriptedServer& s) { s.openings.push_back({{}, dropped, seconds(5000)}); },
+         "no game state came within 600 s of joining", DEFAULT_FIRST_STATE_WAIT},
+        {"a ping, then the stream drops, again and again",
+         [&](ScriptedServer& s) {
+             for (int k = 0; k < 5000; ++k) s.openings.push_back({{ping}, dropped});
+         },
+         "no game state came within 600 s of joining", DEFAULT_FIRST_STATE_WAIT},
+        {"history that never ends in a live state",
+         [&](ScriptedServer& s) {
+             s.chunkEvery = seconds(1);
+             s.openings.push_back({std::vector<std::string>(1000, event(stateJson(true, 0, 2, "team0"), "state_update")),
+                                   dropped});
+         },
+         "no game state came within 600 s of joining", DEFAULT_FIRST_STATE_WAIT},
+        {"events that are no states, garbage and an event without data",
+         [&](ScriptedServer& s) {
+             s.chunkEvery = seconds(1);
+             std::vector<std::string> junk;
+             for (int k = 0; k < 400; ++k) {
+                 junk.push_back("event: message_of_the_day\ndata: hello\n\n");
+                 junk.push_back(std::string("\x00\xff\x7f binary\nno field here\n\n", 26));
+                 junk.push_back("event: latest_state_update\n\n");
+             }
+             s.openings.push_back({junk, dropped});
+         },
+         "events of other names", DEFAULT_FIRST_STATE_WAIT},
+        {"the opponent never shoots",
+         thenSilence(stateJson(true, 0, 2, "team0")),
+         "team0 has not shot within its clock of 200.5 s and a grace of 60 s (the server keeps no timer",
+         milliseconds(260'500)},
+        {"the opponent never shoots in an extra end: its extra-end pool",
+         thenSilence(stateJson(true, 2, 2, "team0")),
+         "team0 has not shot within its clock of 60 s", milliseconds(120'000)},
+        {"the stream drops while the opponent thinks and never comes back with a state",
+         [&](ScriptedServer& s) {
+             s.openings.push_back({{event(stateJson(true, 0, 2, "team0"))}, dropped});
+             for (int k = 0; k < 5000; ++k) s.openings.push_back({{ping}, dropped});
+         },
+         "team0 has not shot within its clock of 200.5 s", milliseconds(260'500)},
+        {"no state after our shot",
+         thenSilence(stateJson(true, 0, 1, "team1")),
+         "no state came within 60 s of our shot (--turn-grace sets the limit)", milliseconds(60'000)},
+        {"no state after an end's last stone",
+         thenSilence(stateJson(true, 0, 16, nullptr)),
+         "no state came within 60 s of the end's last state", milliseconds(60'000)},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server;
+        c.script(server);
+        Testing::EngineRecorder engine;
+        std::ostringstream log;
+        EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1) << c.what;
+        EXPECT_NE(log.str().find(c.reason), std::string::npos) << c.what << ": " << log.str();
+        // Not before the limit; after it, no later than the next question
+        // the reader asks (a second) or the next chunk.
+        const auto ended = server.clock - std::chrono::steady_clock::time_point{};
+        EXPECT_GT(ended, c.limit) << c.what;
+        EXPECT_LE(ended, c.limit + std::max<milliseconds>(server.chunkEvery, seconds(1)) + LONGEST_REOPEN_WAIT)
+            << c.what;
+    }
+    // The limits are the caller's.
+    ScriptedServer server;
+    server.openings.push_back({{}, dropped, seconds(5000)});
+    JoinOptions options{"m"};
+    options.firstStateWait = seconds(3);
+    Testing::EngineRecorder engine;
+    std::ostringstream log;
+    EXPECT_EQ(playHttpMatch(server, engine, options, log), 1);
+    EXPECT_NE(log.str().find("no game state came within 3 s of joining"), std::string::npos) << log.str();
+    EXPECT_EQ(server.clock - std::chrono::steady_clock::time_point{}, seconds(4));
+}
+
+TEST(HttpMatch, RefusesAServerWhoseStatesGoBackOrWhoseRefusalsSpanLines) {
+    const StreamResult dropped{StreamEnd::Dropped, 200, "timed out"};
+    {
+        ScriptedServer server;
+        server.openings.push_back(
+            {{event(stateJson(true, 1, 4, "team0")), event(stateJson(true, 0, 6, "team0"))}, dropped});
+        Testing::EngineRecorder engine;
+        std::ostringstream log;
+        EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1);
+        EXPECT_NE(log.str().find("pebblon: the server's state went back from end 1 stone 4 to end 0 stone 6"),
+                  std::string::npos)
+            << log.str();
+    }
+    // Whatever the server writes into its refusal, the reason is one line.
+    for (const std::string& body : {std::string("<html>\n<body>\r\nInternal Server Error\x1b[2J</body>\n</html>"),
+                                   std::string(R"({"detail": "Invalid\nmatch data"})")}) {
+        ScriptedServer server;
+        server.openings.push_back({{}, {StreamEnd::Refused, 500, body}});
+        Testing::EngineRecorder engine;
+        std::ostringstream log;
+        EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1);
+        const std::string text = log.str();
+        const std::size_t reason = text.find("pebblon: the server refused the event stream: HTTP 500 \"");
+        ASSERT_NE(reason, std::string::npos) << text;
+        EXPECT_EQ(text.find('\n', reason), text.size() - 1) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    }
 }
 
 }  // namespace

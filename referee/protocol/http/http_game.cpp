@@ -75,6 +75,7 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
     std::mutex createdMutex;
     HttpHostSettings hostSettings;
     hostSettings.accounts = {accounts[0], accounts[1]};
+    hostSettings.port = hooks.port;
     hostSettings.onMatchCreated = [&](std::shared_ptr<HostedMatch> match) {
         std::lock_guard lock(createdMutex);
         created.emplace_back([match, &createdSettings, seed] {
@@ -94,6 +95,7 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
     if (secrets.path().empty()) return refused(0, "no private directory for the passwords");
     if (!host.start(&problem)) return refused(0, problem);
     const std::shared_ptr<HostedMatch> match = host.addMatch(termsOf(settings));
+    if (hooks.hosted) hooks.hosted(host.url(), match->id());
     std::array<HostedSide, 2> sides;
     std::array<std::unique_ptr<ChildProcess>, 2> children;
     for (int side = 0; side < 2; ++side) {

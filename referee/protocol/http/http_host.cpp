@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <random>
 
+#include "referee/page/live_page.h"
 #include "referee/protocol/http/http_requests.h"
 
 namespace Pebblon::Referee {
@@ -20,6 +23,7 @@ constexpr std::chrono::seconds STARTUP_PATIENCE{10};
 constexpr std::chrono::milliseconds STARTUP_SLICE{1};
 constexpr const char* PING = ": ping\n\n";
 constexpr const char* JSON_TYPE = "application/json";
+constexpr const char* HTML_TYPE = "text/html; charset=utf-8";
 
 void reply(httplib::Response& res, int status, const Json& body) {
     res.status = status;
@@ -113,13 +117,28 @@ std::string randomMatchId() {
 HttpHost::HttpHost(HttpHostSettings settings)
     : settings_(std::move(settings)), server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
+    // The library's default also sets SO_REUSEPORT, which would let a second
+    // runner bind a pinned port beside the first and take half its clients.
+    server_->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     route();
 }
 
 HttpHost::~HttpHost() { stop(); }
 
 bool HttpHost::start(std::string* problem) {
-    port_ = server_->bind_to_any_port(LOOPBACK_HOST);
+    if (settings_.port > 0) {
+        if (!server_->bind_to_port(LOOPBACK_HOST, settings_.port)) {
+            *problem = "port " + std::to_string(settings_.port) + " on " + LOOPBACK_HOST +
+                       " is taken by another program (or reserved to the system)";
+            return false;
+        }
+        port_ = settings_.port;
+    } else {
+        port_ = server_->bind_to_any_port(LOOPBACK_HOST);
+    }
     if (port_ <= 0) {
         *problem = std::string("cannot bind a port on ") + LOOPBACK_HOST;
         return false;
@@ -134,6 +153,13 @@ bool HttpHost::start(std::string* problem) {
 std::string HttpHost::url() const { return std::string("http://") + LOOPBACK_HOST + ":" + std::to_string(port_); }
 
 std::shared_ptr<HostedMatch> HttpHost::addMatch(const MatchTerms& terms) {
+    std::shared_ptr<HostedMatch> match = createMatch(terms);
+    std::lock_guard lock(mutex_);
+    current_ = match->id();
+    return match;
+}
+
+std::shared_ptr<HostedMatch> HttpHost::createMatch(const MatchTerms& terms) {
     auto match = std::make_shared<HostedMatch>(randomMatchId(), terms);
     std::lock_guard lock(mutex_);
     matches_[match->id()] = match;
@@ -168,7 +194,7 @@ void HttpHost::route() {
         HttpRefusal refusal;
         const std::optional<MatchTerms> terms = matchTermsFromBody(req.body, &refusal);
         if (!terms) return refuse(res, refusal);
-        std::shared_ptr<HostedMatch> match = addMatch(*terms);
+        std::shared_ptr<HostedMatch> match = createMatch(*terms);
         if (settings_.onMatchCreated) settings_.onMatchCreated(match);
         reply(res, 200, Json(match->id()));
     });
@@ -217,6 +243,8 @@ void HttpHost::route() {
         reply(res, 200, Json());
     });
 
+    routeLivePages();
+
     // The read-only calls, without authentication.
     const auto readOnly = [this, &s](const std::string& pattern, auto answer) {
         s.Get(pattern, [this, answer](const httplib::Request& req, httplib::Response& res) {
@@ -248,6 +276,28 @@ void HttpHost::route() {
     readOnly(R"(/matches/([^/]+)/shots/latest)", [](const HostedMatch& m, const httplib::Request&) {
         const Json shot = m.latestShot();
         return shot.is_null() ? Json(Json::value_t::discarded) : shot;
+    });
+}
+
+// The runner's own pages, beside the servers' API: the live view of a match
+// (`/watch/{id}`), one that follows the runner's current game (`/watch`),
+// and the id it follows (`GET /current-match`).
+void HttpHost::routeLivePages() {
+    httplib::Server& s = *server_;
+    s.Get("/watch", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(livePage(""), HTML_TYPE);
+    });
+    s.Get(R"(/watch/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!match(req.matches[1])) return refuse(res, {404, Json("Match not found.")});
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(livePage(req.matches[1]), HTML_TYPE);
+    });
+    s.Get("/current-match", [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        if (current_.empty()) return refuse(res, {404, Json("Match not found.")});
+        res.set_header("Cache-Control", "no-cache");
+        reply(res, 200, Json{{"match_id", current_}});
     });
 }
 

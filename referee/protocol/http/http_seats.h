@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,11 @@ struct HostedSide {
 struct HostedGameHooks {
     // Tests: after this many shots of the game every player stream is dropped once.
     int dropStreamsAfterShot = -1;
+    // The port the game's host binds on 127.0.0.1 (0: a free one).
+    int port = 0;
+    // Told the host's address and the match's id once the game is hosted, for
+    // the line that says where to watch it.
+    std::function<void(const std::string& hostUrl, const std::string& matchId)> hosted;
 };
 
 // The record's problem for a side that never came in.

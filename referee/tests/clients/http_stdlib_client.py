@@ -11,7 +11,10 @@ back in the physics' sense and clamped, and the clock charged to the side that
 shot only. Each broken promise is printed; the exit status is 0 only for a
 finished game without one.
 
-    http_stdlib_client.py URL MATCH USER PASSWORD_FILE TEAM
+    http_stdlib_client.py URL MATCH USER PASSWORD_FILE TEAM [--pause-s S]
+
+With --pause-s it thinks S seconds before each shot (on its clock), so that
+a game runs long enough to be watched.
 """
 import base64
 import http.client
@@ -41,7 +44,7 @@ def log(*parts):
 
 
 class Client:
-    def __init__(self, url, match, user, password, team):
+    def __init__(self, url, match, user, password, team, pause_s=0.0):
         parsed = urllib.parse.urlparse(url)
         self.host, self.port = parsed.hostname, parsed.port or 80
         self.match, self.team = match, team
@@ -53,6 +56,7 @@ class Client:
         self.previous = None  # the last live state
         self.sent = None  # the spin of the shot this side sent last, awaiting its state
         self.rng = random.Random(user)
+        self.pause_s = pause_s
 
     def problem(self, text):
         self.problems.append(text)
@@ -184,6 +188,7 @@ class Client:
             self.sent = None
 
     def shoot(self):
+        time.sleep(self.pause_s)
         # Either curl, the size of the spin now and then below the clamp.
         sign = self.rng.choice((1.0, -1.0))
         size = self.rng.choice((SPIN_MAX, 1.0, 0.3))
@@ -234,13 +239,18 @@ class Client:
 
 
 def main():
-    if len(sys.argv) != 6:
+    args = sys.argv[1:]
+    pause_s = 0.0
+    if len(args) == 7 and args[5] == "--pause-s":
+        pause_s = float(args[6])
+        args = args[:5]
+    if len(args) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    url, match, user, password_file, team = sys.argv[1:]
+    url, match, user, password_file, team = args
     with open(password_file) as f:
         password = f.readline().strip()
-    client = Client(url, match, user, password, team)
+    client = Client(url, match, user, password, team, pause_s)
     try:
         final = client.play()
     except Exception as e:  # any failure: a clear line and status 1
