@@ -37,10 +37,15 @@ const std::vector<Shot>& draws(PhysicsModel model) {
 // The first of the draws: to the tee, curling towards +x.
 Shot teeDraw(PhysicsModel physics) { return draws(physics).front(); }
 
-int stonesLeftInGame(int shotIndex, int end, int ends) {
-    assert(shotIndex >= 0 && shotIndex < STONES_PER_END);
-    const int thisEnd = (STONES_PER_END - shotIndex + 1) / 2;
-    return thisEnd + std::max(0, ends - 1 - end) * (STONES_PER_END / 2);
+int stonesLeftInGame(int shotIndex, int end, int ends, int deliveries) {
+    assert(shotIndex >= 0 && shotIndex < deliveries && deliveries <= STONES_PER_END);
+    const int thisEnd = (deliveries - shotIndex + 1) / 2;
+    return thisEnd + std::max(0, ends - 1 - end) * (deliveries / 2);
+}
+
+EndSetup builtinSetup(int side, int end, int regularEnds, const PowerPlayEnds& used) {
+    const bool lastRegularEnd = end == regularEnds - 1;
+    return lastRegularEnd && !used[side] ? EndSetup::PowerPlayRight : EndSetup::CenterHouse;
 }
 
 std::optional<Shot> builtinShot(const std::string& playerArg, const GameProfile& profile, const EndStones& stones,
@@ -57,10 +62,10 @@ std::optional<Shot> builtinShot(const std::string& playerArg, const GameProfile&
 
 std::vector<Shot> greedyCandidates(const EndStones& stones, int shotIndex, PhysicsModel physics) {
     std::vector<Shot> shots = draws(physics);
-    // Takeout of the opponent's stone nearest the tee.
+    // Takeout of the opponent's stone nearest the tee (a placed stone of mixed doubles among them).
     int nearest = -1;
     double best = std::numeric_limits<double>::infinity();
-    for (int k = 1 - shotIndex % 2; k < shotIndex; k += 2)
+    for (int k = 1 - shotIndex % 2; k < STONES_PER_END; k += 2)
         if (stones[k].inPlay && distanceToTee(stones[k].at) < best) {
             best = distanceToTee(stones[k].at);
             nearest = k;

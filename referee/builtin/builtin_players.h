@@ -13,6 +13,7 @@
 #include "referee/physics/server_frame.h"
 #include "referee/physics/sheet_geometry.h"
 #include "referee/rules/game_profile.h"
+#include "referee/rules/mixed_doubles.h"
 
 namespace Pebblon::Referee {
 
@@ -25,8 +26,14 @@ struct BuiltinTurn {
 };
 
 // The mover's stones left from shot `shotIndex` of end `end` (from 0) of a
-// game of `ends` regular ends, that shot included.
-int stonesLeftInGame(int shotIndex, int end, int ends);
+// game of `ends` regular ends of `deliveries` stones each, that shot included.
+int stonesLeftInGame(int shotIndex, int end, int ends, int deliveries = STONES_PER_END);
+
+// The setup a built-in player chooses for a mixed-doubles end (every
+// built-in alike, so that games are reproducible): `center_house`, keeping
+// the last stone, and its power play (`pp_right`) in the last regular end if
+// it has not used it.
+EndSetup builtinSetup(int side, int end, int regularEnds, const PowerPlayEnds& used);
 
 // The shot a built-in player ("builtin:greedy", "builtin:draw" or
 // "builtin:mc") chooses for `stones` at shot `shotIndex` of an end (even:

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "referee/physics/server_physics.h"
+#include "referee/rules/mixed_doubles.h"
 #include "referee/rules/start_position.h"
 #include "referee/records/version.h"
 
@@ -19,6 +20,8 @@ constexpr int64_t SERVER_THINKING_TIME_MS = 219000;
 constexpr int64_t SERVER_EXTRA_END_THINKING_TIME_MS = 21900;
 constexpr int SERVER_LAST_END = 255;        // still tied after it: a draw
 constexpr int64_t SERVER_SAMPLE_ENDS = 10;  // the ends the sample clock is for
+// Their mixed doubles: the same sample clock, for eight ends.
+constexpr int MIXED_DOUBLES_SAMPLE_ENDS = 8;
 
 const char* const EXIT_STATUSES =
     "PLAYER is builtin:greedy, builtin:draw, builtin:mc, or a shell command that speaks the protocol.\n"
@@ -70,27 +73,41 @@ void useServerDefaults(const CLI::App& app, GameSettings& game) {
 }
 
 // The newest servers' game, for what the command line leaves unsaid: their
-// physics and their fgz_rule.
-void useHttpServerDefaults(const CLI::App& app, std::string& physics, std::string& rules) {
+// physics and their fgz_rule, or for mixed doubles their modified_fgz_rule
+// and eight ends.
+void useHttpServerDefaults(const CLI::App& app, std::string& physics, std::string& rules, GameSettings& game) {
+    const bool mixed = game.profile.mode == GameMode::MixedDoubles;
     if (!app.get_option("--physics")->count()) physics = "fcv1";
-    if (!app.get_option("--rules")->count()) rules = "fgz";
+    if (!app.get_option("--rules")->count()) rules = mixed ? "modified-fgz" : "fgz";
+    if (mixed && !app.get_option("--ends")->count()) game.ends = MIXED_DOUBLES_SAMPLE_ENDS;
 }
 
-// Their clock: 219 s a team for ten ends, scaled to the ends played, and
-// one pool of 21.9 s for all extra ends.
+// Their clock: 219 s a team for ten ends (mixed doubles: for eight, as the
+// servers' sample match has it), scaled to the ends played, and one pool of
+// 21.9 s for all extra ends.
 void useHttpClock(const CLI::App& app, GameSettings& game) {
-    if (!app.get_option("--time-ms")->count())
-        game.thinkingTimeMs = SERVER_THINKING_TIME_MS * game.ends / SERVER_SAMPLE_ENDS;
+    const int64_t sampleEnds =
+        game.profile.mode == GameMode::MixedDoubles ? MIXED_DOUBLES_SAMPLE_ENDS : SERVER_SAMPLE_ENDS;
+    if (!app.get_option("--time-ms")->count()) game.thinkingTimeMs = SERVER_THINKING_TIME_MS * game.ends / sampleEnds;
 }
 
 // Checks that need more than one option; empty when all is well.
-std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume, bool overwrite) {
+std::string crossChecks(MatchSettings& s, const std::string& shard, bool resume, bool overwrite, bool patternGiven,
+                        bool hasStart) {
     if (!shard.empty() && !parseShard(shard, &s.shardIndex, &s.shardCount))
         return "--shard wants I/N with 1 <= I <= N, got " + shard;
     if (s.game.protocol == Protocol::Text && s.game.ends + s.game.extraEndsCap > MAX_ENDS_IN_GAME)
         return "--ends plus --extra-ends must not exceed " + std::to_string(MAX_ENDS_IN_GAME);
     if (s.specA.empty() || s.specB.empty()) return "both --player-a and --player-b are needed";
     const bool httpRules = httpServersRule(s.game.profile.rules);
+    const bool mixed = s.game.profile.mode == GameMode::MixedDoubles;
+    if (mixed && s.game.protocol != Protocol::Http) return "--game mixed-doubles is played only with --protocol http";
+    if (mixed && s.game.profile.rules != RuleSet::ModifiedFgz)
+        return "--game mixed-doubles plays --rules modified-fgz (the servers' modified_fgz_rule)";
+    if (!mixed && s.game.profile.rules == RuleSet::ModifiedFgz)
+        return "--rules modified-fgz is mixed doubles' rule: use it with --game mixed-doubles";
+    if (!mixed && patternGiven) return "--positioned-stones-pattern needs --game mixed-doubles";
+    if (mixed && hasStart) return "--start positions are standard ends: not with --game mixed-doubles";
     if (s.game.protocol == Protocol::Http) {
         if (!httpRules) return "--protocol http plays the HTTP servers' rules: --rules fgz or no-tick";
         if (s.game.profile.physics != PhysicsModel::Fcv1) return "--protocol http plays the fcv1 physics";
@@ -188,9 +205,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         ->capture_default_str();
     app.add_option("--rules", rules,
                    "four-rock or five-rock: the shots of an end the free guard zone protects; with --protocol "
-                   "http, fgz (the default there, the servers' fgz_rule) or no-tick (no_tick_rule)")
-        ->check(CLI::IsMember({"four-rock", "five-rock", "fgz", "no-tick"}))
+                   "http, fgz (the default there, the servers' fgz_rule) or no-tick (no_tick_rule), and for "
+                   "mixed doubles modified-fgz (modified_fgz_rule, its default)")
+        ->check(CLI::IsMember({"four-rock", "five-rock", "fgz", "no-tick", "modified-fgz"}))
         ->capture_default_str();
+    std::string gameMode = "standard";
+    app.add_option("--game", gameMode,
+                   "standard, or mixed-doubles (--protocol http only: the newest servers' second game, a setup "
+                   "call and ten deliveries an end, --rules modified-fgz, 8 ends and 219 s by default)")
+        ->check(CLI::IsMember({"standard", "mixed-doubles"}))
+        ->capture_default_str();
+    auto* patternOption =
+        app.add_option("--positioned-stones-pattern", s.game.profile.positionedStonesPattern,
+                       "mixed doubles: where the placed stones go, 0 (guard nearest the house) to 5")
+            ->check(CLI::Range(0, POSITIONED_STONES_PATTERNS - 1))
+            ->capture_default_str();
     app.add_option("--protocol", protocol,
                    "text (NUL-terminated lines on standard input and output), json (JSON lines over TCP; the "
                    "command gets HOST PORT appended) or http (the runner hosts the newest servers' HTTP API on "
@@ -329,15 +358,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
         if (seedOption->count()) s.seed = seed;
         s.game.extraEndNumEnds = numEnds == "keep" ? ExtraEndNumEnds::Keep : ExtraEndNumEnds::Grow;
         s.game.protocol = *protocolFromName(protocol);
-        if (s.game.protocol == Protocol::Http) useHttpServerDefaults(app, physics, rules);
-        s.game.profile = {*physicsFromName(physics), *rulesFromName(rules)};
+        s.game.profile.mode = *gameModeFromName(gameMode);
+        if (s.game.protocol == Protocol::Http) useHttpServerDefaults(app, physics, rules, s.game);
+        s.game.profile.physics = *physicsFromName(physics);
+        s.game.profile.rules = *rulesFromName(rules);
         if (maxSpeedOption->count())
             serverPhysics(s.game.profile.physics).limitSpeed(s.game.maxShotSpeed, s.game.serverNoise);
         if (s.game.protocol != Protocol::Text) useServerDefaults(app, s.game);
         if (s.game.protocol == Protocol::Http) useHttpClock(app, s.game);
         s.player.shutdownGrace = std::chrono::milliseconds(graceMs);
         s.sprt = sprtFrom(sprt, &problem);
-        if (problem.empty()) problem = crossChecks(s, shard, resume, overwrite);
+        if (problem.empty())
+            problem = crossChecks(s, shard, resume, overwrite, patternOption->count() > 0, !startFile.empty());
         if (problem.empty() && !startFile.empty()) {
             if (auto starts = loadStartPositions(startFile, s.game.ends, &problem)) s.starts = std::move(*starts);
         }

@@ -13,6 +13,7 @@
 #include "referee/rules/game_profile.h"
 #include "referee/game/termination.h"
 #include "referee/process/child_process.h"
+#include "referee/rules/mixed_doubles.h"
 #include "referee/rules/rules.h"
 #include "referee/rules/start_position.h"
 
@@ -64,11 +65,23 @@ struct ShotRecord {
     std::optional<ShotPaths> paths;  // when recorded; none for a shot thrown away
 };
 
+// How a mixed-doubles end was set up: who chose, what was asked and what
+// was played (a power play refused is `center_house`), and where the placed
+// stones went (the guard of the side throwing first, the hammer's house stone).
+struct EndSetupRecord {
+    int chooser = FIRST_END_CHOOSER;  // game side
+    EndSetup asked = EndSetup::CenterHouse;
+    EndSetup played = EndSetup::CenterHouse;
+    Point guard;  // in the record's frame
+    Point house;
+};
+
 struct EndRecord {
     int end = 0;
     int firstSide = 0;   // game side throwing first in this end
     int score = 0;       // signed, positive for game side 0
     EndStones stones{};  // where the stones lay when the end was scored
+    std::optional<EndSetupRecord> setup;  // mixed doubles
 };
 
 struct MessageRecord {

@@ -6,6 +6,7 @@
 #include "referee/game/shot_thrower.h"
 #include "referee/physics/server_physics.h"
 #include "referee/rules/end_flow.h"
+#include "referee/rules/mixed_doubles.h"
 #include "referee/rules/rules.h"
 
 namespace Pebblon::Referee {
@@ -35,6 +36,7 @@ public:
         state_.stones = from.stones;
         if (start) state_.endScores = start->pastEndScores();
         state_.timeLeftMs = {settings.startingClockMs(0), settings.startingClockMs(1)};
+        if (settings.profile.mode == GameMode::MixedDoubles) state_.mixedDoubles = MixedDoublesPlay{};
         record_.total = totalsOf(state_.endScores);
     }
 
@@ -84,7 +86,28 @@ private:
                 state_.timeLeftMs = {extra, extra};
             extraPoolOpened_ = true;
         }
-        return state_.shot != 0 || go(seats_.beginEnd(view()));
+        if (state_.shot != 0) return true;
+        if (!go(seats_.beginEnd(view()))) return false;
+        return !state_.setupDue() || setUpEnd();
+    }
+
+    // Mixed doubles: the state awaiting the setup is stored, the chooser
+    // chooses (its clock is not charged) and the stones are placed.
+    bool setUpEnd() {
+        MixedDoublesPlay& play = *state_.mixedDoubles;
+        if (!go(seats_.stateStored(view()))) return false;
+        const int chooser = play.chooser;
+        const int64_t allowedMs = state_.timeLeftMs[chooser] + settings().timeMarginMs;
+        const SetupAnswer answer = seats_.requestSetup(chooser, view(), std::chrono::milliseconds(allowedMs));
+        if (answer.failure != Termination::Normal) return lose(chooser, answer.failure, answer.problem);
+        const EndSetup played = grantedSetup(answer.asked, chooser, state_.end, settings().ends, play.powerPlays);
+        if (isPowerPlay(played)) play.powerPlays[chooser] = state_.end;
+        play.setup = played;
+        state_.hammer = hammerOfSetup(played, chooser);
+        placeStones(state_.stones, settings().profile.positionedStonesPattern, played);
+        setup_ = EndSetupRecord{chooser, answer.asked, played, state_.stones[PLACED_GUARD_SLOT].at,
+                                state_.stones[PLACED_HOUSE_SLOT].at};
+        return true;
     }
 
     // Stores the state, asks the side to move for its shot and throws it.
@@ -118,7 +141,7 @@ private:
         if (!settings().recordPaths) shot.paths.reset();
         record_.shots.push_back(shot);
         state_.stones = stones;
-        if (++state_.shot < STONES_PER_END) return true;
+        if (++state_.shot < deliveriesPerEnd(settings().profile)) return true;
         return scoreEnd();
     }
 
@@ -127,11 +150,18 @@ private:
         const int firstSide = 1 - state_.hammer;
         const int score = endScore(serverPhysics(settings().profile.physics), state_.stones);
         const int gameScore = firstSide == 0 ? score : -score;
-        record_.ends.push_back({state_.end, firstSide, gameScore, state_.stones});
+        record_.ends.push_back({state_.end, firstSide, gameScore, state_.stones, setup_});
+        setup_.reset();
         state_.endScores.push_back(gameScore);
         record_.total = totalsOf(state_.endScores);
         if (!go(seats_.endScored(view()))) return false;
-        state_.hammer = hammerAfterEnd(state_.hammer, gameScore > 0 ? 0 : gameScore < 0 ? 1 : -1);
+        const int scoringSide = gameScore > 0 ? 0 : gameScore < 0 ? 1 : -1;
+        state_.hammer = hammerAfterEnd(state_.hammer, scoringSide);
+        if (state_.mixedDoubles) {
+            // The next end's chooser; its hammer follows from the setup.
+            state_.mixedDoubles->chooser = nextChooser(state_.mixedDoubles->chooser, scoringSide);
+            state_.mixedDoubles->setup.reset();
+        }
         const EndsToPlay schedule{settings().ends,
                                   std::min(LAST_END_ALLOWED, settings().ends + settings().extraEndsCap - 1),
                                   settings().alwaysExtraEnds};
@@ -158,6 +188,7 @@ private:
     ShotThrower thrower_;
     GameState state_;
     int enteredEnd_ = -1;
+    std::optional<EndSetupRecord> setup_;  // the setup of the mixed-doubles end being played
     bool extraPoolOpened_ = false;  // an extra end was entered: under OnePool its pool is not refilled
 };
 

@@ -13,8 +13,8 @@
 // both streams, `requestShot` waits for the mover's post, and the shot's
 // clock starts when the state was stored (`ShotAnswer::clockStarted`). A
 // game whose ends begin with a choice (mixed doubles: a setup before each
-// end) makes it in `beginEnd`; its ten deliveries an end are the loop's to
-// count (today STONES_PER_END), not the seats'.
+// end) stores the state that awaits it and asks the chooser (`requestSetup`);
+// its ten deliveries an end are the loop's to count, not the seats'.
 //
 // Where protocols differ, the seats say so here and the loop asks them: the
 // greeting, what each side is told and when, which of a side's throwers
@@ -40,12 +40,16 @@ class ShotThrower;
 // `shot` 0 and the sheet empty (as the servers leave it).
 struct GameState {
     int end = 0;
-    int shot = 0;                // 0 to STONES_PER_END - 1; STONES_PER_END while the end is scored
+    int shot = 0;                // 0 to the end's deliveries - 1; its deliveries while the end is scored
     int hammer = 1;              // game side throwing last in `end`
     EndStones stones{};          // in the record's frame
     std::vector<int> endScores;  // by end from 0, positive for game side 0; a start position's past ends first
     std::array<int64_t, 2> timeLeftMs{};
     bool over = false;  // decided, or lost by a side (the record says how)
+    std::optional<MixedDoublesPlay> mixedDoubles;  // mixed doubles only
+
+    // A mixed-doubles end that waits for its setup: no stone placed, nobody to move.
+    bool setupDue() const { return mixedDoubles && !mixedDoubles->setup; }
 };
 
 // What the seats may look at: the state, the record so far (names, settings,
@@ -77,6 +81,13 @@ struct ShotAnswer {
     Clock::time_point arrivedAt{};     // when the answer was complete
 };
 
+// The chooser's answer to a setup request (mixed doubles).
+struct SetupAnswer {
+    Termination failure = Termination::Normal;  // a fault: no setup, `problem` says why
+    std::string problem;
+    EndSetup asked = EndSetup::CenterHouse;
+};
+
 // How a side's clock stands at the start of an extra end.
 enum class ExtraEndClock {
     AddedToBoth,  // the extra end's time is added to what is left
@@ -104,6 +115,12 @@ public:
     virtual SeatOutcome beginEnd(const GameView&) { return std::nullopt; }
     // A new state is stored; the side to move is `game.sideToMove()`.
     virtual SeatOutcome stateStored(const GameView& game) = 0;
+    // Mixed doubles: asks `side` for the setup of the end whose state awaiting
+    // it is stored; the answer comes within `allowed`, which is not charged.
+    virtual SetupAnswer requestSetup(int side, const GameView&, std::chrono::milliseconds) {
+        (void)side;
+        return {Termination::Illegal, "this protocol has no end setup", EndSetup::CenterHouse};
+    }
     // Asks `side` for its shot in the stored state, allowed `allowed` from the
     // moment its clock starts; the answer comes by that deadline at the latest.
     virtual ShotAnswer requestShot(int side, const GameView& game, std::chrono::milliseconds allowed) = 0;

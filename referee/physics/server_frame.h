@@ -44,10 +44,17 @@ inline double singlePrecision(double v) { return static_cast<double>(static_cast
 // short of the hog line, a centre on a line staying in play).
 enum class SheetLines { JsonServers, HttpServers };
 
+// Mixed doubles' placed stones lie in the two slots after its ten deliveries.
+inline constexpr int FIRST_PLACED_SLOT = 10;
+
 struct EndContext {
     int end = 0;
     int hammer = 1;
     SheetLines lines = SheetLines::JsonServers;
+    // Mixed doubles: slots 10 and 11 hold the stones placed before the end
+    // (the guard, of the side throwing first; the house stone, of the hammer),
+    // which the library keeps first in each team's list.
+    bool placedStones = false;
 };
 
 // A velocity turns with the frame; it does not move with it.

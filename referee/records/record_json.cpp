@@ -27,6 +27,17 @@ Json stonesJson(const EndStones& stones) {
     return out;
 }
 
+// A mixed-doubles end's setup; the placed stones lie in slots 10 (the guard)
+// and 11 (the house stone) of its stones.
+Json setupJson(const EndSetupRecord& setup) {
+    return {{"chooser", setup.chooser},
+            {"asked", endSetupName(setup.asked)},
+            {"played", endSetupName(setup.played)},
+            {"power_play", isPowerPlay(setup.played)},
+            {"guard", Json::array({setup.guard.x, setup.guard.y})},
+            {"house", Json::array({setup.house.x, setup.house.y})}};
+}
+
 }  // namespace
 
 double pointsForA(const GameRecord& record, int aSide) {
@@ -78,6 +89,11 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     settings["protocol"] = protocolName(r.settings.protocol);
     settings["physics"] = physicsName(r.settings.profile.physics);
     settings["rules"] = rulesName(r.settings.profile.rules);
+    // Only mixed doubles names its game: a record without it is of the standard one.
+    if (r.settings.profile.mode != GameMode::Standard) {
+        settings["game"] = gameModeName(r.settings.profile.mode);
+        settings["positioned_stones_pattern"] = r.settings.profile.positionedStonesPattern;
+    }
     for (const auto& [name, value] : noise.afterGameNames) settings[name] = value;
     out["settings"] = std::move(settings);
     out["score_a"] = pointsForA(r, place.aSide);
@@ -86,9 +102,11 @@ std::string gameRecordJson(const GameRecord& r, const GamePlace& place) {
     out["termination"] = {{"reason", terminationName(r.termination)}, {"side", r.failedSide}, {"detail", r.problem}};
     out["time_used_ms"] = Json::array({r.timeUsedMs[0], r.timeUsedMs[1]});
     Json& ends = out["ends"] = Json::array();
-    for (const EndRecord& e : r.ends)
+    for (const EndRecord& e : r.ends) {
         ends.push_back(
             {{"end", e.end}, {"first_side", e.firstSide}, {"score", e.score}, {"stones", stonesJson(e.stones)}});
+        if (e.setup) ends.back()["setup"] = setupJson(*e.setup);
+    }
     Json& shots = out["shots"] = Json::array();
     for (const ShotRecord& s : r.shots) {
         shots.push_back({{"end", s.end},

@@ -9,6 +9,7 @@ const char* rulesName(RuleSet rules) {
         case RuleSet::FiveRock: return "five-rock";
         case RuleSet::Fgz: return "fgz";
         case RuleSet::NoTick: return "no-tick";
+        case RuleSet::ModifiedFgz: return "modified-fgz";
     }
     return "four-rock";
 }
@@ -22,6 +23,14 @@ const char* protocolName(Protocol protocol) {
     return "text";
 }
 
+const char* gameModeName(GameMode mode) { return mode == GameMode::MixedDoubles ? "mixed-doubles" : "standard"; }
+
+std::optional<GameMode> gameModeFromName(std::string_view name) {
+    if (name == "standard") return GameMode::Standard;
+    if (name == "mixed-doubles") return GameMode::MixedDoubles;
+    return std::nullopt;
+}
+
 std::optional<PhysicsModel> physicsFromName(std::string_view name) {
     if (name == "classic") return PhysicsModel::Classic;
     if (name == "fcv1") return PhysicsModel::Fcv1;
@@ -33,6 +42,7 @@ std::optional<RuleSet> rulesFromName(std::string_view name) {
     if (name == "five-rock") return RuleSet::FiveRock;
     if (name == "fgz") return RuleSet::Fgz;
     if (name == "no-tick") return RuleSet::NoTick;
+    if (name == "modified-fgz") return RuleSet::ModifiedFgz;
     return std::nullopt;
 }
 

@@ -38,6 +38,11 @@ bool movedOffCentreLine(const GameProfile& profile, const std::array<bool, STONE
 std::array<bool, STONES_PER_END> protectedGuards(const GameProfile& profile, const EndStones& stones, int shotIndex) {
     std::array<bool, STONES_PER_END> guarded{};
     if (shotIndex >= protectedShotCount(profile.rules)) return guarded;
+    if (profile.rules == RuleSet::ModifiedFgz) {
+        // Every stone in play, the placed stones of mixed doubles among them.
+        for (int k = 0; k < STONES_PER_END; ++k) guarded[k] = k != shotIndex && stones[k].inPlay;
+        return guarded;
+    }
     if (httpServersRule(profile.rules)) {
         // Either side's stones, the thrower's own too.
         for (int k = 0; k < shotIndex; ++k)
@@ -63,6 +68,7 @@ ShotOutcome playShot(const GameProfile& profile, const EndStones& before, int sh
     StonePathRecorder recorder;
     EndContext world = end;
     world.lines = httpServersRule(profile.rules) ? SheetLines::HttpServers : SheetLines::JsonServers;
+    world.placedStones = profile.mode == GameMode::MixedDoubles;
     const std::array<bool, STONES_PER_END> guarded = protectedGuards(profile, before, shotIndex);
     const ThrowResult result = serverPhysics(profile.physics)
                                    .throwStone(before, shotIndex, thrown, guarded, world, paths ? &recorder : nullptr);

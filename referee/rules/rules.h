@@ -1,6 +1,7 @@
 // The rules of an end: delivering a stone (hog line, free guard zone) and
-// counting the score when all sixteen stones have been played, on the
-// sheet of the game's physics.
+// counting the score when the end's stones have all been played (sixteen,
+// or ten and the two placed stones of mixed doubles), on the sheet of the
+// game's physics.
 #pragma once
 
 #include <array>
@@ -26,7 +27,7 @@ struct ShotOutcome {
 // physics' sheet lines.
 std::array<bool, STONES_PER_END> protectedGuards(const GameProfile& profile, const EndStones& stones, int shotIndex);
 
-// Plays shot `shotIndex` (0..15) of the end with the velocity actually thrown;
+// Plays shot `shotIndex` (0..15, mixed doubles 0..9) of the end with the velocity actually thrown;
 // `paths`, when given, receives the paths of the stones that moved. `end`
 // lays out the world of a physics that depends on it (the servers').
 ShotOutcome playShot(const GameProfile& profile, const EndStones& before, int shotIndex, const Shot& thrown,

@@ -5,6 +5,9 @@ clients of the hosted API:
 - the standard-library client (clients/http_stdlib_client.py, written from
   the servers' description) against builtin:greedy as either team, and
   against itself with every stream dropped by the runner mid-game;
+- the same client in mixed doubles against builtin:greedy as either team and
+  against itself: every end set up, ten deliveries an end, the setups in
+  the records;
 - the player, `pebblon join`, in a two-end game whose streams the runner
   drops after the fifth shot: it opens the stream again and finishes;
 - `check --protocol http` passes the client and fails a program that never
@@ -125,6 +128,26 @@ def main():
                              "--ends", "1", "--games", "1", "--http-drop-streams-after", "3"])
     expect_clean_clients(out, "one", expect_reopened=True)
     expect_clean_clients(out, "two", expect_reopened=True)
+
+    out = out_dir / "mixed-doubles-stdlib-vs-greedy"
+    records = run_match(referee, out, ["--game", "mixed-doubles", "--positioned-stones-pattern", "4",
+                                       "--player-a", CLIENT, "--player-b", "builtin:greedy", "--name-a", "stdlib",
+                                       "--ends", "3", "--pairs", "1"])
+    if len(records) != 2 or {r["a_side"] for r in records} != {0, 1}:
+        raise AssertionError(f"{out}: expected the client as team0 and as team1")
+    expect_clean_clients(out, "stdlib")
+    out = out_dir / "mixed-doubles-stdlib-vs-stdlib"
+    records += run_match(referee, out, ["--game", "mixed-doubles", "--player-a", CLIENT, "--player-b", CLIENT,
+                                        "--name-a", "one", "--name-b", "two", "--ends", "3", "--games", "1"])
+    expect_clean_clients(out, "one")
+    expect_clean_clients(out, "two")
+    for r in records:
+        if r["settings"].get("game") != "mixed-doubles" or r["settings"]["rules"] != "modified-fgz":
+            raise AssertionError(f"{out}: not a mixed-doubles record: {r['settings']}")
+        for end in r["ends"]:
+            shots = [s for s in r["shots"] if s["end"] == end["end"]]
+            if len(shots) != 10 or "setup" not in end:
+                raise AssertionError(f"{out}: end {end['end']} has {len(shots)} shots, setup {end.get('setup')}")
 
     out = out_dir / "pebblon-dropped"
     records = run_match(referee, out, ["--player-a", PLAYER.format(pebblon=pebblon), "--player-b", "builtin:greedy",

@@ -15,90 +15,14 @@
 #include "referee/game/game_loop.h"
 #include "referee/protocol/http/http_seats.h"
 #include "referee/protocol/http/http_host.h"
+#include "http_test_host.h"
 
 namespace Pebblon::Referee {
 namespace {
 
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
-
-const Account ALICE{"alice", "alice-secret"};
-const Account BOB{"bob", "bob-secret"};
-const Account CAROL{"carol", "carol-secret"};
-constexpr auto PING_EVERY = 150ms;
-constexpr auto PATIENCE = 10s;  // for what must come; a broken server fails, not hangs
-
-const std::string TEAM_BODY =
-    R"({"use_default_config": true, "team_name": "T", "player1": null, "player2": null, "player3": null, "player4": null})";
-
-httplib::Headers auth(const Account& a) { return {{"Authorization", basicAuthHeader(a.user, a.password)}}; }
-
-struct Host {
-    explicit Host(std::function<void(std::shared_ptr<HostedMatch>)> created = nullptr)
-        : host(HttpHostSettings{{ALICE, BOB, CAROL}, PING_EVERY, std::move(created)}) {
-        std::string problem;
-        EXPECT_TRUE(host.start(&problem)) << problem;
-    }
-    httplib::Client client() const { return httplib::Client("127.0.0.1", host.port()); }
-    HttpHost host;
-};
-
-std::string registerPath(const std::string& match, const char* team) {
-    return "/store-team-config?match_id=" + match + "&expected_match_team_name=" + team;
-}
-
-// An event stream read on a thread of its own; what came is looked at as it grows.
-class StreamReader {
-public:
-    StreamReader(int port, std::string path, httplib::Headers headers) {
-        thread_ = std::thread([this, port, path, headers] {
-            httplib::Client c("127.0.0.1", port);
-            c.set_read_timeout(PATIENCE);
-            c.Get(path, headers, [this](const char* data, size_t n) {
-                std::lock_guard lock(mutex_);
-                text_.append(data, n);
-                arrived_.notify_all();
-                return !stop_;
-            });
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-            arrived_.notify_all();
-        });
-    }
-    ~StreamReader() {
-        stop_ = true;
-        thread_.join();
-    }
-    // Waits until `count` copies of `piece` have come; true when they did.
-    bool waitFor(const std::string& piece, int count = 1) {
-        std::unique_lock lock(mutex_);
-        return arrived_.wait_for(lock, PATIENCE, [&] { return occurrences(piece) >= count || ended_; }) &&
-               occurrences(piece) >= count;
-    }
-    bool waitForEnd() {
-        std::unique_lock lock(mutex_);
-        return arrived_.wait_for(lock, PATIENCE, [&] { return ended_; });
-    }
-    std::string text() {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-private:
-    int occurrences(const std::string& piece) const {
-        int n = 0;
-        for (size_t at = text_.find(piece); at != std::string::npos; at = text_.find(piece, at + 1)) ++n;
-        return n;
-    }
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::string text_;
-    bool ended_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-Json detailOf(const httplib::Result& r) { return Json::parse(r->body).at("detail"); }
+using namespace HttpTest;
 
 TEST(HttpHost, RefusesWithTheServersWordsAndStatuses) {
     Host h;
@@ -134,7 +58,7 @@ TEST(HttpHost, RefusesWithTheServersWordsAndStatuses) {
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->status, 422);
     EXPECT_TRUE(detailOf(bad).is_array());
-    // Mixed doubles is refused with a clear 400; an unknown simulator with 404.
+    // A rule that does not fit the mode is refused with 400; an unknown simulator with 404.
     Json body = {{"game_mode", "mixed_doubles"},
                  {"applied_rule", "modified_fgz_rule"},
                  {"simulator", {{"simulator_name", "fcv1"}}},
@@ -144,9 +68,10 @@ TEST(HttpHost, RefusesWithTheServersWordsAndStatuses) {
                  {"positioned_stones_pattern", 0},
                  {"tournament", {{"tournament_name", "t"}}},
                  {"match_name", "m"}};
-    const auto mixed = c.Post("/matches", auth(ALICE), body.dump(), "application/json");
-    EXPECT_EQ(mixed->status, 400);
-    EXPECT_NE(detailOf(mixed).get<std::string>().find("Mixed doubles"), std::string::npos);
+    body["applied_rule"] = "fgz_rule";
+    const auto misfit = c.Post("/matches", auth(ALICE), body.dump(), "application/json");
+    EXPECT_EQ(misfit->status, 400);
+    EXPECT_EQ(detailOf(misfit), "applied_rule fgz_rule does not fit game_mode mixed_doubles.");
     body["game_mode"] = "standard";
     body["applied_rule"] = "fgz_rule";
     body["simulator"]["simulator_name"] = "other";

@@ -250,5 +250,52 @@ TEST(RefereeOptions, TheGameProfileAndTheServersDefaults) {
     EXPECT_FALSE(parseMatch({"--player-a", "x", "--player-b", "y", "--rules", "six-rock"}, &s, &error));
 }
 
+TEST(RefereeOptions, MixedDoublesOnlyOverHttpWithItsRuleEndsAndClock) {
+    const std::vector<std::string> players{"--player-a", "builtin:draw", "--player-b", "builtin:greedy"};
+    const auto parse = [&](std::vector<std::string> extra, MatchSettings* s, std::string* error) {
+        std::vector<std::string> args = players;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return parseMatch(args, s, error);
+    };
+    MatchSettings s;
+    std::string error;
+    // The servers' mixed doubles: their rule, 8 ends and 219 s for them, the pattern asked for.
+    ASSERT_TRUE(parse({"--protocol", "http", "--game", "mixed-doubles", "--positioned-stones-pattern", "3"}, &s, &error))
+        << error;
+    EXPECT_EQ(s.game.profile.mode, GameMode::MixedDoubles);
+    EXPECT_EQ(s.game.profile.rules, RuleSet::ModifiedFgz);
+    EXPECT_EQ(s.game.profile.physics, PhysicsModel::Fcv1);
+    EXPECT_EQ(s.game.profile.positionedStonesPattern, 3);
+    EXPECT_EQ(s.game.ends, 8);
+    EXPECT_EQ(s.game.thinkingTimeMs, 219000);
+    EXPECT_EQ(s.game.extraEndTimeMs, 21900);
+    // Fewer ends: the same clock an end.
+    ASSERT_TRUE(parse({"--protocol", "http", "--game", "mixed-doubles", "--ends", "2"}, &s, &error)) << error;
+    EXPECT_EQ(s.game.thinkingTimeMs, 54750);
+    EXPECT_EQ(s.game.profile.positionedStonesPattern, 0);
+    // The standard game over HTTP is unchanged.
+    ASSERT_TRUE(parse({"--protocol", "http"}, &s, &error)) << error;
+    EXPECT_EQ(s.game.profile.mode, GameMode::Standard);
+    EXPECT_EQ(s.game.ends, 10);
+    EXPECT_EQ(s.game.thinkingTimeMs, 219000);
+
+    const struct {
+        std::vector<std::string> extra;
+        const char* said;
+    } refused[] = {
+        {{"--game", "mixed-doubles"}, "only with --protocol http"},
+        {{"--protocol", "json", "--game", "mixed-doubles"}, "only with --protocol http"},
+        {{"--protocol", "http", "--game", "mixed-doubles", "--rules", "fgz"}, "modified-fgz"},
+        {{"--protocol", "http", "--rules", "modified-fgz"}, "--game mixed-doubles"},
+        {{"--protocol", "http", "--positioned-stones-pattern", "1"}, "--game mixed-doubles"},
+        {{"--protocol", "http", "--game", "mixed-doubles", "--positioned-stones-pattern", "6"}, "6"},
+        {{"--protocol", "http", "--game", "triples"}, "triples"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(parse(r.extra, &s, &error)) << r.extra.back();
+        EXPECT_NE(error.find(r.said), std::string::npos) << error;
+    }
+}
+
 }  // namespace
 }  // namespace Pebblon::Referee

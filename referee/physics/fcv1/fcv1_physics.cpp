@@ -78,7 +78,7 @@ ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& sho
     result.stones[slot] = {serverReleaseInRecord(), true};
     // The library's bodies in its order, each with the record's slot it plays.
     std::array<int, FCV1_BODIES> recordSlot{};
-    for (int k = 0; k < STONES_PER_END; ++k) recordSlot[fcv1BodySlot(k, end.hammer)] = k;
+    for (int k = 0; k < STONES_PER_END; ++k) recordSlot[fcv1BodySlot(k, end)] = k;
     b2World world(b2Vec2(0.0f, 0.0f));
     std::array<b2Body*, FCV1_BODIES> bodies{};
     for (int b = 0; b < FCV1_BODIES; ++b) {
@@ -86,7 +86,7 @@ ThrowResult simulateFcv1Throw(const EndStones& before, int slot, const Shot& sho
         bodies[b] = createStone(world, fcv1WorldPoint(serverFromRecord(stone.at), end), stone.inPlay);
     }
     const ServerShot thrown = serverShotFromRecord(shot);
-    b2Body* delivered = bodies[fcv1BodySlot(slot, end.hammer)];
+    b2Body* delivered = bodies[fcv1BodySlot(slot, end)];
     delivered->SetLinearVelocity(fcv1WorldVelocity(thrown.vx, thrown.vy, end));
     // The sense alone (the JSON servers) turns the stone at pi/2; the HTTP servers send the size too.
     const float spin = shot.spinSize > 0.0 ? static_cast<float>(shot.spinSize) : FCV1_DELIVERED_SPIN;

@@ -19,8 +19,15 @@ inline constexpr int FCV1_BODIES_PER_TEAM = FCV1_BODIES / 2;
 inline constexpr float FCV1_SHEET_CENTRE_Y = 21.0315f;
 
 // The library's body for the stone thrown at shot `recordSlot` of the end.
-inline int fcv1BodySlot(int recordSlot, int hammer) {
-    return FCV1_BODIES_PER_TEAM * teamOfSlot(recordSlot, hammer) + recordSlot / 2;
+// In mixed doubles a team's placed stone (slot 10 or 11) comes first, its
+// k-th delivery at k + 1; the slots no end uses keep the last two bodies.
+inline constexpr int FCV1_UNUSED_SLOTS_FROM = FIRST_PLACED_SLOT + 2;
+inline int fcv1BodySlot(int recordSlot, const EndContext& end) {
+    const int team = teamOfSlot(recordSlot, end.hammer);
+    int index = recordSlot / 2;
+    if (end.placedStones && recordSlot < FIRST_PLACED_SLOT) index = recordSlot / 2 + 1;
+    else if (end.placedStones && recordSlot < FCV1_UNUSED_SLOTS_FROM) index = 0;
+    return FCV1_BODIES_PER_TEAM * team + index;
 }
 
 // A point of the servers' frame in the library's, and back; the library's

@@ -13,7 +13,10 @@ constexpr const char* LATEST = "latest_state_update";
 // The newest servers describe the rule by a number; which number stands for
 // which rule is not published, so the runner numbers them in the order the
 // match body lists them.
-int ruleNumber(RuleSet rule) { return rule == RuleSet::NoTick ? 1 : 0; }
+int ruleNumber(RuleSet rule) {
+    if (rule == RuleSet::ModifiedFgz) return 2;
+    return rule == RuleSet::NoTick ? 1 : 0;
+}
 
 HttpRefusal refusal(int status, const char* detail) { return {status, Json(detail)}; }
 
@@ -113,6 +116,7 @@ std::optional<HttpRefusal> HostedMatch::postShot(const std::string& user, const 
     int team = -1;
     for (int t = 0; t < 2; ++t)
         if (owners_[t] == user) team = t;
+    if (setupBy_) return refusal(409, "End setup required.");
     if (team < 0) return refusal(401, "Invalid match data");
     if (states_.empty()) return refusal(404, "Match or state not found.");
     if (!started_ || next_ != team || pending_) return refusal(409, "Not your turn.");
@@ -120,6 +124,24 @@ std::optional<HttpRefusal> HostedMatch::postShot(const std::string& user, const 
     const size_t stored = states_.size();
     changed_.notify_all();
     // The reply comes once the shot's state is stored, as the servers send it.
+    changed_.wait(lock, [&] { return closed_ || states_.size() > stored; });
+    return std::nullopt;
+}
+
+std::optional<HttpRefusal> HostedMatch::postSetup(const std::string& user, EndSetup setup) {
+    std::unique_lock lock(mutex_);
+    if (terms_.mode != GameMode::MixedDoubles) return refusal(400, "end-setup is only for mixed_doubles.");
+    if (over_) return refusal(409, "Match already finished.");
+    int team = -1;
+    for (int t = 0; t < 2; ++t)
+        if (owners_[t] == user) team = t;
+    if (team < 0) return refusal(401, "Invalid match data");
+    if (!setupBy_) return refusal(409, "End already started.");
+    if (!started_ || setupBy_ != team || pendingSetup_) return refusal(409, "Not your turn to setup positioned stones.");
+    pendingSetup_ = setup;
+    const size_t stored = states_.size();
+    changed_.notify_all();
+    // The reply comes once the end's set-up state is stored.
     changed_.wait(lock, [&] { return closed_ || states_.size() > stored; });
     return std::nullopt;
 }
@@ -152,7 +174,15 @@ std::optional<PostedShot> HostedMatch::awaitShot(int team, Clock::time_point dea
     return std::nullopt;
 }
 
-void HostedMatch::storeState(const Json& state, int end, std::optional<int> next, bool over, const Json& shot) {
+std::optional<EndSetup> HostedMatch::awaitSetup(int team, Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_until(lock, deadline, [&] { return closed_ || (pendingSetup_ && setupBy_ == team); });
+    if (pendingSetup_ && setupBy_ == team) return pendingSetup_;
+    return std::nullopt;
+}
+
+void HostedMatch::storeState(const Json& state, int end, std::optional<int> next, bool over, const Json& shot,
+                             std::optional<int> setupBy) {
     std::lock_guard lock(mutex_);
     if (!states_.empty() && states_.back().end != end) endStart_ = states_.size();
     states_.push_back({state.dump(), state, end});
@@ -160,6 +190,8 @@ void HostedMatch::storeState(const Json& state, int end, std::optional<int> next
     next_ = next;
     over_ = over;
     pending_.reset();
+    pendingSetup_.reset();
+    setupBy_ = over ? std::nullopt : setupBy;
     storedAt_ = Clock::now();
     if (startable()) started_ = true;
     changed_.notify_all();
@@ -195,13 +227,14 @@ Json HostedMatch::description() const {
     return {{"match_id", id_},
             {"match_name", terms_.name},
             {"tournament", {{"tournament_name", terms_.tournament}}},
-            {"game_mode", "standard"},
+            {"game_mode", terms_.mode == GameMode::MixedDoubles ? "mixed_doubles" : "standard"},
             {"applied_rule", ruleNumber(terms_.rule)},
             {"simulator", {{"simulator_name", "fcv1"}}},
             {"time_limit", terms_.timeLimit},
             {"extra_end_time_limit", terms_.extraEndTimeLimit},
             {"standard_end_count", terms_.ends},
-            {"mixed_doubles_settings", nullptr},
+            {"mixed_doubles_settings",
+             states_.empty() ? Json() : states_.back().json.value("mixed_doubles_settings", Json())},
             {"teams", teams},
             {"score", states_.empty() ? Json() : states_.back().json.value("score", Json())},
             {"winner_team", states_.empty() ? Json() : states_.back().json.value("winner_team", Json())}};

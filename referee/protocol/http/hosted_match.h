@@ -19,6 +19,7 @@
 #include "referee/process/child_process.h"
 #include "referee/protocol/http/http_shot.h"
 #include "referee/rules/game_profile.h"
+#include "referee/rules/mixed_doubles.h"
 
 namespace Pebblon::Referee {
 
@@ -28,8 +29,10 @@ struct HttpRefusal {
     nlohmann::json detail;
 };
 
-// What `POST /matches` fixes: the rule, the clocks and the number of ends.
+// What `POST /matches` fixes: the game, the rule, the clocks and the number of ends.
 struct MatchTerms {
+    GameMode mode = GameMode::Standard;
+    int positionedStonesPattern = 0;  // mixed doubles
     RuleSet rule = RuleSet::Fgz;
     double timeLimit = 219.0;         // s, each team's pool for the regular ends
     double extraEndTimeLimit = 21.9;  // s, each team's pool for all extra ends
@@ -101,6 +104,9 @@ public:
     // `POST /shots` by `user`: nothing once the shot is played and its state
     // stored (the reply comes then, as the servers send it), else the refusal.
     std::optional<HttpRefusal> postShot(const std::string& user, const WireShot& shot);
+    // `POST /matches/{id}/end-setup` by `user`: nothing once the setup is
+    // made and its state stored, else the refusal.
+    std::optional<HttpRefusal> postSetup(const std::string& user, EndSetup setup);
 
     // The game loop's side. Both teams configured and both streams open
     // (true), or `deadline` passed or the match closed (false).
@@ -111,12 +117,15 @@ public:
     bool ready(int team) const;
     // The shot `team` posts before `deadline`; none when it did not.
     std::optional<PostedShot> awaitShot(int team, Clock::time_point deadline);
-    // Stores a state: the streams get it, the posted shot it answers gets its
-    // reply. `next` is the team to move (none after an end or the game), `end`
-    // its end; the state's time is taken now. `shot` is the shot that made
-    // it, kept for the read-only calls.
+    // The setup `team` posts before `deadline`; none when it did not.
+    std::optional<EndSetup> awaitSetup(int team, Clock::time_point deadline);
+    // Stores a state: the streams get it, the posted shot or setup it answers
+    // gets its reply. `next` is the team to move (none after an end or the
+    // game), `end` its end; the state's time is taken now. `shot` is the shot
+    // that made it, kept for the read-only calls. `setupBy`: the team whose
+    // setup the state awaits (mixed doubles).
     void storeState(const nlohmann::json& state, int end, std::optional<int> next, bool over,
-                    const nlohmann::json& shot = nullptr);
+                    const nlohmann::json& shot = nullptr, std::optional<int> setupBy = std::nullopt);
     // When the state that gave the turn to move was stored (the first
     // replay's moment for the opening state).
     Clock::time_point turnStoredAt() const;
@@ -164,6 +173,8 @@ private:
     std::optional<int> next_;
     Clock::time_point storedAt_{};
     std::optional<PostedShot> pending_;
+    std::optional<int> setupBy_;  // the team whose end setup the latest state awaits
+    std::optional<EndSetup> pendingSetup_;
     std::vector<StoredShot> shots_;
 };
 

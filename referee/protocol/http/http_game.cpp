@@ -42,6 +42,8 @@ constexpr std::chrono::hours CREATED_MATCH_PATIENCE{24};
 
 MatchTerms termsOf(const GameSettings& settings) {
     MatchTerms terms;
+    terms.mode = settings.profile.mode;
+    terms.positionedStonesPattern = settings.profile.positionedStonesPattern;
     terms.rule = settings.profile.rules;
     terms.timeLimit = static_cast<double>(settings.thinkingTimeMs) / 1000.0;
     terms.extraEndTimeLimit = static_cast<double>(settings.extraEndTimeMs) / 1000.0;
@@ -51,7 +53,10 @@ MatchTerms termsOf(const GameSettings& settings) {
 
 }  // namespace
 
-const char* httpRuleName(RuleSet rule) { return rule == RuleSet::NoTick ? "no_tick_rule" : "fgz_rule"; }
+const char* httpRuleName(RuleSet rule) {
+    if (rule == RuleSet::ModifiedFgz) return "modified_fgz_rule";
+    return rule == RuleSet::NoTick ? "no_tick_rule" : "fgz_rule";
+}
 
 GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std::array<std::string, 2>& names,
                         const GameSettings& settings, const PlayerSettings& player, uint64_t seed,
@@ -83,6 +88,8 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
             const MatchTerms& asked = match->terms();
             terms.ends = asked.ends;
             terms.profile.rules = asked.rule;
+            terms.profile.mode = asked.mode;
+            terms.profile.positionedStonesPattern = asked.positionedStonesPattern;
             terms.thinkingTimeMs = static_cast<int64_t>(std::llround(asked.timeLimit * 1000.0));
             terms.extraEndTimeMs = static_cast<int64_t>(std::llround(asked.extraEndTimeLimit * 1000.0));
             HttpSeats seats(*match, {}, {"team0", "team1"});

@@ -26,7 +26,7 @@ GameRecord playHttpGame(const std::array<std::string, 2>& playerArgs, const std:
                         const GameFiles& files, const std::optional<StartPosition>& start = std::nullopt,
                         const HostedGameHooks& hooks = {}, EngineExits* exits = nullptr);
 
-// The rule's name in a match body: fgz_rule or no_tick_rule.
+// The rule's name in a match body: fgz_rule, no_tick_rule or modified_fgz_rule.
 const char* httpRuleName(RuleSet rule);
 
 }  // namespace Pebblon::Referee

@@ -244,6 +244,17 @@ void HttpHost::route() {
     });
 
     routeLivePages();
+    s.Post(R"(/matches/([^/]+)/end-setup)", [this, &accounts](const httplib::Request& req, httplib::Response& res) {
+        const std::optional<std::string> user = authenticated(req, res, accounts);
+        if (!user) return;
+        const std::shared_ptr<HostedMatch> m = match(req.matches[1]);
+        if (!m) return refuse(res, {404, Json("Match not found.")});
+        HttpRefusal refusal;
+        const std::optional<EndSetup> setup = setupFromQuery(req.get_param_value("request"), &refusal);
+        if (!setup) return refuse(res, refusal);
+        if (const std::optional<HttpRefusal> refused = m->postSetup(*user, *setup)) return refuse(res, *refused);
+        reply(res, 200, Json());
+    });
 
     // The read-only calls, without authentication.
     const auto readOnly = [this, &s](const std::string& pattern, auto answer) {

@@ -7,9 +7,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int MOST_POSITIONED_STONES_PATTERN = 5;
-constexpr const char* MIXED_DOUBLES_REFUSED =
-    "Mixed doubles is not hosted by this runner yet: only standard games (fgz_rule, no_tick_rule).";
+constexpr int MOST_POSITIONED_STONES_PATTERN = POSITIONED_STONES_PATTERNS - 1;
 
 std::optional<Json> parsed(const std::string& body, HttpRefusal* refusal) {
     Json j = Json::parse(body, nullptr, false);
@@ -98,10 +96,12 @@ std::optional<MatchTerms> matchTermsFromBody(const std::string& body, HttpRefusa
         return std::nullopt;
     }
     if (mixedMode) {
-        *refusal = {400, Json(MIXED_DOUBLES_REFUSED)};
-        return std::nullopt;
+        terms.mode = GameMode::MixedDoubles;
+        terms.rule = RuleSet::ModifiedFgz;
+        terms.positionedStonesPattern = pattern.get<int>();
+    } else {
+        terms.rule = *standardRule(rule.get<std::string>());
     }
-    terms.rule = *standardRule(rule.get<std::string>());
     if (j->value("match_name", Json()).is_string()) terms.name = (*j)["match_name"].get<std::string>();
     const Json tournament = j->value("tournament", Json());
     if (tournament.is_object() && tournament.value("tournament_name", Json()).is_string())
@@ -150,6 +150,12 @@ std::optional<int> teamFromQuery(const std::string& value, HttpRefusal* refusal)
     if (value == "team1") return 1;
     *refusal = schemaRefusal("query", "expected_match_team_name", "team0 or team1");
     return std::nullopt;
+}
+
+std::optional<EndSetup> setupFromQuery(const std::string& value, HttpRefusal* refusal) {
+    const std::optional<EndSetup> setup = endSetupFromName(value);
+    if (!setup) *refusal = schemaRefusal("query", "request", "center_guard, center_house, pp_left or pp_right");
+    return setup;
 }
 
 std::optional<WireShot> shotFromBody(const std::string& body, HttpRefusal* refusal) {

@@ -16,7 +16,7 @@ namespace Pebblon::Referee {
 // 422 with one validation item at `location` (e.g. "body", "translational_velocity").
 HttpRefusal schemaRefusal(const std::string& where, const std::string& key, const std::string& message);
 
-// `POST /matches`: the match's terms. Mixed doubles is refused (400).
+// `POST /matches`: the match's terms, a standard game or mixed doubles.
 std::optional<MatchTerms> matchTermsFromBody(const std::string& body, HttpRefusal* refusal);
 
 // `POST /store-team-config`: the team's configuration.
@@ -24,6 +24,9 @@ std::optional<TeamConfig> teamConfigFromBody(const std::string& body, HttpRefusa
 
 // `expected_match_team_name`: 0 or 1.
 std::optional<int> teamFromQuery(const std::string& value, HttpRefusal* refusal);
+
+// `POST /matches/{id}/end-setup`'s `request`: the setup asked for.
+std::optional<EndSetup> setupFromQuery(const std::string& value, HttpRefusal* refusal);
 
 // `POST /shots`: the shot.
 std::optional<WireShot> shotFromBody(const std::string& body, HttpRefusal* refusal);

@@ -21,7 +21,7 @@ HttpState HttpSeats::stateOf(const GameView& game, std::optional<int> winner) co
     HttpState s;
     s.winner = winner;
     // While an end is scored its shot is past the last stone.
-    const bool endFinished = g.shot >= STONES_PER_END;
+    const bool endFinished = g.shot >= deliveriesPerEnd(settings.profile);
     s.end = g.end;
     s.delivered = g.shot;
     s.hammer = g.hammer;
@@ -40,13 +40,18 @@ HttpState HttpSeats::stateOf(const GameView& game, std::optional<int> winner) co
     }
     s.lastMove = lastMove_;
     s.stones = g.stones;
+    if (g.mixedDoubles)
+        s.mixedDoubles = HttpMixedDoubles{g.mixedDoubles->chooser, settings.profile.positionedStonesPattern,
+                                          g.mixedDoubles->powerPlays, g.setupDue()};
     return s;
 }
 
 void HttpSeats::store(const HttpState& state) {
     const Json json = httpStateJson(state);
     log_->add(-1, false, json.dump());
-    match_.storeState(json, state.end, state.next, state.winner.has_value(), shot_);
+    const bool setupDue = state.mixedDoubles && state.mixedDoubles->setupDue && !state.winner;
+    match_.storeState(json, state.end, setupDue ? std::nullopt : state.next, state.winner.has_value(), shot_,
+                      setupDue ? std::optional<int>(state.mixedDoubles->endSetupTeam) : std::nullopt);
     shot_ = Json();
     if (state.winner) winnerStored_ = true;
 }
@@ -89,6 +94,35 @@ SeatOutcome HttpSeats::stateStored(const GameView& game) {
     return std::nullopt;
 }
 
+SetupAnswer HttpSeats::requestSetup(int side, const GameView& game, std::chrono::milliseconds allowed) {
+    SetupAnswer answer;
+    const MixedDoublesPlay& play = *game.state.mixedDoubles;
+    if (!sides_[side].builtin.empty()) {
+        answer.asked = builtinSetup(side, game.state.end, game.settings().ends, play.powerPlays);
+        return answer;
+    }
+    // The servers do not charge the setup; the runner still gives up on a side that never makes it.
+    const Clock::time_point deadline = Clock::now() + allowed;
+    for (;;) {
+        if (const std::optional<EndSetup> posted =
+                match_.awaitSetup(side, std::min(deadline, Clock::now() + WATCH_SLICE))) {
+            answer.asked = *posted;
+            log_->add(side, true, std::string("end-setup ") + endSetupName(*posted));
+            return answer;
+        }
+        if (const std::optional<std::string> gone = engineGone(side)) {
+            answer.failure = Termination::Crash;
+            answer.problem = "ended during the game: " + *gone;
+            return answer;
+        }
+        if (match_.closed() || Clock::now() >= deadline) {
+            answer.failure = Termination::Time;
+            answer.problem = "did not set up the end before its clock ran out";
+            return answer;
+        }
+    }
+}
+
 ShotAnswer HttpSeats::requestShot(int side, const GameView& game, std::chrono::milliseconds allowed) {
     ShotAnswer answer;
     answer.clockStarted = match_.turnStoredAt();
@@ -96,7 +130,8 @@ ShotAnswer HttpSeats::requestShot(int side, const GameView& game, std::chrono::m
         BuiltinTurn turn;
         turn.end = EndContext{game.state.end, game.state.hammer};
         turn.timeLeftMs = game.state.timeLeftMs[side];
-        turn.stonesLeft = stonesLeftInGame(game.state.shot, game.state.end, game.settings().ends);
+        turn.stonesLeft = stonesLeftInGame(game.state.shot, game.state.end, game.settings().ends,
+                                           deliveriesPerEnd(game.settings().profile));
         const std::optional<Shot> shot =
             builtinShot(sides_[side].builtin, game.settings().profile, game.state.stones, game.state.shot, turn);
         answer.conceded = !shot;

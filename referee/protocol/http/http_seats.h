@@ -2,7 +2,9 @@
 // API: each stored state goes on both teams' event streams (two back to
 // back after an end's last stone), the mover's clock runs from the moment
 // its state was stored to the arrival of its `POST /shots`, and the extra
-// ends share one pool. A built-in side plays inside the runner. What the
+// ends share one pool. In mixed doubles each end's state first awaits the
+// chooser's `POST /matches/{id}/end-setup`, uncharged. A built-in side plays
+// inside the runner. What the
 // runner adds to the servers: a side whose engine exits, or that never
 // configures its team and opens its stream (within the ready timeout),
 // loses; so does one that does not shoot before its pool runs out (the
@@ -52,11 +54,14 @@ public:
 
     const std::string& name(int side) const override { return names_[side]; }
     ExtraEndClock extraEndClock() const override { return ExtraEndClock::OnePool; }
-    int thrower(int, int shotIndex) const override { return throwingTurn(shotIndex); }
+    int thrower(int, int shotIndex) const override {
+        return match_.terms().mode == GameMode::MixedDoubles ? mixedDoublesThrower(shotIndex) : throwingTurn(shotIndex);
+    }
     const char* lateAnswer() const override { return "shot after its clock ran out"; }
 
     SeatOutcome open(const GameView& game, GameLog& log) override;
     SeatOutcome stateStored(const GameView& game) override;
+    SetupAnswer requestSetup(int side, const GameView& game, std::chrono::milliseconds allowed) override;
     ShotAnswer requestShot(int side, const GameView& game, std::chrono::milliseconds allowed) override;
     void shotPlayed(const GameState& before, const ShotRecord& shot) override;
     SeatOutcome endScored(const GameView& game) override;

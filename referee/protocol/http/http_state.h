@@ -1,7 +1,8 @@
 // A state as the newest HTTP servers write it: whose turn, the stones by
 // team in their frame (the origin at the release point, stones out of play
 // at (0, 0)), the clocks in seconds, the score of every regular end plus
-// one entry for all extra ends, and the shot that led to it.
+// one entry for all extra ends, the shot that led to it, and in mixed
+// doubles the setup's settings (each team's placed stone first in its list).
 #pragma once
 
 #include <array>
@@ -14,6 +15,15 @@
 
 namespace Pebblon::Referee {
 
+// Mixed doubles' part of a state: who sets up this end, the pattern of the
+// placed stones, the end of each team's power play.
+struct HttpMixedDoubles {
+    int endSetupTeam = 1;
+    int pattern = 0;
+    std::array<std::optional<int>, 2> powerPlayEnd{};
+    bool setupDue = false;  // the end waits for its setup: nobody to move, no stone placed
+};
+
 struct HttpState {
     std::optional<int> winner;               // team, once the game is over
     int end = 0;                             // from 0; at or past the regular ends, an extra end
@@ -25,6 +35,7 @@ struct HttpState {
     nlohmann::json lastMove;                 // null before the first shot
     EndStones stones{};                      // by slot, in the record's frame
     std::array<std::vector<int>, 2> score;   // by team: the regular ends, then the extra ends together
+    std::optional<HttpMixedDoubles> mixedDoubles;  // none in standard games
 };
 
 nlohmann::json httpStateJson(const HttpState& state);
