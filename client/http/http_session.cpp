@@ -197,13 +197,13 @@ void Match::expectStateAfter(const HttpState& state) {
         return;
     }
     if (!state.nextTeam) {
-        expectStateWithin(grace, "no state came within " + seconds(grace) +
-                                     " of the end's last state (--turn-grace sets the limit)");
+        expectStateWithin(
+            grace, "no state came within " + seconds(grace) + " of the end's last state (--turn-grace sets the limit)");
         return;
     }
     if (*state.nextTeam == team_) {
-        expectStateWithin(grace, "no state came within " + seconds(grace) +
-                                     " of our shot (--turn-grace sets the limit)");
+        expectStateWithin(grace,
+                          "no state came within " + seconds(grace) + " of our shot (--turn-grace sets the limit)");
         return;
     }
     // The opponent may take its whole clock, charged by the server as the

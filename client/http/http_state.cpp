@@ -29,7 +29,8 @@ constexpr double MOST_CLOCK_S = 1e6;
 double clockS(const Json& in, const char* name) {
     const double value = finiteNumber(in, name, WHERE);
     if (value > MOST_CLOCK_S)
-        throw ProtocolError(std::string("state.") + name + " must be at most " + std::to_string(static_cast<long>(MOST_CLOCK_S)) + " s");
+        throw ProtocolError(std::string("state.") + name + " must be at most " +
+                            std::to_string(static_cast<long>(MOST_CLOCK_S)) + " s");
     return std::max(0.0, value);
 }
 
@@ -133,10 +134,9 @@ HttpState readHttpState(const Json& data) {
     // yet a value out of range is a broken state.
     const int teamShots = deliveries / 2;
     const Json& teamShot = eitherName(data, "team_shot_number", "shot_number");
-    if (!teamShot.is_null() && !(teamShot.is_number_integer() && teamShot.get<int64_t>() >= 0 &&
-                                 teamShot.get<int64_t>() <= teamShots))
-        throw ProtocolError("state.team_shot_number must be null or an integer from 0 to " +
-                            std::to_string(teamShots));
+    if (!teamShot.is_null() &&
+        !(teamShot.is_number_integer() && teamShot.get<int64_t>() >= 0 && teamShot.get<int64_t>() <= teamShots))
+        throw ProtocolError("state.team_shot_number must be null or an integer from 0 to " + std::to_string(teamShots));
     state.nextTeam = optionalTeam(data, "next_shot_team");
     state.remainingS[0] = clockS(data, "first_team_remaining_time");
     state.remainingS[1] = clockS(data, "second_team_remaining_time");

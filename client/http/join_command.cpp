@@ -66,8 +66,8 @@ int runJoinCommand(int argc, const char* const argv[], uint32_t clockSeconds) {
     std::string rule;
     app.add_option("--rule", rule,
                    "the match's rule, for servers that name it by number only: fgz_rule (five_rock_rule) or "
-                   "no_tick_rule")
-        ->check(CLI::IsMember({"fgz_rule", "five_rock_rule", "no_tick_rule"}));
+                   "no_tick_rule; mixed doubles' modified_fgz_rule (modified_fgz) is taken from its game mode")
+        ->check(CLI::IsMember({"fgz_rule", "five_rock_rule", "no_tick_rule", "modified_fgz_rule", "modified_fgz"}));
     // Limits in seconds, so that a test may give a fraction of one; at most
     // a week each, so that they stay whole numbers of milliseconds.
     constexpr double MOST_LIMIT_S = 7 * 24 * 3600.0;
@@ -97,7 +97,7 @@ int runJoinCommand(int argc, const char* const argv[], uint32_t clockSeconds) {
     options.preferredTeam = team == "team1" ? 1 : 0;
     options.firstStateWait = millisecondsOf(firstStateWaitS);
     options.turnGrace = millisecondsOf(turnGraceS);
-    if (!rule.empty()) options.statedRule = standardRuleNamed(rule);
+    if (!rule.empty()) options.statedRule = ruleNamed(rule);
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         std::cerr << "pebblon: the server's URL must start with http:// or https://\n";
         return EXIT_FAILURE;

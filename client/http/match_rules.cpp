@@ -10,10 +10,12 @@ struct RuleName {
     std::string_view name;
     ProtectionRule rule;
 };
-constexpr std::array<RuleName, 3> STANDARD_RULE_NAMES{{
+constexpr std::array<RuleName, 5> RULE_NAMES{{
     {"fgz_rule", ProtectionRule::EveryGuard},
     {"five_rock_rule", ProtectionRule::EveryGuard},  // the older revisions' name
     {"no_tick_rule", ProtectionRule::CentreLine},
+    {"modified_fgz_rule", ProtectionRule::EveryStone},  // mixed doubles'
+    {"modified_fgz", ProtectionRule::EveryStone},       // the older revisions' name
 }};
 // Mixed doubles' rule under either revision's name, and its game mode.
 constexpr std::array<std::string_view, 2> MIXED_DOUBLES_RULE_NAMES{"modified_fgz_rule", "modified_fgz"};
@@ -40,7 +42,7 @@ std::string quoted(const Json& value) {
 }
 
 std::string_view nameOf(ProtectionRule rule) {
-    for (const RuleName& n : STANDARD_RULE_NAMES)
+    for (const RuleName& n : RULE_NAMES)
         if (n.rule == rule) return n.name;
     return "?";
 }
@@ -49,8 +51,8 @@ MatchRules refused(std::string why) { return {std::nullopt, std::move(why)}; }
 
 }  // namespace
 
-std::optional<ProtectionRule> standardRuleNamed(std::string_view name) {
-    for (const RuleName& n : STANDARD_RULE_NAMES)
+std::optional<ProtectionRule> ruleNamed(std::string_view name) {
+    for (const RuleName& n : RULE_NAMES)
         if (n.name == name) return n.rule;
     return std::nullopt;
 }
@@ -69,12 +71,14 @@ MatchRules rulesOfMatch(const Json& match, std::optional<ProtectionRule> stated)
                            quoted(mode));
         if (applied.is_string() && !isOneOf(applied, MIXED_DOUBLES_RULE_NAMES))
             return refused("the match is mixed doubles but its rule is " + quoted(applied));
+        if (stated && *stated != ProtectionRule::EveryStone)
+            return refused("the match is mixed doubles but --rule says " + std::string(nameOf(*stated)));
         return {mixedDoublesRules(), {}};
     }
 
     std::optional<ProtectionRule> rule = stated;
     if (applied.is_string()) {
-        const std::optional<ProtectionRule> named = standardRuleNamed(applied.get_ref<const std::string&>());
+        const std::optional<ProtectionRule> named = ruleNamed(applied.get_ref<const std::string&>());
         if (!named)
             return refused("the match's rule " + quoted(applied) + " is not one this player plays (" + KNOWN_RULES +
                            ")");
@@ -86,6 +90,8 @@ MatchRules rulesOfMatch(const Json& match, std::optional<ProtectionRule> stated)
     if (!rule)
         return refused("the match's description does not name its rule (applied_rule " + quoted(applied) +
                        "); give it with --rule: " + KNOWN_RULES);
+    if (*rule == ProtectionRule::EveryStone)
+        return refused("--rule says modified_fgz_rule, mixed doubles' rule, but the match is not mixed doubles");
     return {httpServerRules(*rule), {}};
 }
 

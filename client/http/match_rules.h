@@ -14,9 +14,10 @@
 
 namespace Pebblon::Http {
 
-// The standard games' rule a name stands for: `fgz_rule` (older:
-// `five_rock_rule`) or `no_tick_rule`; nothing for any other name.
-std::optional<ProtectionRule> standardRuleNamed(std::string_view name);
+// The rule a name stands for: the standard games' `fgz_rule` (older:
+// `five_rock_rule`) or `no_tick_rule`, or mixed doubles' `modified_fgz_rule`
+// (older: `modified_fgz`); nothing for any other name.
+std::optional<ProtectionRule> ruleNamed(std::string_view name);
 
 struct MatchRules {
     std::optional<GameRules> rules;  // set when this player can play the match

@@ -215,11 +215,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream&
                    "call and ten deliveries an end, --rules modified-fgz, 8 ends and 219 s by default)")
         ->check(CLI::IsMember({"standard", "mixed-doubles"}))
         ->capture_default_str();
-    auto* patternOption =
-        app.add_option("--positioned-stones-pattern", s.game.profile.positionedStonesPattern,
-                       "mixed doubles: where the placed stones go, 0 (guard nearest the house) to 5")
-            ->check(CLI::Range(0, POSITIONED_STONES_PATTERNS - 1))
-            ->capture_default_str();
+    auto* patternOption = app.add_option("--positioned-stones-pattern", s.game.profile.positionedStonesPattern,
+                                         "mixed doubles: where the placed stones go, 0 (guard nearest the house) to 5")
+                              ->check(CLI::Range(0, POSITIONED_STONES_PATTERNS - 1))
+                              ->capture_default_str();
     app.add_option("--protocol", protocol,
                    "text (NUL-terminated lines on standard input and output), json (JSON lines over TCP; the "
                    "command gets HOST PORT appended) or http (the runner hosts the newest servers' HTTP API on "

@@ -78,9 +78,9 @@ struct EndSetupRecord {
 
 struct EndRecord {
     int end = 0;
-    int firstSide = 0;   // game side throwing first in this end
-    int score = 0;       // signed, positive for game side 0
-    EndStones stones{};  // where the stones lay when the end was scored
+    int firstSide = 0;                    // game side throwing first in this end
+    int score = 0;                        // signed, positive for game side 0
+    EndStones stones{};                   // where the stones lay when the end was scored
     std::optional<EndSetupRecord> setup;  // mixed doubles
 };
 

@@ -189,7 +189,7 @@ private:
     GameState state_;
     int enteredEnd_ = -1;
     std::optional<EndSetupRecord> setup_;  // the setup of the mixed-doubles end being played
-    bool extraPoolOpened_ = false;  // an extra end was entered: under OnePool its pool is not refilled
+    bool extraPoolOpened_ = false;         // an extra end was entered: under OnePool its pool is not refilled
 };
 
 }  // namespace

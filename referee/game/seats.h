@@ -45,7 +45,7 @@ struct GameState {
     EndStones stones{};          // in the record's frame
     std::vector<int> endScores;  // by end from 0, positive for game side 0; a start position's past ends first
     std::array<int64_t, 2> timeLeftMs{};
-    bool over = false;  // decided, or lost by a side (the record says how)
+    bool over = false;                             // decided, or lost by a side (the record says how)
     std::optional<MixedDoublesPlay> mixedDoubles;  // mixed doubles only
 
     // A mixed-doubles end that waits for its setup: no stone placed, nobody to move.

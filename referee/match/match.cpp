@@ -323,15 +323,14 @@ private:
         hooks.hosted = [this, game](const std::string& url, const std::string& id) {
             err_ << watchLine(url, id, game, settings_.httpHooks.port > 0) << std::endl;
         };
-        const GameRecord record = http() ? playHttpGame({aSide == 0 ? settings_.specA : settings_.specB,
-                                                         aSide == 0 ? settings_.specB : settings_.specA},
-                                                        {*names[0], *names[1]}, gameSettings, settings_.player,
-                                                        pairSeed, files, start, hooks)
-                                  : json()
-                                      ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_,
-                                                     gameSettings, pairSeed, files, start)
-                                      : playGame(aSide == 0 ? *playerA_ : *playerB_, aSide == 0 ? *playerB_ : *playerA_,
-                                                 gameSettings, pairSeed, files, start);
+        const GameRecord record =
+            http()   ? playHttpGame({aSide == 0 ? settings_.specA : settings_.specB,
+                                   aSide == 0 ? settings_.specB : settings_.specA},
+                                    {*names[0], *names[1]}, gameSettings, settings_.player, pairSeed, files, start, hooks)
+            : json() ? playJsonGame(aSide == 0 ? *seatA_ : *seatB_, aSide == 0 ? *seatB_ : *seatA_, gameSettings,
+                                    pairSeed, files, start)
+                     : playGame(aSide == 0 ? *playerA_ : *playerB_, aSide == 0 ? *playerB_ : *playerA_, gameSettings,
+                                pairSeed, files, start);
         const GamePlace place{game, pair, nameA_, nameB_, aSide, settings_.specA, settings_.specB, seed_};
         const bool normal = record.termination == Termination::Normal;
         summary_.addGame(pair, pointsForA(record, aSide), normal ? "" : terminationName(record.termination),

@@ -42,8 +42,7 @@ std::string fillPage(const char* html, const char* script, const nlohmann::json&
     replaceOnce(page, "  <!--SHEET_VIEW-->\n", SHEET_VIEW_HTML);
     replaceOnce(page, "/*SHEET_SCRIPT*/", SHEET_VIEW_JS);
     replaceOnce(page, "/*PAGE_SCRIPT*/", script);
-    replaceOnce(page, "/*PAGE_DATA*/",
-                scriptSafe(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+    replaceOnce(page, "/*PAGE_DATA*/", scriptSafe(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     return page;
 }
 

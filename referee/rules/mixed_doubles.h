@@ -23,7 +23,9 @@ enum class EndSetup { CenterGuard, CenterHouse, PowerPlayLeft, PowerPlayRight };
 // The setup as the servers' `request` names it: center_guard, center_house, pp_left, pp_right.
 const char* endSetupName(EndSetup setup);
 std::optional<EndSetup> endSetupFromName(std::string_view name);
-inline bool isPowerPlay(EndSetup setup) { return setup == EndSetup::PowerPlayLeft || setup == EndSetup::PowerPlayRight; }
+inline bool isPowerPlay(EndSetup setup) {
+    return setup == EndSetup::PowerPlayLeft || setup == EndSetup::PowerPlayRight;
+}
 
 // The placed stones' slots in an end's stones: after the ten deliveries, so
 // that slot k stays the k-th stone delivered and the slots' parity stays the

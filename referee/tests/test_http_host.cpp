@@ -298,9 +298,14 @@ TEST(HttpHost, ServesTheLivePagesAndTheMatchTheyFollow) {
     EXPECT_EQ(none->status, 404);
     const auto first = h.host.addMatch({});
     const auto second = h.host.addMatch({});
-    const Json made = {{"game_mode", "standard"}, {"applied_rule", "fgz_rule"}, {"simulator", {{"simulator_name", "fcv1"}}},
-                       {"time_limit", 219}, {"extra_end_time_limit", 21.9}, {"standard_end_count", 2},
-                       {"tournament", {{"tournament_name", "t"}}}, {"match_name", "m"}};
+    const Json made = {{"game_mode", "standard"},
+                       {"applied_rule", "fgz_rule"},
+                       {"simulator", {{"simulator_name", "fcv1"}}},
+                       {"time_limit", 219},
+                       {"extra_end_time_limit", 21.9},
+                       {"standard_end_count", 2},
+                       {"tournament", {{"tournament_name", "t"}}},
+                       {"match_name", "m"}};
     const auto byClient = c.Post("/matches", auth(ALICE), made.dump(), "application/json");
     ASSERT_TRUE(byClient);
     ASSERT_EQ(byClient->status, 200);

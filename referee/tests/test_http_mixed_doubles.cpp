@@ -81,10 +81,9 @@ TEST(HttpMixedDoubles, AnEndWaitsForItsSetupAndTheChooserMakesIt) {
     EXPECT_TRUE(opening["next_shot_team"].is_null());
     EXPECT_TRUE(opening["total_shot_number"].is_null());
     EXPECT_TRUE(opening["team_shot_number"].is_null());
-    EXPECT_EQ(opening["mixed_doubles_settings"],
-              Json({{"end_setup_team", "team1"},
-                    {"positioned_stones_pattern", 2},
-                    {"power_play_end", {{"team0", nullptr}, {"team1", nullptr}}}}));
+    EXPECT_EQ(opening["mixed_doubles_settings"], Json({{"end_setup_team", "team1"},
+                                                       {"positioned_stones_pattern", 2},
+                                                       {"power_play_end", {{"team0", nullptr}, {"team1", nullptr}}}}));
     for (const char* team : {"team0", "team1"}) {
         ASSERT_EQ(opening["stone_coordinate"]["data"][team].size(), 6u) << team;
         for (const Json& stone : opening["stone_coordinate"]["data"][team]) expectStone(stone, 0.0, 0.0);
@@ -95,8 +94,8 @@ TEST(HttpMixedDoubles, AnEndWaitsForItsSetupAndTheChooserMakesIt) {
     EXPECT_EQ(description["mixed_doubles_settings"], opening["mixed_doubles_settings"]);
 
     // Refusals, in the servers' words.
-    const auto early = c.Post(("/shots?match_id=" + f.match->id()).c_str(), auth(ALICE), OUT_BY_THE_SIDE,
-                              "application/json");
+    const auto early =
+        c.Post(("/shots?match_id=" + f.match->id()).c_str(), auth(ALICE), OUT_BY_THE_SIDE, "application/json");
     EXPECT_EQ(early->status, 409);
     EXPECT_EQ(detailOf(early), "End setup required.");
     EXPECT_EQ(f.setup(ALICE, "center_house", "no-such-match")->status, 404);
@@ -132,14 +131,12 @@ TEST(HttpMixedDoubles, AnEndWaitsForItsSetupAndTheChooserMakesIt) {
     // Alice throws her five stones away when it is her turn; the built-in throws its five.
     for (int shot = 0; shot < 5; ++shot) {
         ASSERT_TRUE(stream.waitFor("\"next_shot_team\":\"team1\"", shot + 1)) << shot;
-        const auto posted = c.Post(("/shots?match_id=" + f.match->id()).c_str(), auth(ALICE), OUT_BY_THE_SIDE,
-                                   "application/json");
+        const auto posted =
+            c.Post(("/shots?match_id=" + f.match->id()).c_str(), auth(ALICE), OUT_BY_THE_SIDE, "application/json");
         ASSERT_EQ(posted->status, 200) << shot << " " << posted->body;
         const Json after = f.latest();
         EXPECT_EQ(after["total_shot_number"], 2 * shot + 2);
-        if (shot < 4) {
-            ASSERT_EQ(after["stone_coordinate"]["data"]["team1"].size(), 6u);
-        }
+        if (shot < 4) { ASSERT_EQ(after["stone_coordinate"]["data"]["team1"].size(), 6u); }
     }
     ASSERT_TRUE(stream.waitFor("\"winner_team\":"));
     f.loop.join();
@@ -157,8 +154,8 @@ TEST(HttpMixedDoubles, AnEndWaitsForItsSetupAndTheChooserMakesIt) {
 TEST(HttpMixedDoubles, EndSetupIsOnlyForMixedDoubles) {
     Host h;
     const auto match = h.host.addMatch({});
-    const auto r = h.client().Post(("/matches/" + match->id() + "/end-setup?request=center_guard").c_str(),
-                                   auth(ALICE), "", "application/json");
+    const auto r = h.client().Post(("/matches/" + match->id() + "/end-setup?request=center_guard").c_str(), auth(ALICE),
+                                   "", "application/json");
     EXPECT_EQ(r->status, 400);
     EXPECT_EQ(detailOf(r), "end-setup is only for mixed_doubles.");
 }

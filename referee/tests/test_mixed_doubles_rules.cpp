@@ -106,10 +106,13 @@ TEST(MixedDoublesRules, APowerPlayOncePerSideAndNeverInAnExtraEnd) {
         EndSetup granted;
     } cases[] = {
         {"first power play", EndSetup::PowerPlayLeft, 0, 3, {}, EndSetup::PowerPlayLeft},
-        {"the other side's used one does not count", EndSetup::PowerPlayRight, 1, 4, {2, std::nullopt},
+        {"the other side's used one does not count",
+         EndSetup::PowerPlayRight,
+         1,
+         4,
+         {2, std::nullopt},
          EndSetup::PowerPlayRight},
-        {"a second one becomes center_house", EndSetup::PowerPlayRight, 0, 5, {2, std::nullopt},
-         EndSetup::CenterHouse},
+        {"a second one becomes center_house", EndSetup::PowerPlayRight, 0, 5, {2, std::nullopt}, EndSetup::CenterHouse},
         {"in the last regular end", EndSetup::PowerPlayLeft, 1, 7, {}, EndSetup::PowerPlayLeft},
         {"in an extra end it becomes center_house", EndSetup::PowerPlayLeft, 1, 8, {}, EndSetup::CenterHouse},
         {"center_guard is always granted", EndSetup::CenterGuard, 0, 9, {1, 2}, EndSetup::CenterGuard},

@@ -260,7 +260,8 @@ TEST(RefereeOptions, MixedDoublesOnlyOverHttpWithItsRuleEndsAndClock) {
     MatchSettings s;
     std::string error;
     // The servers' mixed doubles: their rule, 8 ends and 219 s for them, the pattern asked for.
-    ASSERT_TRUE(parse({"--protocol", "http", "--game", "mixed-doubles", "--positioned-stones-pattern", "3"}, &s, &error))
+    ASSERT_TRUE(
+        parse({"--protocol", "http", "--game", "mixed-doubles", "--positioned-stones-pattern", "3"}, &s, &error))
         << error;
     EXPECT_EQ(s.game.profile.mode, GameMode::MixedDoubles);
     EXPECT_EQ(s.game.profile.rules, RuleSet::ModifiedFgz);

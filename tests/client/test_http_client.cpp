@@ -132,9 +132,18 @@ TEST(HttpState, RefusesStatesThatCannotBePlayed) {
         {"score lists of two lengths", [](Json& s) { s["score"]["team1"].push_back(0); }},
         {"a clock that is not a number", [](Json& s) { s["first_team_remaining_time"] = "soon"; }},
         // Absurd values: none may reach the search.
-        {"a stone a light year away", [](Json& s) { s["stone_coordinate"]["data"]["team1"][0] = {{"x", 1e308}, {"y", 38}}; }},
-        {"a stone behind the hack", [](Json& s) { s["stone_coordinate"]["data"]["team0"][2] = {{"x", 0.1}, {"y", -3}}; }},
-        {"a stone past the side line", [](Json& s) { s["stone_coordinate"]["data"]["team0"][0] = {{"x", -2.5}, {"y", 38}}; }},
+        {"a stone a light year away",
+         [](Json& s) {
+             s["stone_coordinate"]["data"]["team1"][0] = {{"x", 1e308}, {"y", 38}};
+         }},
+        {"a stone behind the hack",
+         [](Json& s) {
+             s["stone_coordinate"]["data"]["team0"][2] = {{"x", 0.1}, {"y", -3}};
+         }},
+        {"a stone past the side line",
+         [](Json& s) {
+             s["stone_coordinate"]["data"]["team0"][0] = {{"x", -2.5}, {"y", 38}};
+         }},
         {"a stone far past the back line",
          [](Json& s) {
              s["stone_coordinate"]["data"]["team0"][0] = {{"x", 0}, {"y", 1e308}};
@@ -425,6 +434,16 @@ TEST(HttpMatchRules, ReadsTheRuleUnderEitherRevisionsNameAndRefusesWhatItCannotP
          {},
          {},
          "is mixed doubles' but its game mode is \"standard\""},
+        {"mixed doubles stated for a standard game",
+         {{"applied_rule", 1}},
+         ProtectionRule::EveryStone,
+         {},
+         "--rule says modified_fgz_rule, mixed doubles' rule, but the match is not mixed doubles"},
+        {"a standard rule stated for mixed doubles",
+         {{"applied_rule", 2}, {"game_mode", "mixed_doubles"}},
+         EVERY_GUARD,
+         {},
+         "the match is mixed doubles but --rule says fgz_rule"},
         {"a standard rule in mixed doubles",
          {{"applied_rule", "fgz_rule"}, {"game_mode", "mixed_doubles"}},
          {},
@@ -462,7 +481,7 @@ TEST(HttpMatchRules, MixedDoublesIsPlayedUnderItsOwnRuleWhateverItIsCalled) {
     };
     for (const Json& match : descriptions)
         for (const std::optional<ProtectionRule> stated :
-             {std::optional<ProtectionRule>{}, {ProtectionRule::EveryGuard}}) {
+             {std::optional<ProtectionRule>{}, {ProtectionRule::EveryStone}}) {
             const MatchRules read = rulesOfMatch(match, stated);
             ASSERT_TRUE(read.rules) << match.dump() << ": " << read.refusal;
             EXPECT_EQ(read.rules->protection, ProtectionRule::EveryStone) << match.dump();
@@ -538,7 +557,10 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
          "no game state came within 600 s of joining (the opponent may not have joined yet; --first-state-wait "
          "sets the limit); the stream brought 20 comments (pings) and 0 events of other names in all",
          DEFAULT_FIRST_STATE_WAIT},
-        {"nothing at all", [&](ScriptedServer& s) { s.openings.push_back({{}, dropped, seconds(5000)}); },
+        {"nothing at all",
+         [&](ScriptedServer& s) {
+             s.openings.push_back({{}, dropped, seconds(5000)});
+         },
          "no game state came within 600 s of joining", DEFAULT_FIRST_STATE_WAIT},
         {"a ping, then the stream drops, again and again",
          [&](ScriptedServer& s) {
@@ -548,8 +570,8 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
         {"history that never ends in a live state",
          [&](ScriptedServer& s) {
              s.chunkEvery = seconds(1);
-             s.openings.push_back({std::vector<std::string>(1000, event(stateJson(true, 0, 2, "team0"), "state_update")),
-                                   dropped});
+             s.openings.push_back(
+                 {std::vector<std::string>(1000, event(stateJson(true, 0, 2, "team0"), "state_update")), dropped});
          },
          "no game state came within 600 s of joining", DEFAULT_FIRST_STATE_WAIT},
         {"events that are no states, garbage and an event without data",
@@ -564,12 +586,10 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
              s.openings.push_back({junk, dropped});
          },
          "events of other names", DEFAULT_FIRST_STATE_WAIT},
-        {"the opponent never shoots",
-         thenSilence(stateJson(true, 0, 2, "team0")),
+        {"the opponent never shoots", thenSilence(stateJson(true, 0, 2, "team0")),
          "team0 has not shot within its clock of 200.5 s and a grace of 60 s (the server keeps no timer",
          milliseconds(260'500)},
-        {"the opponent never shoots in an extra end: its extra-end pool",
-         thenSilence(stateJson(true, 2, 2, "team0")),
+        {"the opponent never shoots in an extra end: its extra-end pool", thenSilence(stateJson(true, 2, 2, "team0")),
          "team0 has not shot within its clock of 60 s", milliseconds(120'000)},
         {"the stream drops while the opponent thinks and never comes back with a state",
          [&](ScriptedServer& s) {
@@ -577,11 +597,9 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
              for (int k = 0; k < 5000; ++k) s.openings.push_back({{ping}, dropped});
          },
          "team0 has not shot within its clock of 200.5 s", milliseconds(260'500)},
-        {"no state after our shot",
-         thenSilence(stateJson(true, 0, 1, "team1")),
+        {"no state after our shot", thenSilence(stateJson(true, 0, 1, "team1")),
          "no state came within 60 s of our shot (--turn-grace sets the limit)", milliseconds(60'000)},
-        {"no state after an end's last stone",
-         thenSilence(stateJson(true, 0, 16, nullptr)),
+        {"no state after an end's last stone", thenSilence(stateJson(true, 0, 16, nullptr)),
          "no state came within 60 s of the end's last state", milliseconds(60'000)},
     };
     for (const Case& c : cases) {
@@ -625,7 +643,7 @@ TEST(HttpMatch, RefusesAServerWhoseStatesGoBackOrWhoseRefusalsSpanLines) {
     }
     // Whatever the server writes into its refusal, the reason is one line.
     for (const std::string& body : {std::string("<html>\n<body>\r\nInternal Server Error\x1b[2J</body>\n</html>"),
-                                   std::string(R"({"detail": "Invalid\nmatch data"})")}) {
+                                    std::string(R"({"detail": "Invalid\nmatch data"})")}) {
         ScriptedServer server;
         server.openings.push_back({{}, {StreamEnd::Refused, 500, body}});
         Testing::EngineRecorder engine;

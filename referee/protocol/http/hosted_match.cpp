@@ -137,7 +137,8 @@ std::optional<HttpRefusal> HostedMatch::postSetup(const std::string& user, EndSe
         if (owners_[t] == user) team = t;
     if (team < 0) return refusal(401, "Invalid match data");
     if (!setupBy_) return refusal(409, "End already started.");
-    if (!started_ || setupBy_ != team || pendingSetup_) return refusal(409, "Not your turn to setup positioned stones.");
+    if (!started_ || setupBy_ != team || pendingSetup_)
+        return refusal(409, "Not your turn to setup positioned stones.");
     pendingSetup_ = setup;
     const size_t stored = states_.size();
     changed_.notify_all();

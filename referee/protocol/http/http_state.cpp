@@ -50,7 +50,8 @@ Json endOrNull(const std::optional<int>& end) { return end ? Json(*end) : Json()
 Json mixedDoublesSettingsJson(const HttpMixedDoubles& m) {
     return {{"end_setup_team", TEAM_KEYS[m.endSetupTeam]},
             {"positioned_stones_pattern", m.pattern},
-            {"power_play_end", {{TEAM_KEYS[0], endOrNull(m.powerPlayEnd[0])}, {TEAM_KEYS[1], endOrNull(m.powerPlayEnd[1])}}}};
+            {"power_play_end",
+             {{TEAM_KEYS[0], endOrNull(m.powerPlayEnd[0])}, {TEAM_KEYS[1], endOrNull(m.powerPlayEnd[1])}}}};
 }
 
 }  // namespace

@@ -25,16 +25,16 @@ struct HttpMixedDoubles {
 };
 
 struct HttpState {
-    std::optional<int> winner;               // team, once the game is over
-    int end = 0;                             // from 0; at or past the regular ends, an extra end
-    int delivered = 0;                       // stones delivered in this end (`total_shot_number`)
-    std::optional<int> next;                 // the team to throw; none after an end's last stone or the game
-    int hammer = 1;                          // the team with the last stone of this end
-    std::array<double, 2> remaining{};       // s, each team's pool for the regular ends
-    std::array<double, 2> extraRemaining{};  // s, each team's pool for all extra ends
-    nlohmann::json lastMove;                 // null before the first shot
-    EndStones stones{};                      // by slot, in the record's frame
-    std::array<std::vector<int>, 2> score;   // by team: the regular ends, then the extra ends together
+    std::optional<int> winner;                     // team, once the game is over
+    int end = 0;                                   // from 0; at or past the regular ends, an extra end
+    int delivered = 0;                             // stones delivered in this end (`total_shot_number`)
+    std::optional<int> next;                       // the team to throw; none after an end's last stone or the game
+    int hammer = 1;                                // the team with the last stone of this end
+    std::array<double, 2> remaining{};             // s, each team's pool for the regular ends
+    std::array<double, 2> extraRemaining{};        // s, each team's pool for all extra ends
+    nlohmann::json lastMove;                       // null before the first shot
+    EndStones stones{};                            // by slot, in the record's frame
+    std::array<std::vector<int>, 2> score;         // by team: the regular ends, then the extra ends together
     std::optional<HttpMixedDoubles> mixedDoubles;  // none in standard games
 };
 
