@@ -89,11 +89,16 @@ TEST_F(ReplayRecords, PathsEndWhereTheRecordPutsTheStonesAndNoPathsLeavesThemOut
 
 TEST_F(ReplayRecords, ThePageCarriesTheGamesAndNoRecordTextCanEndItsScript) {
     auto records = play("page", true);
+    auto scriptEnds = [](const std::string& page) {
+        size_t ends = 0;
+        for (size_t at = page.find("</script>"); at != std::string::npos; at = page.find("</script>", at + 1)) ++ends;
+        return ends;
+    };
+    const size_t pageScripts = scriptEnds(replayPage({replayGame(records[0])}));
+    EXPECT_GE(pageScripts, 2u) << "the data and the page's code";
     records[0]["sides"][0] = "evil</script><script>alert(1)</script>";
     const std::string page = replayPage({replayGame(records[0])});
-    size_t scriptEnds = 0;
-    for (size_t at = page.find("</script>"); at != std::string::npos; at = page.find("</script>", at + 1)) ++scriptEnds;
-    EXPECT_EQ(scriptEnds, 2u) << "only the data and the script elements end";
+    EXPECT_EQ(scriptEnds(page), pageScripts) << "only the page's own script elements end";
     EXPECT_NE(page.find("\"paths\""), std::string::npos);
     EXPECT_EQ(page.find("\"messages\""), std::string::npos) << "the conversation stays out of the page";
 
