@@ -330,6 +330,14 @@ TEST(HttpMatch, PlaysARealServersRecordedGameToItsResult) {
     EXPECT_EQ(server.streamTargets, std::vector<std::string>{"/matches/01a28626-549f-72a8-b06e-1d40fa108e8e/stream"});
 }
 
+// Plays a match against `server` and expects status 1 with `reason` logged.
+void expectMatchEndsWith(ScriptedServer& server, const char* what, const char* reason) {
+    Testing::EngineRecorder engine;
+    std::ostringstream log;
+    EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1) << what;
+    EXPECT_NE(log.str().find(reason), std::string::npos) << what << ": " << log.str();
+}
+
 TEST(HttpMatch, ReopensADroppedStreamWithBackoffAndNeverShootsTwiceForOneState) {
     ScriptedServer server;
     const StreamResult dropped{StreamEnd::Dropped, 200, "timed out"};
@@ -401,10 +409,7 @@ TEST(HttpMatch, EndsWithStatusOneAndAReasonWhenTheMatchCannotBePlayed) {
     for (const Case& c : cases) {
         ScriptedServer server;
         c.script(server);
-        Testing::EngineRecorder engine;
-        std::ostringstream log;
-        EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1) << c.what;
-        EXPECT_NE(log.str().find(c.reason), std::string::npos) << c.what << ": " << log.str();
+        expectMatchEndsWith(server, c.what, c.reason);
         // A match refused for its description is refused before taking a slot.
         const HttpReply playable = ScriptedServer{}.matchReply;
         if (server.matchReply.status != playable.status || server.matchReply.body != playable.body) {
@@ -605,10 +610,7 @@ TEST(HttpMatch, EndsAtTheStatedLimitWhenTheAwaitedStateNeverComes) {
     for (const Case& c : cases) {
         ScriptedServer server;
         c.script(server);
-        Testing::EngineRecorder engine;
-        std::ostringstream log;
-        EXPECT_EQ(playHttpMatch(server, engine, JoinOptions{"m"}, log), 1) << c.what;
-        EXPECT_NE(log.str().find(c.reason), std::string::npos) << c.what << ": " << log.str();
+        expectMatchEndsWith(server, c.what, c.reason);
         // Not before the limit; after it, no later than the next question
         // the reader asks (a second) or the next chunk.
         const auto ended = server.clock - std::chrono::steady_clock::time_point{};
