@@ -52,7 +52,7 @@ int MoveDecision::decide(const DecisionInput& in, MoveXY* result) {
             ? settings_.fixedBudgetMs
             : thinkingBudgetMs(in.timeLeftMs, shot, in.end, in.numEnds, settings_.budgetCeilingMs, search_.rules);
 
-    const int now = immediateCandidate(codes_, n, board_.shotsLeft);
+    const int now = settings_.searchEveryPosition ? -1 : immediateCandidate(codes_, n, board_.shotsLeft);
     if (now >= 0) {
         *result = immediateShot(board_, codes_[now]);
         return 1;

@@ -85,6 +85,9 @@ struct SearchSettings {
     std::optional<uint64_t> noiseSeedBase;
     // Runs first on every worker thread, with the worker's index.
     void (*workerPrologue)(int index) = nullptr;
+    // Search even where the strategy would play a candidate at once: a
+    // position valued before an end needs the search's value, not a shot.
+    bool searchEveryPosition = false;
 };
 
 // What a decision tells about itself, for the player's log.

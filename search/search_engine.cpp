@@ -38,11 +38,12 @@ void SearchEngine::afterMove() {
 
 std::optional<double> SearchEngine::searchedValue(const DecisionInput& in, uint64_t budgetMs) {
     SearchSettings& settings = decision_.settings();
-    const std::optional<uint64_t> matchBudget = settings.fixedBudgetMs;
+    const SearchSettings match = settings;
     settings.fixedBudgetMs = budgetMs;
+    settings.searchEveryPosition = true;
     MoveXY unused{};
     decision_.decide(in, &unused);
-    settings.fixedBudgetMs = matchBudget;
+    settings = match;
     const std::optional<DecisionReport::Search> searched = decision_.lastReport().searched;
     const ThinkBoard& b = decision_.board();
     const EndRewardScale scale = endRewardScale(search_.eval, b.shotsLeft, b.endsLeft, b.scoreDiff, b.ownColour);

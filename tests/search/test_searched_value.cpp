@@ -51,5 +51,25 @@ TEST(SearchedValue, TheLastStoneOfATiedLastEndIsWorthTheGameOrNothing) {
     EXPECT_EQ(testTables().moveTableUsed(), 0u) << "a valuation leaves no search knowledge behind";
 }
 
+TEST(SearchedValue, APositionTheStrategyAnswersAtOnceIsSearchedAllTheSame) {
+    buildTablesOnce();
+    seedThreadTools(testSearch().thread_tools, 778);
+    SearchSettings settings;
+    settings.playoutLimit = 2000;
+    MoveDecision decision(
+        testSearch(), [] { return 0; }, settings);
+    std::ostringstream log;
+    SearchEngine engine(testSearch(), decision, log);
+    // Last end, the side throwing first four points up on an empty sheet:
+    // its plan proposes one throw-away, played without a search.
+    const ClientField f = fieldAt(0, 9, 4, 0);
+    EXPECT_TRUE(engine.searchedValue(readDecisionInput(f), 60000));
+    // The match's own decisions are as before.
+    MoveXY shot{};
+    EXPECT_EQ(decision.decide(readDecisionInput(f), &shot), 1);
+    EXPECT_FALSE(decision.settings().fixedBudgetMs);
+    decision.finishSearch();
+}
+
 }  // namespace
 }  // namespace Pebblon::Brumo
