@@ -114,6 +114,24 @@ TEST(RefereeGameLoop, TellsEveryStoredStateAndAsksTheSideToMove) {
     EXPECT_EQ(r.messages.size(), 1u);  // what the seats logged goes into the record
 }
 
+// A one-end game that plays `extraEnds` extra ends whatever the score, 5 s
+// a side for the regular end and 700 ms for the extra ends.
+void playExtraEnds(ProbeSeats& seats, int extraEnds) {
+    GameSettings settings = quietSettings(1, extraEnds);
+    settings.thinkingTimeMs = 5000;
+    settings.extraEndTimeMs = 700;
+    settings.alwaysExtraEnds = true;
+    const GameRecord r = playSeatedGame(seats, settings, 4);
+    ASSERT_EQ(r.termination, Termination::Normal) << r.problem;
+    ASSERT_EQ(r.ends.size(), static_cast<std::size_t>(1 + extraEnds));
+}
+
+// The first state the seats were told of in `end`.
+auto firstStateOf(const ProbeSeats& seats, int end) {
+    return std::find_if(seats.told.begin(), seats.told.end(),
+                        [end](const ProbeSeats::Told& t) { return t.call == "stateStored" && t.state.end == end; });
+}
+
 TEST(RefereeGameLoop, AnExtraEndsClockIsAddedOrFreshAsTheSeatsSay) {
     struct Case {
         ExtraEndClock clock;
@@ -122,16 +140,8 @@ TEST(RefereeGameLoop, AnExtraEndsClockIsAddedOrFreshAsTheSeatsSay) {
     const Case cases[] = {{ExtraEndClock::AddedToBoth, 5000 + 700}, {ExtraEndClock::FreshBudget, 700}};
     for (const Case& c : cases) {
         ProbeSeats seats(c.clock);
-        GameSettings settings = quietSettings(1, 1);
-        settings.thinkingTimeMs = 5000;
-        settings.extraEndTimeMs = 700;
-        settings.alwaysExtraEnds = true;
-        const GameRecord r = playSeatedGame(seats, settings, 4);
-        ASSERT_EQ(r.termination, Termination::Normal) << r.problem;
-        ASSERT_EQ(r.ends.size(), 2u);
-        const auto extra = std::find_if(seats.told.begin(), seats.told.end(), [](const ProbeSeats::Told& t) {
-            return t.call == "stateStored" && t.state.end == 1;
-        });
+        playExtraEnds(seats, 1);
+        const auto extra = firstStateOf(seats, 1);
         ASSERT_NE(extra, seats.told.end());
         EXPECT_EQ(extra->state.timeLeftMs[0], c.expectedMs);
         EXPECT_EQ(extra->state.timeLeftMs[1], c.expectedMs);
@@ -149,22 +159,11 @@ TEST(RefereeGameLoop, OnePoolServesEveryExtraEnd) {
     for (const Case& c : cases) {
         ProbeSeats seats(c.clock);
         seats.thinking = std::chrono::milliseconds(10);
-        GameSettings settings = quietSettings(1, 2);
-        settings.thinkingTimeMs = 5000;
-        settings.extraEndTimeMs = 700;
-        settings.alwaysExtraEnds = true;
-        const GameRecord r = playSeatedGame(seats, settings, 4);
-        ASSERT_EQ(r.termination, Termination::Normal) << r.problem;
-        ASSERT_EQ(r.ends.size(), 3u);
-        const auto firstOf = [&](int end) {
-            return std::find_if(seats.told.begin(), seats.told.end(), [end](const ProbeSeats::Told& t) {
-                return t.call == "stateStored" && t.state.end == end;
-            });
-        };
-        ASSERT_NE(firstOf(2), seats.told.end());
-        EXPECT_EQ(firstOf(1)->state.timeLeftMs[0], 700);
-        EXPECT_EQ(firstOf(2)->state.timeLeftMs[0], c.secondExtraEndMs);
-        EXPECT_EQ(firstOf(2)->state.timeLeftMs[1], c.secondExtraEndMs);
+        playExtraEnds(seats, 2);
+        ASSERT_NE(firstStateOf(seats, 2), seats.told.end());
+        EXPECT_EQ(firstStateOf(seats, 1)->state.timeLeftMs[0], 700);
+        EXPECT_EQ(firstStateOf(seats, 2)->state.timeLeftMs[0], c.secondExtraEndMs);
+        EXPECT_EQ(firstStateOf(seats, 2)->state.timeLeftMs[1], c.secondExtraEndMs);
     }
 }
 
